@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Quorvel needs to build, run and test; only what is missing.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config clang-format
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-translations-l10n qt6-l10n-tools
+  libqt6svg6 qt6-qpa-plugins
+  libmpg123-dev libsndfile1-dev libsoundtouch-dev libsoxr-dev libmp3lame-dev libkissfft-dev
+  libespeak-ng-dev espeak-ng-data unicode-data
+  libsqlcipher-dev libssl-dev nettle-dev libsimpleini-dev
+  libfreexl-dev libquazip1-qt6-dev
+  libbenchmark-dev
+  fonts-noto-cjk fonts-dejavu-core fonts-sil-charis
+  pulseaudio pulseaudio-utils xvfb xauth sqlcipher
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

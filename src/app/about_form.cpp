@@ -1,0 +1,107 @@
+#include "about_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "data/database_registry.h"
+#include "platform/app_path.h"
+#include "platform/color_scheme.h"
+#include "platform/fonts.h"
+#include "platform/ini_file.h"
+#include "platform/program_folder.h"
+#include "text_helpers.h"
+
+namespace qv {
+
+TAboutForm::TAboutForm(AppServices& services, QWidget* parent) : QDialog(parent), s_(services) {
+    setObjectName(QStringLiteral("AboutForm"));
+    setWindowTitle(QStringLiteral("关于 Quorvel"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setFixedSize(460, 300);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(30, 40, 30, 24);
+    sLabel1 = new QLabel(this);
+    sLabel1->setObjectName(QStringLiteral("sLabel1"));
+    sLabel1->setAlignment(Qt::AlignCenter);
+    sLabel1->setFont(designFont(QStringLiteral("QvTahoma"), 40, true));
+    auto* subtitle = new QLabel(QStringLiteral("英语单词与句子学习软件"), this);
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setFont(designFont(QString::fromUtf8("宋体"), 16));
+    sLabel6 = new QLabel(this);
+    sLabel6->setObjectName(QStringLiteral("sLabel6"));
+    sLabel6->setAlignment(Qt::AlignCenter);
+    layout->addStretch(1);
+    layout->addWidget(sLabel1);
+    layout->addWidget(subtitle);
+    layout->addStretch(1);
+    layout->addWidget(sLabel6);
+
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setInterval(4000);
+    connect(&Timer1, &QTimer::timeout, this, &TAboutForm::Timer1Timer);
+
+    FormCreate();
+}
+
+void TAboutForm::FormCreate() {
+    // Start-up must go on when the install location cannot be recorded.
+    writeAppPathValue(QDir::toNativeSeparators(s_.folder.root()));
+    const int scheme = s_.settings.readInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 0);
+    if (ColorScheme::isValid(scheme)) {
+        const ColorScheme cs = ColorScheme::byIndex(scheme);
+        qApp->setPalette(cs.palette());
+    }
+    data::configureConfigConnection(s_.session, s_.folder, s_.keys);
+    const QString temp = s_.folder.path(QStringLiteral("Temp\\"));
+    if (QFileInfo(temp).isDir()) EmptyFolder(temp);
+}
+
+bool TAboutForm::EmptyFolder(const QString& path) {
+    QDir dir(path);
+    if (!dir.exists()) return true;
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& e : entries) {
+        if (e.isDir() && !e.isSymLink()) {
+            if (!EmptyFolder(e.absoluteFilePath())) return false;
+            continue;
+        }
+        QFile f(e.absoluteFilePath());
+        f.setPermissions(f.permissions() | QFile::WriteOwner | QFile::ReadOwner);
+        if (!f.remove()) return false;
+    }
+    return true;
+}
+
+void TAboutForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    if (centreOver_) {
+        const QPoint c = centreOver_->mapToGlobal(centreOver_->rect().center());
+        move(c.x() - width() / 2, c.y() - height() / 2);
+    }
+    sLabel1->setText(SpacedName(QStringLiteral("Quorvel")));
+    sLabel6->setText(QStringLiteral("8.0 Build 2017.12.12"));
+    Timer1.start();
+}
+
+void TAboutForm::Timer1Timer() {
+    Timer1.stop();
+    close();
+}
+
+void TAboutForm::closeEvent(QCloseEvent* event) {
+    Timer1.stop();
+    setResult(QDialog::Accepted);
+    QDialog::closeEvent(event);
+    done(QDialog::Accepted);
+}
+
+}  // namespace qv

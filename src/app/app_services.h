@@ -1,0 +1,39 @@
+#pragma once
+
+namespace qv {
+
+class ProgramFolder;
+class IniFile;
+class Dialogs;
+class Desktop;
+class Clock;
+class Random;
+class ShellState;
+
+namespace data {
+class Session;
+class CipherKeys;
+}  // namespace data
+
+namespace media {
+class SoundPlay;
+class SoundRecorder;
+}  // namespace media
+
+// The services of one run, created in main() (or a test fixture) and handed to every window
+// and module frame by reference.
+struct AppServices {
+    const ProgramFolder& folder;
+    IniFile& settings;
+    Dialogs& dialogs;
+    Desktop& desktop;
+    const Clock& clock;
+    Random& random;
+    data::Session& session;
+    const data::CipherKeys& keys;
+    ShellState& shell;
+    media::SoundPlay* sound = nullptr;
+    media::SoundRecorder* recorder = nullptr;
+};
+
+}  // namespace qv

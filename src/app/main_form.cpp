@@ -1,0 +1,336 @@
+#include "main_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDialog>
+#include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "about_form.h"
+#include "bar_frame.h"
+#include "data/database_registry.h"
+#include "data/db_error.h"
+#include "data/session.h"
+#include "data/table.h"
+#include "module_frame.h"
+#include "navigation_bar.h"
+#include "platform/clock.h"
+#include "platform/color_scheme.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "platform/program_folder.h"
+#include "shell_state.h"
+#include "text_helpers.h"
+
+namespace qv {
+
+namespace {
+const QString kSystemSet = QStringLiteral("SystemSet");
+// Module codes by navigation group and bar button.
+struct ModuleButton {
+    int group;
+    const char* button;
+    int code;
+};
+constexpr ModuleButton kModuleButtons[] = {
+    {0, "BarButton1", 1},  {0, "BarButton2", 2},  {0, "BarButton3", 3},  {1, "BarButton1", 4},
+    {1, "BarButton2", 5},  {1, "BarButton3", 6},  {1, "BarButton4", 7},  {2, "BarButton1", 8},
+    {2, "BarButton2", 9},  {2, "BarButton3", 10}, {2, "BarButton4", 11}, {3, "BarButton1", 12},
+    {3, "BarButton2", 13}, {4, "BarButton3", 14}, {4, "BarButton4", 15},
+};
+}  // namespace
+
+TMainForm::TMainForm(AppServices& services, ModuleFactory factory, QWidget* parent)
+    : QMainWindow(parent), s_(services), factory_(std::move(factory)) {
+    setObjectName(QStringLiteral("MainForm"));
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    WorkAreaPan = new QWidget(central);
+    WorkAreaPan->setObjectName(QStringLiteral("WorkAreaPan"));
+    WorkAreaPan->installEventFilter(this);
+    bar_ = new NavigationBar(central);
+    row->addWidget(WorkAreaPan, 1);
+    row->addWidget(bar_);
+    setCentralWidget(central);
+    buildFirstPage();
+    buildStatusBar();
+
+    ButtonClickTimer.setObjectName(QStringLiteral("ButtonClickTimer"));
+    ButtonClickTimer.setInterval(100);
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setInterval(200);
+    Timer_JS.setObjectName(QStringLiteral("Timer_JS"));
+    Timer_JS.setInterval(100);
+    FirstPageTS_Timer.setObjectName(QStringLiteral("FirstPageTS_Timer"));
+    FirstPageTS_Timer.setInterval(1000);
+    connect(&ButtonClickTimer, &QTimer::timeout, this, &TMainForm::ButtonClickTimerTimer);
+    connect(&Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+    connect(&Timer_JS, &QTimer::timeout, this, &TMainForm::Timer_JSTimer);
+    connect(&FirstPageTS_Timer, &QTimer::timeout, this, &TMainForm::FirstPageTS_TimerTimer);
+
+    connect(bar_, &NavigationBar::titleClicked, this, [this](int) { pendingChoice_ = 0; });
+    connect(bar_, &NavigationBar::barFrameCreated, this, &TMainForm::onBarFrameCreated);
+
+    // The window sees keys before its controls do.
+    qApp->installEventFilter(this);
+
+    ABSTable_UnFinishedInDisk = std::make_unique<data::Table>(s_.session);
+    FormCreate();
+
+    resize(1002, 666 + statusBar()->sizeHint().height());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->size().width() : 1024;
+    setMinimumSize(1010, screenWidth >= 768 ? 700 : 600);
+    if (screen) {
+        const QRect avail = screen->availableGeometry();
+        move(avail.left() + CentreOffset(avail.width() - width()), avail.top() + CentreOffset(avail.height() - height()));
+    }
+}
+
+TMainForm::~TMainForm() { qApp->removeEventFilter(this); }
+
+void TMainForm::FormCreate() {
+    data::configureMainConnections(s_.session, s_.folder, s_.keys);
+    s_.shell.hintCounter = s_.settings.readInteger(kSystemSet, QStringLiteral("Hint_TS"), 0);
+    if (s_.shell.hintCounter > 0)
+        s_.settings.writeInteger(kSystemSet, QStringLiteral("Hint_TS"), s_.shell.hintCounter - 1);
+    bar_->setGroupTitle(0, QStringLiteral("英语发音"));
+}
+
+void TMainForm::FormShow() {
+    startTick_ = s_.clock.tickCount();
+    Timer_JS.start();
+    TitleLab->setText(SpacedName(QStringLiteral("Quorvel")));
+    setWindowTitle(QStringLiteral("Quorvel v8.0"));
+    statusWelcome_->setText(QStringLiteral("欢迎使用Quorvel学习软件"));
+    static const QColor kSchemeFonts[] = {QColor(0x80, 0xA4, 0xBD), QColor(0xCD, 0x7A, 0xAC),
+                                          QColor(0x9A, 0xCD, 0x72), QColor(0xA7, 0x6F, 0xCF),
+                                          QColor(0xCC, 0x99, 0x00)};
+    for (int i = 0; i < schemeButtons_.size(); ++i)
+        schemeButtons_[i]->setStyleSheet(QStringLiteral("color: %1;").arg(kSchemeFonts[i].name()));
+    ChangeSkinColor(s_.settings.readInteger(kSystemSet, QStringLiteral("SkinColor"), 0));
+
+    const int state = s_.settings.readInteger(kSystemSet, QStringLiteral("MyFormState"), 0);
+    if (state == 0) setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    else if (state == 1) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+
+    const int firstPageTs = s_.settings.readInteger(kSystemSet, QStringLiteral("FirstPageTS"), 0);
+    hintPending_ = true;
+    hintAllowed_ = firstPageTs > 0;
+    if (hintAllowed_) s_.settings.writeInteger(kSystemSet, QStringLiteral("FirstPageTS"), firstPageTs - 1);
+
+    s_.shell.speechRate = s_.settings.readInteger(kSystemSet, QStringLiteral("Tempo"), 0);
+
+    if (s_.settings.readBool(kSystemSet, QStringLiteral("FirstRun"), true)) {
+        s_.desktop.openHelp(QStringLiteral("Main.htm"));
+        s_.settings.writeBool(kSystemSet, QStringLiteral("FirstRun"), false);
+    }
+    Timer_JSTimer();
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+    placeFirstPage();
+}
+
+void TMainForm::writeFormState() {
+    if (isMinimized()) return;
+    s_.settings.writeInteger(kSystemSet, QStringLiteral("MyFormState"), isMaximized() ? 1 : 0);
+}
+
+void TMainForm::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    s_.dialogs.hideBalloon();
+    if (!event->spontaneous() && !closing_) writeFormState();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    s_.dialogs.hideBalloon();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == WorkAreaPan && event->type() == QEvent::Resize) {
+        placeFirstPage();
+        placeFrame();
+    } else if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        // Handle each key once: at the widget that has the focus (or the window itself).
+        const QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+        if (w == target && w->window() == this) FormKeyDown(static_cast<QKeyEvent*>(event)->key());
+    } else if (watched == miniForm_ && (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
+        if (!isVisible() && !closing_) show();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainForm::FormKeyDown(int key) {
+    if (key == Qt::Key_F12) {
+        Timer1.start();
+        return true;
+    }
+    if (!active_ || active_->frameName() != QLatin1String("WordFrame01")) return false;
+    QWidget* pages = active_->findChild<QWidget*>(QStringLiteral("sPageControl1"));
+    if (!pages || pages->property("currentIndex").toInt() != 1) return false;
+    auto clickIfEnabled = [this](const char* name) {
+        auto* b = active_->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        if (b && b->isEnabled()) b->click();
+        return b != nullptr;
+    };
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (s_.shell.autoPlay) return false;
+            if (auto* b = active_->findChild<QAbstractButton*>(QStringLiteral("sSpeedButton18"))) b->click();
+            return true;
+        case Qt::Key_Left: return clickIfEnabled("sSpeedButton15");
+        case Qt::Key_Right: return clickIfEnabled("sSpeedButton16");
+        default: return false;
+    }
+}
+
+void TMainForm::Timer1Timer() {
+    Timer1.stop();
+    FirstPage_SpeedButton->click();
+}
+
+void TMainForm::Timer_JSTimer() { statusTime_->setText(learningTimeText()); }
+
+QString TMainForm::learningTimeText() const {
+    // Unsigned subtraction keeps the difference right across a tick-count wrap.
+    return LearningTimeText(qint64(quint32(s_.clock.tickCount() - startTick_)));
+}
+
+QTimer* TMainForm::timer(const QString& name) {
+    for (QTimer* t : {&ButtonClickTimer, &Timer1, &Timer_JS, &FirstPageTS_Timer})
+        if (t->objectName() == name) return t;
+    return nullptr;
+}
+
+BarFrame* TMainForm::currentBarFrame() const { return bar_->currentBarFrame(); }
+
+int TMainForm::moduleCode() const { return s_.shell.moduleCode; }
+
+QString TMainForm::homePage() { return QStringLiteral("https://www.quorvel.com/"); }
+
+void TMainForm::ChangeSkinColor(int scheme) {
+    if (!ColorScheme::isValid(scheme)) return;
+    const ColorScheme cs = ColorScheme::byIndex(scheme);
+    const bool wasHidden = MainPan->isHidden();
+    if (wasHidden) MainPan->setVisible(true);
+    qApp->setPalette(cs.palette());
+    qApp->setStyleSheet(cs.styleSheet());
+    if (auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(TitleLab->graphicsEffect()))
+        shadow->setColor(cs.titleShadow);
+    if (wasHidden) MainPan->setVisible(false);
+    if (active_) active_->ApplyScheme(cs);
+}
+
+void TMainForm::OpenBookDatabase(const QString& kind, const QString& book) {
+    try {
+        data::OpenBookDatabase(s_.session, s_.folder, s_.keys, s_.dialogs, kind, book);
+    } catch (const data::DbError& e) {
+        s_.dialogs.showError(e.message(), this);
+    }
+}
+
+// ---- first page and navigation
+
+void TMainForm::FirstPageButtonClick(int choice) {
+    pendingChoice_ = choice;
+    const int group = choice == 5 ? 2 : 1;
+    BarFrame* current = currentBarFrame();
+    if (!current || current->groupIndex() != group) bar_->openGroup(group);
+    ButtonClickTimer.start();
+}
+
+void TMainForm::ButtonClickTimerTimer() {
+    ButtonClickTimer.stop();
+    BarFrame* frame = currentBarFrame();
+    if (!frame || pendingChoice_ < 1 || pendingChoice_ > 5) return;
+    static const char* const kButtons[] = {"", "BarButton1", "BarButton3", "BarButton2", "BarButton4",
+                                           "BarButton1"};
+    QToolButton* b = frame->button(QString::fromLatin1(kButtons[pendingChoice_]));
+    if (!b) return;
+    b->click();
+    if (b->isCheckable()) b->setChecked(true);
+}
+
+void TMainForm::onBarFrameCreated(BarFrame* frame, int index) {
+    openGroup_ = index;
+    for (QToolButton* b : frame->buttons()) {
+        const QString name = b->objectName();
+        connect(b, &QToolButton::clicked, this, [this, index, name] { onBarButton(index, name); });
+    }
+    if (index == 4) FirstPage_SpeedButtonClick();
+    ButtonClickTimer.start();
+}
+
+void TMainForm::onBarButton(int group, const QString& buttonName) {
+    for (const ModuleButton& m : kModuleButtons) {
+        if (m.group == group && buttonName == QLatin1String(m.button)) {
+            if (m.code == 6) openMiniWindow();
+            else OpenModule(m.code);
+            return;
+        }
+    }
+    if (group == 4 && buttonName == QLatin1String("BarButton1")) {
+        if (systemSetForm_) systemSetForm_->exec();
+    } else if (group == 5) {
+        if (buttonName == QLatin1String("BarButton1")) {
+            s_.desktop.openHelp(QStringLiteral("Main.htm"));
+        } else if (buttonName == QLatin1String("BarButton2")) {
+            if (aboutForm_) {
+                aboutForm_->setCentreOver(WorkAreaPan);
+                aboutForm_->exec();
+            }
+        } else if (buttonName == QLatin1String("BarButton3")) {
+            s_.desktop.openUrl(homePage());
+        } else if (buttonName == QLatin1String("BarButton4")) {
+            sendFeedbackMail();
+        }
+    }
+}
+
+void TMainForm::sendFeedbackMail() {
+    const QString br = QStringLiteral("\r\n");
+    const QDate d = QDate::currentDate();
+    const QString body = QStringLiteral("Quorvel 开发组，您好：") + br + br + QStringLiteral("     日    期：") +
+                         d.toString(QStringLiteral("yyyy")) + QStringLiteral("年") + d.toString(QStringLiteral("MM")) +
+                         QStringLiteral("月") + d.toString(QStringLiteral("dd")) + QStringLiteral("日") + br +
+                         QStringLiteral("     软件名称：Quorvel 8.0 Build 2017.12.12") + br +
+                         QStringLiteral("     反馈问题：") + br;
+    s_.desktop.openMail(QStringLiteral("support@quorvel.com"), QStringLiteral("《Quorvel》用户反馈信息"), body);
+}
+
+void TMainForm::FirstPage_SpeedButtonClick() {
+    s_.dialogs.hideBalloon();
+    if (active_) {
+        CloseModuleFrame();
+        MainPan->show();
+        placeFirstPage();
+    }
+    BarFrame* frame = currentBarFrame();
+    if (frame && frame->groupIndex() <= 4) frame->releaseButtons();
+}
+
+void TMainForm::FirstPageTS_TimerTimer() {
+    FirstPageTS_Timer.stop();
+    if (!(hintPending_ && hintAllowed_)) return;
+    const QPoint origin = FirstPage_SpeedButton->mapToGlobal(QPoint(0, 0));
+    const QPoint tip(origin.x() + FirstPage_SpeedButton->width() / 2, origin.y() + FirstPage_SpeedButton->height());
+    s_.dialogs.showBalloon(QStringLiteral("提示："), QStringLiteral("点击这里或按F12键，返回到首页（导航页面）！"), tip,
+                           5000, this);
+    hintPending_ = false;
+}
+
+}  // namespace qv

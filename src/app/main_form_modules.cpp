@@ -1,0 +1,244 @@
+// The module frame protocol of the main window, its first page, status bar and shutdown.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "about_form.h"
+#include "bar_frame.h"
+#include "data/database_registry.h"
+#include "data/db_error.h"
+#include "data/session.h"
+#include "data/table.h"
+#include "glyph_icon.h"
+#include "main_form.h"
+#include "module_frame.h"
+#include "navigation_bar.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "platform/fonts.h"
+#include "platform/ini_file.h"
+#include "shell_state.h"
+#include "text_helpers.h"
+
+namespace qv {
+
+void TMainForm::OpenModule(int code) {
+    if (active_) CloseModuleFrame();
+    ModuleFrame* frame = factory_ ? factory_(code, WorkAreaPan) : nullptr;
+    if (!frame) return;
+    active_ = frame;
+    ShowModuleFrame();
+    s_.shell.moduleCode = code;
+}
+
+void TMainForm::CloseModuleFrame() {
+    s_.shell.moduleCode = 0;
+    if (!active_) return;
+    ModuleFrame* frame = active_;
+    try {
+        frame->LeaveModule();
+    } catch (const data::DbError& e) {
+        s_.dialogs.showError(e.message(), this);
+    }
+    if (s_.shell.menusReady) {
+        for (const QString& name : data::moduleReleasedConnections()) {
+            if (data::Database* db = s_.session.find(name)) {
+                try {
+                    db->setConnected(false);
+                } catch (const data::DbError& e) {
+                    qWarning("Closing %s failed: %s", qPrintable(name), qPrintable(e.message()));
+                }
+            }
+        }
+    }
+    active_.clear();
+    frame->hide();
+    frame->setParent(nullptr);
+    frame->deleteLater();
+}
+
+void TMainForm::ShowModuleFrame() {
+    if (!active_) return;
+    MainPan->hide();
+    FirstPageTS_Timer.start();
+    active_->hide();
+    active_->setParent(WorkAreaPan);
+    placeFrame();
+    active_->show();
+    active_->raise();
+    s_.shell.speechRate = s_.settings.readInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), 0);
+    startActiveModule();
+}
+
+void TMainForm::startActiveModule() {
+    ModuleFrame* frame = active_;
+    const QString name = frame->frameName();
+    try {
+        if (name == QLatin1String("WordFrame01") || name == QLatin1String("WordFrame02")) {
+            ABSTable_UnFinishedInDisk->close();
+            ABSTable_UnFinishedInDisk->setDatabaseName(QString::fromLatin1(data::kUnFinishedDB));
+            ABSTable_UnFinishedInDisk->setTableName(name == QLatin1String("WordFrame01")
+                                                        ? QStringLiteral("UnFinishedWord1")
+                                                        : QStringLiteral("UnFinishedWord2"));
+        }
+        frame->StartModule();
+    } catch (const data::DbError& e) {
+        s_.dialogs.showError(e.message(), this);
+    }
+}
+
+void TMainForm::placeFrame() {
+    if (!active_) return;
+    const int w = WorkAreaPan->width();
+    const int h = WorkAreaPan->height();
+    const QString name = active_->frameName();
+    const bool fixed = (name == QLatin1String("VoiceFrame2") || name == QLatin1String("VoiceFrame3")) && w >= 815 &&
+                       h > 636;
+    if (fixed) active_->setGeometry(CentreOffset(w - 804), CentreOffset(h - 626), 804, 626);
+    else active_->setGeometry(5, 5, w - 10, h - 10);
+}
+
+void TMainForm::placeFirstPage() {
+    MainPan->move(CentreOffset(WorkAreaPan->width() - MainPan->width()),
+                  CentreOffset(WorkAreaPan->height() - MainPan->height()));
+}
+
+void TMainForm::setMiniForm(QWidget* mini) {
+    if (miniForm_) miniForm_->removeEventFilter(this);
+    miniForm_ = mini;
+    if (mini) mini->installEventFilter(this);
+}
+
+void TMainForm::openMiniWindow() {
+    if (!miniForm_) return;
+    miniForm_->adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect g = screen->geometry();
+        miniForm_->move(g.left() + CentreOffset(g.width() - miniForm_->width()), g.top());
+    }
+    miniForm_->show();
+    hide();
+    s_.shell.moduleCode = 6;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    writeFormState();
+    const MsgButton answer = s_.dialogs.messageBox(QStringLiteral("确认要退出『Quorvel』吗？"), QStringLiteral("提示"),
+                                                   MsgIcon::Question, MsgButton::Yes | MsgButton::No, this);
+    if (answer != MsgButton::Yes) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    CloseModuleFrame();
+    Timer_JS.stop();
+    event->accept();
+    s_.desktop.openUrl(homePage());
+    if (miniForm_) miniForm_->close();
+}
+
+void TMainForm::buildFirstPage() {
+    MainPan = new QWidget(WorkAreaPan);
+    MainPan->setObjectName(QStringLiteral("MainPan"));
+    MainPan->setFixedSize(806, 628);
+    auto* layout = new QVBoxLayout(MainPan);
+    layout->setContentsMargins(20, 60, 20, 60);
+    TitleLab = new QLabel(MainPan);
+    TitleLab->setObjectName(QStringLiteral("TitleLab"));
+    TitleLab->setAlignment(Qt::AlignCenter);
+    TitleLab->setFont(designFont(QStringLiteral("QvTahoma"), 53, true));
+    auto* shadow = new QGraphicsDropShadowEffect(TitleLab);
+    shadow->setOffset(3, 3);
+    shadow->setBlurRadius(6);
+    TitleLab->setGraphicsEffect(shadow);
+    layout->addWidget(TitleLab);
+    layout->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    struct Spec {
+        const char* name;
+        const char* caption;
+        const char* glyph;
+        int choice;
+        QColor color;
+    };
+    const Spec specs[] = {{"Main_SpeedButton_02", "单词初记", "记", 1, QColor(0x2E, 0x9E, 0x6A)},
+                          {"Main_SpeedButton_03", "迷你单词", "迷", 2, QColor(0x3F, 0x7F, 0xBF)},
+                          {"Main_SpeedButton_01", "单词复习", "复", 3, QColor(0xC0, 0x6A, 0x2B)},
+                          {"Main_SpeedButton_04", "朗读句子", "读", 4, QColor(0x9B, 0x4F, 0xC8)},
+                          {"Main_SpeedButton_05", "语音复读", "听", 5, QColor(0xB8, 0x3B, 0x5E)}};
+    for (const Spec& s : specs) {
+        auto* b = new QToolButton(MainPan);
+        b->setObjectName(QString::fromLatin1(s.name));
+        b->setText(QString::fromUtf8(s.caption));
+        b->setIcon(GlyphIcon(QString::fromUtf8(s.glyph), s.color, 96));
+        b->setIconSize(QSize(96, 96));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setFixedSize(150, 132);
+        b->setAutoRaise(true);
+        b->setProperty("navButton", true);
+        b->setFont(designFont(QString::fromUtf8("宋体"), 16, true));
+        const int choice = s.choice;
+        connect(b, &QToolButton::clicked, this, [this, choice] { FirstPageButtonClick(choice); });
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+}
+
+void TMainForm::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sStatusBar1"));
+    bar->setFixedHeight(30);
+    bar->setSizeGripEnabled(false);
+    statusWelcome_ = new QLabel(bar);
+    statusWelcome_->setObjectName(QStringLiteral("StatusPanel0"));
+    statusWelcome_->setFixedWidth(210);
+    statusWelcome_->setAlignment(Qt::AlignCenter);
+    bar->addWidget(statusWelcome_);
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(QStringLiteral("SkinButton%1").arg(i));
+        b->setText(QStringLiteral("●"));
+        b->setToolTip(QStringLiteral("肤色"));
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, [this, i] {
+            ChangeSkinColor(i);
+            s_.settings.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), i);
+        });
+        bar->addWidget(b);
+        schemeButtons_.append(b);
+    }
+    statusTime_ = new QLabel(bar);
+    statusTime_->setObjectName(QStringLiteral("StatusPanel2"));
+    statusTime_->setFixedWidth(125);
+    statusTime_->setAlignment(Qt::AlignCenter);
+    bar->addWidget(statusTime_);
+    FirstPage_SpeedButton = new QToolButton(bar);
+    FirstPage_SpeedButton->setObjectName(QStringLiteral("FirstPage_SpeedButton"));
+    FirstPage_SpeedButton->setText(QStringLiteral("首页[F12]"));
+    FirstPage_SpeedButton->setAutoRaise(true);
+    connect(FirstPage_SpeedButton, &QToolButton::clicked, this, &TMainForm::FirstPage_SpeedButtonClick);
+    bar->addPermanentWidget(FirstPage_SpeedButton);
+    backupButton_ = new QToolButton(bar);
+    backupButton_->setObjectName(QStringLiteral("Backup_SpeedButton"));
+    backupButton_->setText(QStringLiteral("备份"));
+    backupButton_->setToolTip(QStringLiteral("备份用户单词与句子"));
+    backupButton_->setAutoRaise(true);
+    backupButton_->setEnabled(false);
+    bar->addPermanentWidget(backupButton_);
+    restoreButton_ = new QToolButton(bar);
+    restoreButton_->setObjectName(QStringLiteral("Restore_SpeedButton"));
+    restoreButton_->setText(QStringLiteral("恢复"));
+    restoreButton_->setToolTip(QStringLiteral("恢复用户单词与句子"));
+    restoreButton_->setAutoRaise(true);
+    restoreButton_->setEnabled(false);
+    bar->addPermanentWidget(restoreButton_);
+}
+
+}  // namespace qv

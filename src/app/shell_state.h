@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+namespace qv {
+
+// Program-wide values owned by the main window and read by the modules and the sound routing.
+class ShellState : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Which module is active: 0 none, 1..15 by module (6 = the mini window).
+    int moduleCode = 0;
+    // Set while a module plays its list automatically.
+    bool autoPlay = false;
+    // Tempo of every clip, -50..+50, reloaded from SystemSet/Tempo at every module opening.
+    int speechRate = 0;
+    // Modules show their course-choice hint while this is positive.
+    int hintCounter = 0;
+    // False while a course menu is being built on a loader thread.
+    bool menusReady = false;
+};
+
+}  // namespace qv

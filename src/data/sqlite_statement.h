@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qv::data {
+
+// A prepared SQLite statement that finalises itself. Every failure throws DbError with the engine's
+// message. Callers hold the connection's mutex while they use it.
+class SqliteStatement {
+public:
+    SqliteStatement(sqlite3* db, const QString& sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // False for a text that holds no statement (only blanks or comments).
+    bool valid() const { return stmt_ != nullptr; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+    // True while rows come; false when done.
+    bool step();
+    void reset();
+    void bind(int index, const QVariant& value);  // 1-based
+    int columnCount() const;
+    QString columnName(int column) const;
+    QString declaredType(int column) const;
+    QString originTable(int column) const;   // empty for expressions
+    QString originColumn(int column) const;  // empty for expressions
+    // INTEGER → qlonglong, REAL → double, TEXT → QString, BLOB → QByteArray, NULL → invalid.
+    QVariant value(int column) const;
+    qint64 int64(int column) const;
+
+private:
+    [[noreturn]] void fail() const;
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Runs statements that return no rows; throws DbError.
+void sqliteExec(sqlite3* db, const QString& sql);
+QString sqliteError(sqlite3* db);
+
+}  // namespace qv::data

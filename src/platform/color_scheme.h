@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+namespace qv {
+
+// The five colour schemes of the program (values 0..4 of SystemSet/SkinColor).
+struct ColorScheme {
+    int saturation = 0;
+    int hueOffset = 0;
+    QColor titleShadow;
+
+    static bool isValid(int scheme) { return scheme >= 0 && scheme <= 4; }
+    static ColorScheme byIndex(int scheme);  // invalid indices give scheme 0
+
+    QPalette palette() const;
+    QColor mainColor() const;    // window background
+    QColor borderColor() const;  // frames and hot spots
+    QString styleSheet() const;
+};
+
+}  // namespace qv

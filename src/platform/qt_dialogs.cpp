@@ -1,0 +1,134 @@
+#include "qt_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qv {
+
+// A small frameless tooltip-like window with a title line, closed by a timer or a click.
+class BalloonHint : public QWidget {
+public:
+    BalloonHint(const QString& title, const QString& text, QWidget* parent)
+        : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setAttribute(Qt::WA_TranslucentBackground);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(14, 18, 14, 10);
+        auto* titleLabel = new QLabel(title, this);
+        QFont f = titleLabel->font();
+        f.setBold(true);
+        titleLabel->setFont(f);
+        auto* textLabel = new QLabel(text, this);
+        textLabel->setWordWrap(true);
+        textLabel->setMaximumWidth(360);
+        layout->addWidget(titleLabel);
+        layout->addWidget(textLabel);
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, this, &QWidget::close);
+    }
+    void showFor(const QPoint& tip, int msecs) {
+        adjustSize();
+        move(tip.x() - 24, tip.y());
+        show();
+        if (msecs > 0) timer_.start(msecs);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0.5, 8.5, width() - 1, height() - 9), 6, 6);
+        QPainterPath arrow;
+        arrow.moveTo(16, 9);
+        arrow.lineTo(24, 0.5);
+        arrow.lineTo(32, 9);
+        path = path.united(arrow);
+        p.setPen(QColor(0x80, 0x80, 0x80));
+        p.setBrush(QColor(0xFF, 0xFF, 0xE1));
+        p.drawPath(path);
+    }
+    void mousePressEvent(QMouseEvent*) override { close(); }
+
+private:
+    QTimer timer_;
+};
+
+QtDialogs::QtDialogs() = default;
+QtDialogs::~QtDialogs() { hideBalloon(); }
+
+MsgButton QtDialogs::messageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons,
+                                QWidget* parent) {
+    QMessageBox box(parent);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (icon) {
+        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::None: break;
+    }
+    struct Map {
+        MsgButton ours;
+        QMessageBox::StandardButton qt;
+    };
+    static const Map map[] = {{MsgButton::Ok, QMessageBox::Ok},       {MsgButton::Cancel, QMessageBox::Cancel},
+                              {MsgButton::Yes, QMessageBox::Yes},     {MsgButton::No, QMessageBox::No},
+                              {MsgButton::Abort, QMessageBox::Abort}, {MsgButton::Retry, QMessageBox::Retry},
+                              {MsgButton::Ignore, QMessageBox::Ignore}};
+    QMessageBox::StandardButtons qtButtons;
+    for (const Map& m : map)
+        if (buttons.testFlag(m.ours)) qtButtons |= m.qt;
+    if (qtButtons == QMessageBox::NoButton) qtButtons = QMessageBox::Ok;
+    box.setStandardButtons(qtButtons);
+    const int result = box.exec();
+    for (const Map& m : map)
+        if (result == m.qt) return m.ours;
+    if (buttons.testFlag(MsgButton::Cancel)) return MsgButton::Cancel;
+    if (buttons.testFlag(MsgButton::No)) return MsgButton::No;
+    return MsgButton::Ok;
+}
+
+std::optional<QString> QtDialogs::inputBox(const QString& caption, const QString& prompt,
+                                           const QString& defaultText, QWidget* parent) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+QString QtDialogs::openFile(const QString& caption, const QString& folder, const QString& filter,
+                            QWidget* parent) {
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QString QtDialogs::saveFile(const QString& caption, const QString& suggestedPath, const QString& filter,
+                            QWidget* parent) {
+    return QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter);
+}
+
+QString QtDialogs::selectFolder(const QString& caption, const QString& folder, QWidget* parent) {
+    return QFileDialog::getExistingDirectory(parent, caption, folder);
+}
+
+void QtDialogs::showBalloon(const QString& title, const QString& text, const QPoint& globalPos, int msecs,
+                            QWidget* parent) {
+    hideBalloon();
+    balloon_ = new BalloonHint(title, text, parent);
+    balloon_->showFor(globalPos, msecs);
+}
+
+void QtDialogs::hideBalloon() {
+    if (balloon_) balloon_->close();
+    balloon_.clear();
+}
+
+}  // namespace qv

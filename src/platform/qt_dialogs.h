@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointer>
+
+#include "dialogs.h"
+
+class QLabel;
+class QTimer;
+
+namespace qv {
+
+class BalloonHint;
+
+// The production dialogs: Qt's standard boxes (translated to Chinese by the qtbase translation).
+class QtDialogs : public Dialogs {
+public:
+    QtDialogs();
+    ~QtDialogs() override;
+
+    MsgButton messageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons,
+                         QWidget* parent) override;
+    std::optional<QString> inputBox(const QString& caption, const QString& prompt, const QString& defaultText,
+                                    QWidget* parent) override;
+    QString openFile(const QString& caption, const QString& folder, const QString& filter,
+                     QWidget* parent) override;
+    QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter,
+                     QWidget* parent) override;
+    QString selectFolder(const QString& caption, const QString& folder, QWidget* parent) override;
+    void showBalloon(const QString& title, const QString& text, const QPoint& globalPos, int msecs,
+                     QWidget* parent) override;
+    void hideBalloon() override;
+
+private:
+    QPointer<BalloonHint> balloon_;
+};
+
+}  // namespace qv

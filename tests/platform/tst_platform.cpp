@@ -1,0 +1,84 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/phonetic.h"
+#include "platform/program_folder.h"
+#include "platform/random.h"
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+private slots:
+    void pathsResolveWithoutRegardToCase_data() {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QString>("expectedRelative");
+        QTest::newRow("as written") << "Data/Eng.mp3"
+                                    << "Data/Eng.mp3";
+        QTest::newRow("backslashes, other case") << "data\\eng.MP3"
+                                                 << "Data/Eng.mp3";
+        QTest::newRow("folder both spellings") << "temp\\Sound.mp3"
+                                               << "Temp/Sound.mp3";
+        QTest::newRow("missing tail kept as written") << "TEMP\\New\\File.mp3"
+                                                      << "Temp/New/File.mp3";
+        QTest::newRow("missing file in existing folder") << "DATA\\VoiceDB.dat"
+                                                         << "Data/VoiceDB.dat";
+    }
+    void pathsResolveWithoutRegardToCase() {
+        QFETCH(QString, relative);
+        QFETCH(QString, expectedRelative);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("Data");
+        QDir(dir.path()).mkpath("Temp");
+        QFile f(dir.filePath("Data/Eng.mp3"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        qv::ProgramFolder folder(dir.path());
+        QCOMPARE(folder.path(relative), QDir(dir.path()).absolutePath() + "/" + expectedRelative);
+    }
+
+    void rootComesFromQuorvelHome() {
+        QTemporaryDir dir;
+        qputenv("QUORVEL_HOME", dir.path().toUtf8());
+        const qv::ProgramFolder folder = qv::ProgramFolder::fromEnvironment();
+        qunsetenv("QUORVEL_HOME");
+        QCOMPARE(folder.root(), QDir(dir.path()).absolutePath() + "/");
+    }
+
+    void phoneticDisplay_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("long vowel") << "i:" << QString::fromUtf8("iː");
+        QTest::newRow("schwa long") << "E:" << QString::fromUtf8("ɜː");
+        QTest::newRow("short o vs diphthong") << "Ri" << QString::fromUtf8("ɔɪ");
+        QTest::newRow("short o alone") << "R" << QString::fromUtf8("ɒ");
+        QTest::newRow("affricate") << "tF" << QString::fromUtf8("tʃ");
+        QTest::newRow("voiced affricate") << "dV" << QString::fromUtf8("dʒ");
+        QTest::newRow("word") << "'WANk" << QString::fromUtf8("ˈθæŋk");
+        QTest::newRow("plain letters stay") << "bed" << "bed";
+        QTest::newRow("unicode passes") << QString::fromUtf8("ʤi:") << QString::fromUtf8("ʤi:");
+    }
+    void phoneticDisplay() {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(qv::phoneticToIpa(stored), shown);
+    }
+
+    void seededRandomRepeatsAfterRandomize() {
+        qv::Random a(42), b(42);
+        QList<int> first, second;
+        a.randomize();
+        b.randomize();
+        for (int i = 0; i < 20; ++i) {
+            first << a.next(100);
+            second << b.next(100);
+        }
+        QCOMPARE(first, second);
+        for (int v : first) QVERIFY(v >= 0 && v < 100);
+        QCOMPARE(a.next(0), 0);
+        QCOMPARE(a.next(1), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"
