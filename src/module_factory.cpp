@@ -19,21 +19,36 @@ namespace qv {
 
 ModuleFrame* CreateModuleFrame(AppServices& s, int code, QWidget* parent) {
     switch (code) {
-        case 1: return new TVoiceFrame1(s, parent);
-        case 2: return new TVoiceFrame2(s, parent);
-        case 3: return new TVoiceFrame3(s, parent);
-        case 4: return new TWordFrame01(s, parent);
-        case 5: return new TWordFrame02(s, parent);
-        case 7: return new TTextFrame01(s, parent);
-        case 8: return new TVoiceRepeatFrame(s, parent);
-        case 9: return new TVoiceOutFrame(s, parent);
-        case 10: return new TReadTranFrame(s, parent);
-        case 11: return new TGrammarFrame(s, parent);
-        case 12: return new TGameFrame1(s, parent);
-        case 13: return new TGameFrame2(s, parent);
-        case 14: return new TUserWordFrame(s, parent);
-        case 15: return new TUserSentenceFrame(s, parent);
-        default: return nullptr;
+        case 1:
+            return new TVoiceFrame1(s, parent);
+        case 2:
+            return new TVoiceFrame2(s, parent);
+        case 3:
+            return new TVoiceFrame3(s, parent);
+        case 4:
+            return new TWordFrame01(s, parent);
+        case 5:
+            return new TWordFrame02(s, parent);
+        case 7:
+            return new TTextFrame01(s, parent);
+        case 8:
+            return new TVoiceRepeatFrame(s, parent);
+        case 9:
+            return new TVoiceOutFrame(s, parent);
+        case 10:
+            return new TReadTranFrame(s, parent);
+        case 11:
+            return new TGrammarFrame(s, parent);
+        case 12:
+            return new TGameFrame1(s, parent);
+        case 13:
+            return new TGameFrame2(s, parent);
+        case 14:
+            return new TUserWordFrame(s, parent);
+        case 15:
+            return new TUserSentenceFrame(s, parent);
+        default:
+            return nullptr;
     }
 }
 

@@ -111,13 +111,20 @@ TBarFrame6::TBarFrame6(QWidget* parent)
 
 BarFrame* CreateBarFrame(int groupIndex, QWidget* parent) {
     switch (groupIndex) {
-        case 0: return new TBarFrame1(parent);
-        case 1: return new TBarFrame2(parent);
-        case 2: return new TBarFrame3(parent);
-        case 3: return new TBarFrame4(parent);
-        case 4: return new TBarFrame5(parent);
-        case 5: return new TBarFrame6(parent);
-        default: return nullptr;
+        case 0:
+            return new TBarFrame1(parent);
+        case 1:
+            return new TBarFrame2(parent);
+        case 2:
+            return new TBarFrame3(parent);
+        case 3:
+            return new TBarFrame4(parent);
+        case 4:
+            return new TBarFrame5(parent);
+        case 5:
+            return new TBarFrame6(parent);
+        default:
+            return nullptr;
     }
 }
 

@@ -90,11 +90,14 @@ TMainForm::TMainForm(AppServices& services, ModuleFactory factory, QWidget* pare
     setMinimumSize(1010, screenWidth >= 768 ? 700 : 600);
     if (screen) {
         const QRect avail = screen->availableGeometry();
-        move(avail.left() + CentreOffset(avail.width() - width()), avail.top() + CentreOffset(avail.height() - height()));
+        move(avail.left() + CentreOffset(avail.width() - width()),
+             avail.top() + CentreOffset(avail.height() - height()));
     }
 }
 
-TMainForm::~TMainForm() { qApp->removeEventFilter(this); }
+TMainForm::~TMainForm() {
+    qApp->removeEventFilter(this);
+}
 
 void TMainForm::FormCreate() {
     data::configureMainConnections(s_.session, s_.folder, s_.keys);
@@ -118,8 +121,10 @@ void TMainForm::FormShow() {
     ChangeSkinColor(s_.settings.readInteger(kSystemSet, QStringLiteral("SkinColor"), 0));
 
     const int state = s_.settings.readInteger(kSystemSet, QStringLiteral("MyFormState"), 0);
-    if (state == 0) setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
-    else if (state == 1) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    if (state == 0)
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    else if (state == 1)
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 
     const int firstPageTs = s_.settings.readInteger(kSystemSet, QStringLiteral("FirstPageTS"), 0);
     hintPending_ = true;
@@ -192,9 +197,12 @@ bool TMainForm::FormKeyDown(int key) {
             if (s_.shell.autoPlay) return false;
             if (auto* b = active_->findChild<QAbstractButton*>(QStringLiteral("sSpeedButton18"))) b->click();
             return true;
-        case Qt::Key_Left: return clickIfEnabled("sSpeedButton15");
-        case Qt::Key_Right: return clickIfEnabled("sSpeedButton16");
-        default: return false;
+        case Qt::Key_Left:
+            return clickIfEnabled("sSpeedButton15");
+        case Qt::Key_Right:
+            return clickIfEnabled("sSpeedButton16");
+        default:
+            return false;
     }
 }
 
@@ -203,7 +211,9 @@ void TMainForm::Timer1Timer() {
     FirstPage_SpeedButton->click();
 }
 
-void TMainForm::Timer_JSTimer() { statusTime_->setText(learningTimeText()); }
+void TMainForm::Timer_JSTimer() {
+    statusTime_->setText(learningTimeText());
+}
 
 QString TMainForm::learningTimeText() const {
     // Unsigned subtraction keeps the difference right across a tick-count wrap.
@@ -216,11 +226,17 @@ QTimer* TMainForm::timer(const QString& name) {
     return nullptr;
 }
 
-BarFrame* TMainForm::currentBarFrame() const { return bar_->currentBarFrame(); }
+BarFrame* TMainForm::currentBarFrame() const {
+    return bar_->currentBarFrame();
+}
 
-int TMainForm::moduleCode() const { return s_.shell.moduleCode; }
+int TMainForm::moduleCode() const {
+    return s_.shell.moduleCode;
+}
 
-QString TMainForm::homePage() { return QStringLiteral("https://www.quorvel.com/"); }
+QString TMainForm::homePage() {
+    return QStringLiteral("https://www.quorvel.com/");
+}
 
 void TMainForm::ChangeSkinColor(int scheme) {
     if (!ColorScheme::isValid(scheme)) return;
@@ -257,8 +273,8 @@ void TMainForm::ButtonClickTimerTimer() {
     ButtonClickTimer.stop();
     BarFrame* frame = currentBarFrame();
     if (!frame || pendingChoice_ < 1 || pendingChoice_ > 5) return;
-    static const char* const kButtons[] = {"", "BarButton1", "BarButton3", "BarButton2", "BarButton4",
-                                           "BarButton1"};
+    static const char* const kButtons[] = {"",           "BarButton1", "BarButton3",
+                                           "BarButton2", "BarButton4", "BarButton1"};
     QToolButton* b = frame->button(QString::fromLatin1(kButtons[pendingChoice_]));
     if (!b) return;
     b->click();
@@ -278,8 +294,10 @@ void TMainForm::onBarFrameCreated(BarFrame* frame, int index) {
 void TMainForm::onBarButton(int group, const QString& buttonName) {
     for (const ModuleButton& m : kModuleButtons) {
         if (m.group == group && buttonName == QLatin1String(m.button)) {
-            if (m.code == 6) openMiniWindow();
-            else OpenModule(m.code);
+            if (m.code == 6)
+                openMiniWindow();
+            else
+                OpenModule(m.code);
             return;
         }
     }
@@ -304,12 +322,14 @@ void TMainForm::onBarButton(int group, const QString& buttonName) {
 void TMainForm::sendFeedbackMail() {
     const QString br = QStringLiteral("\r\n");
     const QDate d = QDate::currentDate();
-    const QString body = QStringLiteral("Quorvel 开发组，您好：") + br + br + QStringLiteral("     日    期：") +
-                         d.toString(QStringLiteral("yyyy")) + QStringLiteral("年") + d.toString(QStringLiteral("MM")) +
-                         QStringLiteral("月") + d.toString(QStringLiteral("dd")) + QStringLiteral("日") + br +
+    const QString body = QStringLiteral("Quorvel 开发组，您好：") + br + br +
+                         QStringLiteral("     日    期：") + d.toString(QStringLiteral("yyyy")) +
+                         QStringLiteral("年") + d.toString(QStringLiteral("MM")) + QStringLiteral("月") +
+                         d.toString(QStringLiteral("dd")) + QStringLiteral("日") + br +
                          QStringLiteral("     软件名称：Quorvel 8.0 Build 2017.12.12") + br +
                          QStringLiteral("     反馈问题：") + br;
-    s_.desktop.openMail(QStringLiteral("support@quorvel.com"), QStringLiteral("《Quorvel》用户反馈信息"), body);
+    s_.desktop.openMail(QStringLiteral("support@quorvel.com"), QStringLiteral("《Quorvel》用户反馈信息"),
+                        body);
 }
 
 void TMainForm::FirstPage_SpeedButtonClick() {
@@ -327,9 +347,10 @@ void TMainForm::FirstPageTS_TimerTimer() {
     FirstPageTS_Timer.stop();
     if (!(hintPending_ && hintAllowed_)) return;
     const QPoint origin = FirstPage_SpeedButton->mapToGlobal(QPoint(0, 0));
-    const QPoint tip(origin.x() + FirstPage_SpeedButton->width() / 2, origin.y() + FirstPage_SpeedButton->height());
-    s_.dialogs.showBalloon(QStringLiteral("提示："), QStringLiteral("点击这里或按F12键，返回到首页（导航页面）！"), tip,
-                           5000, this);
+    const QPoint tip(origin.x() + FirstPage_SpeedButton->width() / 2,
+                     origin.y() + FirstPage_SpeedButton->height());
+    s_.dialogs.showBalloon(QStringLiteral("提示："),
+                           QStringLiteral("点击这里或按F12键，返回到首页（导航页面）！"), tip, 5000, this);
     hintPending_ = false;
 }
 

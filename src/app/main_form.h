@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app_services.h"
+#include "module_frame.h"
 
 class QDialog;
 

@@ -97,10 +97,12 @@ void TMainForm::placeFrame() {
     const int w = WorkAreaPan->width();
     const int h = WorkAreaPan->height();
     const QString name = active_->frameName();
-    const bool fixed = (name == QLatin1String("VoiceFrame2") || name == QLatin1String("VoiceFrame3")) && w >= 815 &&
-                       h > 636;
-    if (fixed) active_->setGeometry(CentreOffset(w - 804), CentreOffset(h - 626), 804, 626);
-    else active_->setGeometry(5, 5, w - 10, h - 10);
+    const bool fixed =
+        (name == QLatin1String("VoiceFrame2") || name == QLatin1String("VoiceFrame3")) && w >= 815 && h > 636;
+    if (fixed)
+        active_->setGeometry(CentreOffset(w - 804), CentreOffset(h - 626), 804, 626);
+    else
+        active_->setGeometry(5, 5, w - 10, h - 10);
 }
 
 void TMainForm::placeFirstPage() {
@@ -128,8 +130,9 @@ void TMainForm::openMiniWindow() {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     writeFormState();
-    const MsgButton answer = s_.dialogs.messageBox(QStringLiteral("确认要退出『Quorvel』吗？"), QStringLiteral("提示"),
-                                                   MsgIcon::Question, MsgButton::Yes | MsgButton::No, this);
+    const MsgButton answer =
+        s_.dialogs.messageBox(QStringLiteral("确认要退出『Quorvel』吗？"), QStringLiteral("提示"),
+                              MsgIcon::Question, MsgButton::Yes | MsgButton::No, this);
     if (answer != MsgButton::Yes) {
         event->ignore();
         return;

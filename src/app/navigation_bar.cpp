@@ -50,8 +50,10 @@ QString NavigationBar::groupTitle(int index) const {
 
 void NavigationBar::onTitle(int index) {
     emit titleClicked(index);
-    if (open_ == index) closeGroups();
-    else openGroup(index);
+    if (open_ == index)
+        closeGroups();
+    else
+        openGroup(index);
 }
 
 void NavigationBar::closeGroups() {

@@ -4,7 +4,6 @@
 
 namespace qv {
 
-
 bool writeAppPathValue(const QString& programFolderWithSlash) {
     QSettings s(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Velmora"),
                 QStringLiteral("Quorvel"));

@@ -16,16 +16,25 @@ QColor tinted(const ColorScheme& s, int lightness, int extraSaturation = 0) {
 
 ColorScheme ColorScheme::byIndex(int scheme) {
     switch (scheme) {
-        case 1: return {40, 120, QColor(0xFF, 0x00, 0xFF)};
-        case 2: return {50, 250, QColor(0x00, 0x80, 0x00)};
-        case 3: return {60, 70, QColor(0x80, 0x00, 0xFF)};
-        case 4: return {50, 210, QColor(0x80, 0x80, 0x00)};
-        default: return {0, 0, QColor(0x36, 0x85, 0xFC)};
+        case 1:
+            return {40, 120, QColor(0xFF, 0x00, 0xFF)};
+        case 2:
+            return {50, 250, QColor(0x00, 0x80, 0x00)};
+        case 3:
+            return {60, 70, QColor(0x80, 0x00, 0xFF)};
+        case 4:
+            return {50, 210, QColor(0x80, 0x80, 0x00)};
+        default:
+            return {0, 0, QColor(0x36, 0x85, 0xFC)};
     }
 }
 
-QColor ColorScheme::mainColor() const { return tinted(*this, 232); }
-QColor ColorScheme::borderColor() const { return tinted(*this, 140, 40); }
+QColor ColorScheme::mainColor() const {
+    return tinted(*this, 232);
+}
+QColor ColorScheme::borderColor() const {
+    return tinted(*this, 140, 40);
+}
 
 QPalette ColorScheme::palette() const {
     QPalette p;

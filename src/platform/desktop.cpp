@@ -8,7 +8,9 @@
 
 namespace qv {
 
-bool QtDesktop::openUrl(const QString& url) { return QDesktopServices::openUrl(QUrl(url)); }
+bool QtDesktop::openUrl(const QString& url) {
+    return QDesktopServices::openUrl(QUrl(url));
+}
 
 bool QtDesktop::openMail(const QString& address, const QString& subject, const QString& body) {
     QUrl url(QStringLiteral("mailto:") + address);
@@ -27,6 +29,8 @@ bool QtDesktop::openHelp(const QString& topic) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(helpPagePath(folder_, topic)));
 }
 
-bool QtDesktop::openFolder(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+bool QtDesktop::openFolder(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 }  // namespace qv

@@ -31,8 +31,8 @@ public:
     virtual ~Dialogs() = default;
 
     // Returns the button pressed; closing the box counts as Cancel (or No when there is no Cancel).
-    virtual MsgButton messageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons,
-                                 QWidget* parent = nullptr) = 0;
+    virtual MsgButton messageBox(const QString& text, const QString& caption, MsgIcon icon,
+                                 MsgButtons buttons, QWidget* parent = nullptr) = 0;
     // nullopt when cancelled.
     virtual std::optional<QString> inputBox(const QString& caption, const QString& prompt,
                                             const QString& defaultText, QWidget* parent = nullptr) = 0;
@@ -41,7 +41,8 @@ public:
                              QWidget* parent = nullptr) = 0;
     virtual QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter,
                              QWidget* parent = nullptr) = 0;
-    virtual QString selectFolder(const QString& caption, const QString& folder, QWidget* parent = nullptr) = 0;
+    virtual QString selectFolder(const QString& caption, const QString& folder,
+                                 QWidget* parent = nullptr) = 0;
 
     // A transient balloon with a title, pointing at a screen position.
     virtual void showBalloon(const QString& title, const QString& text, const QPoint& globalPos, int msecs,

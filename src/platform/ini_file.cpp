@@ -57,7 +57,9 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     return v ? *v : defaultValue;
 }
 
-bool IniFile::hasKey(const QString& section, const QString& key) const { return rawValue(section, key).has_value(); }
+bool IniFile::hasKey(const QString& section, const QString& key) const {
+    return rawValue(section, key).has_value();
+}
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     QMutexLocker lock(&mutex_);

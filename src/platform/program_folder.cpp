@@ -58,6 +58,8 @@ QString ProgramFolder::path(const QString& relative) const {
     return p;
 }
 
-bool ProgramFolder::exists(const QString& relative) const { return QFileInfo::exists(path(relative)); }
+bool ProgramFolder::exists(const QString& relative) const {
+    return QFileInfo::exists(path(relative));
+}
 
 }  // namespace qv

@@ -62,7 +62,9 @@ private:
 };
 
 QtDialogs::QtDialogs() = default;
-QtDialogs::~QtDialogs() { hideBalloon(); }
+QtDialogs::~QtDialogs() {
+    hideBalloon();
+}
 
 MsgButton QtDialogs::messageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons,
                                 QWidget* parent) {
@@ -70,20 +72,30 @@ MsgButton QtDialogs::messageBox(const QString& text, const QString& caption, Msg
     box.setWindowTitle(caption);
     box.setText(text);
     switch (icon) {
-        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-        case MsgIcon::None: break;
+        case MsgIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MsgIcon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MsgIcon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MsgIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MsgIcon::None:
+            break;
     }
     struct Map {
         MsgButton ours;
         QMessageBox::StandardButton qt;
     };
-    static const Map map[] = {{MsgButton::Ok, QMessageBox::Ok},       {MsgButton::Cancel, QMessageBox::Cancel},
-                              {MsgButton::Yes, QMessageBox::Yes},     {MsgButton::No, QMessageBox::No},
-                              {MsgButton::Abort, QMessageBox::Abort}, {MsgButton::Retry, QMessageBox::Retry},
-                              {MsgButton::Ignore, QMessageBox::Ignore}};
+    static const Map map[] = {
+        {MsgButton::Ok, QMessageBox::Ok},        {MsgButton::Cancel, QMessageBox::Cancel},
+        {MsgButton::Yes, QMessageBox::Yes},      {MsgButton::No, QMessageBox::No},
+        {MsgButton::Abort, QMessageBox::Abort},  {MsgButton::Retry, QMessageBox::Retry},
+        {MsgButton::Ignore, QMessageBox::Ignore}};
     QMessageBox::StandardButtons qtButtons;
     for (const Map& m : map)
         if (buttons.testFlag(m.ours)) qtButtons |= m.qt;

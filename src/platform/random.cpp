@@ -8,8 +8,10 @@ Random::Random(const Clock& clock) : clock_(&clock), engine_(clock.tickCount()) 
 Random::Random(std::uint32_t fixedSeed) : fixedSeed_(fixedSeed), engine_(fixedSeed) {}
 
 void Random::randomize() {
-    if (clock_) engine_.seed(clock_->tickCount());
-    else engine_.seed(fixedSeed_);
+    if (clock_)
+        engine_.seed(clock_->tickCount());
+    else
+        engine_.seed(fixedSeed_);
 }
 
 int Random::next(int n) {

@@ -44,7 +44,8 @@ QString ScriptedDialogs::openFile(const QString& caption, const QString& folder,
     return v ? v->toString() : QString();
 }
 
-QString ScriptedDialogs::saveFile(const QString& caption, const QString& suggestedPath, const QString&, QWidget*) {
+QString ScriptedDialogs::saveFile(const QString& caption, const QString& suggestedPath, const QString&,
+                                  QWidget*) {
     calls_.append({Kind::SaveFile, suggestedPath, caption, MsgIcon::None, {}});
     const auto v = take(Kind::SaveFile, "save-file dialog \"" + caption + "\"");
     return v ? v->toString() : QString();

@@ -55,7 +55,8 @@ private slots:
         QTest::newRow("affricate") << "tF" << QString::fromUtf8("tʃ");
         QTest::newRow("voiced affricate") << "dV" << QString::fromUtf8("dʒ");
         QTest::newRow("word") << "'WANk" << QString::fromUtf8("ˈθæŋk");
-        QTest::newRow("plain letters stay") << "bed" << "bed";
+        QTest::newRow("plain letters stay") << "bed"
+                                            << "bed";
         QTest::newRow("unicode passes") << QString::fromUtf8("ʤi:") << QString::fromUtf8("ʤi:");
     }
     void phoneticDisplay() {

@@ -1,0 +1,82 @@
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTest>
+
+#include "platform/app_path.h"
+#include "platform/color_scheme.h"
+#include "shell_fixture.h"
+
+using namespace qv;
+using qv::test::ShellFixture;
+
+class TestAboutForm : public QObject {
+    Q_OBJECT
+private slots:
+    void creationEmptiesTempAndRecordsTheInstallFolder() {
+        ShellFixture f;
+        f.home.writeFile("Temp/Sound.mp3", "x");
+        f.home.writeFile("Temp/sub/deeper/Word.MP3", "y");
+        const QString readOnly = f.home.writeFile("Temp/Explain.dat", "z");
+        QFile::setPermissions(readOnly, QFile::ReadOwner);
+        f.home.writeFile("data/keep.dat", "k");
+        TAboutForm about(f.services);
+        QDir temp(f.home.path("Temp"));
+        QVERIFY(temp.exists());
+        QCOMPARE(temp.entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 0);
+        QVERIFY(temp.exists("sub/deeper"));  // sub-folders are emptied, not removed
+        QCOMPARE(QDir(f.home.path("Temp/sub/deeper")).entryList(QDir::Files).size(), 0);
+        QVERIFY(QFile::exists(f.home.path("data/keep.dat")));
+        QCOMPARE(readAppPathValue(), QDir::toNativeSeparators(f.home.folder().root()));
+    }
+
+    void missingTempFolderIsNotCreated() {
+        ShellFixture f;
+        QDir(f.home.path("Temp")).removeRecursively();
+        TAboutForm about(f.services);
+        QVERIFY(!QDir(f.home.path("Temp")).exists());
+    }
+
+    void undeletableEntryStopsTheWalk() {
+        ShellFixture f;
+        const QString a = f.home.writeFile("Temp/a_locked.dat", "x");
+        const QString b = f.home.writeFile("Temp/b_free.dat", "y");
+        // An immutable file cannot be removed even by root.
+        if (QProcess::execute("chattr", {"+i", a}) != 0)
+            QSKIP("the file system does not support immutable files");
+        const bool completed = TAboutForm::EmptyFolder(f.home.path("Temp"));
+        QProcess::execute("chattr", {"-i", a});
+        QVERIFY(!completed);
+        QVERIFY(QFile::exists(a));
+        QVERIFY(QFile::exists(b));  // the walk stopped at the first failure
+    }
+
+    void showsForFourSecondsThenClosesWithOk() {
+        ShellFixture f;
+        TAboutForm about(f.services);
+        about.show();
+        QCOMPARE(about.findChild<QLabel*>("sLabel1")->text(), QString("Q u o r v e l"));
+        QCOMPARE(about.findChild<QLabel*>("sLabel6")->text(), QString("8.0 Build 2017.12.12"));
+        QVERIFY(about.timer1()->isActive());
+        QCOMPARE(about.timer1()->interval(), 4000);
+        about.Timer1Timer();
+        QVERIFY(!about.isVisible());
+        QCOMPARE(about.result(), int(QDialog::Accepted));
+    }
+
+    void schemeFromSettingsIsApplied_data() {
+        QTest::addColumn<int>("scheme");
+        for (int i = 0; i <= 4; ++i) QTest::newRow(qPrintable(QString::number(i))) << i;
+    }
+    void schemeFromSettingsIsApplied() {
+        QFETCH(int, scheme);
+        ShellFixture f;
+        f.settings.writeInteger("SystemSet", "SkinColor", scheme);
+        TAboutForm about(f.services);
+        QCOMPARE(qApp->palette().color(QPalette::Window), ColorScheme::byIndex(scheme).mainColor());
+    }
+};
+
+QTEST_MAIN(TestAboutForm)
+#include "tst_about_form.moc"

@@ -1,0 +1,439 @@
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/bar_frame.h"
+#include "app/module_frame.h"
+#include "app/navigation_bar.h"
+#include "shell_fixture.h"
+
+using namespace qv;
+using qv::test::ShellFixture;
+
+namespace {
+// A word module stand-in with just the controls the main window forwards keys to.
+class KeyTargetFrame : public ModuleFrame {
+public:
+    explicit KeyTargetFrame(QWidget* parent) : ModuleFrame("WordFrame01", "单词初记", parent) {
+        pages = new QStackedWidget(this);
+        pages->setObjectName("sPageControl1");
+        pages->addWidget(new QWidget);
+        pages->addWidget(new QWidget);
+        for (const char* name : {"sSpeedButton18", "sSpeedButton15", "sSpeedButton16"}) {
+            auto* b = new QPushButton(name, this);
+            b->setObjectName(name);
+            connect(b, &QPushButton::clicked, this, [this, name] { clicks << name; });
+        }
+        edit = new QLineEdit(this);
+    }
+    QStackedWidget* pages;
+    QLineEdit* edit;
+    QStringList clicks;
+};
+}  // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+private slots:
+    void emptySettingsStartAsDocumented() {
+        ShellFixture f;
+        auto w = f.makeMainForm();
+        w->show();
+        QCOMPARE(w->windowTitle(), QString("Quorvel v8.0"));
+        QVERIFY(!w->isMaximized());
+        QCOMPARE(w->firstPageHintAllowed(), false);
+        QCOMPARE(f.shell.hintCounter, 0);
+        QCOMPARE(f.desktop.helpTopics, QStringList{"Main.htm"});
+        QCOMPARE(f.settings.readInteger("SystemSet", "FirstRun", 1), 0);
+        QCOMPARE(w->findChild<QLabel*>("TitleLab")->text(), QString("Q u o r v e l"));
+        QCOMPARE(w->findChild<QLabel*>("StatusPanel0")->text(), QString("欢迎使用Quorvel学习软件"));
+        // Showing again (after the mini window) does not open the help a second time.
+        w->hide();
+        w->show();
+        QCOMPARE(f.desktop.helpTopics.size(), 1);
+        QVERIFY(!f.settings.hasKey("SystemSet", "Hint_TS"));
+        QVERIFY(!f.settings.hasKey("SystemSet", "FirstPageTS"));
+    }
+
+    void countersAreWrittenBackDecreased_data() {
+        QTest::addColumn<int>("firstPageTs");
+        QTest::addColumn<int>("hintTs");
+        QTest::addColumn<bool>("hintAllowed");
+        QTest::addColumn<int>("firstPageTsAfter");
+        QTest::addColumn<int>("hintCounter");
+        QTest::addColumn<int>("hintTsAfter");
+        QTest::newRow("2 and 1") << 2 << 1 << true << 1 << 1 << 0;
+        QTest::newRow("1 and 3") << 1 << 3 << true << 0 << 3 << 2;
+        QTest::newRow("0 stays 0") << 0 << 0 << false << 0 << 0 << 0;
+    }
+    void countersAreWrittenBackDecreased() {
+        QFETCH(int, firstPageTs);
+        QFETCH(int, hintTs);
+        ShellFixture f;
+        f.settings.writeInteger("SystemSet", "FirstPageTS", firstPageTs);
+        f.settings.writeInteger("SystemSet", "Hint_TS", hintTs);
+        f.settings.writeBool("SystemSet", "FirstRun", false);
+        auto w = f.makeMainForm();
+        w->show();
+        QTEST(w->firstPageHintAllowed(), "hintAllowed");
+        QTEST(f.settings.readInteger("SystemSet", "FirstPageTS", -1), "firstPageTsAfter");
+        QTEST(f.shell.hintCounter, "hintCounter");
+        QTEST(f.settings.readInteger("SystemSet", "Hint_TS", -1), "hintTsAfter");
+        QVERIFY(f.desktop.helpTopics.isEmpty());
+    }
+
+    void firstPageHintShowsOnceASecondAfterTheFirstModule() {
+        ShellFixture f;
+        f.settings.writeInteger("SystemSet", "FirstPageTS", 2);
+        auto w = f.makeMainForm();
+        w->show();
+        w->OpenModule(7);
+        QTimer* t = w->timer("FirstPageTS_Timer");
+        QVERIFY(t->isActive());
+        QCOMPARE(t->interval(), 1000);
+        w->FirstPageTS_TimerTimer();
+        QVERIFY(!t->isActive());
+        QCOMPARE(f.dialogs.calls().size(), 1);
+        QCOMPARE(f.dialogs.calls()[0].text, QString("点击这里或按F12键，返回到首页（导航页面）！"));
+        QCOMPARE(f.dialogs.calls()[0].caption, QString("提示："));
+        w->OpenModule(8);
+        w->FirstPageTS_TimerTimer();
+        QCOMPARE(f.dialogs.calls().size(), 1);
+    }
+
+    void everyModuleCodeOpensItsFrame_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("frameName");
+        const char* names[] = {"",
+                               "VoiceFrame1",
+                               "VoiceFrame2",
+                               "VoiceFrame3",
+                               "WordFrame01",
+                               "WordFrame02",
+                               "",
+                               "TextFrame01",
+                               "VoiceRepeatFrame",
+                               "VoiceOutFrame",
+                               "ReadTranFrame",
+                               "GrammarFrame",
+                               "GameFrame1",
+                               "GameFrame2",
+                               "UserWordFrame",
+                               "UserSentenceFrame"};
+        for (int code = 1; code <= 15; ++code)
+            if (code != 6) QTest::newRow(names[code]) << code << QString(names[code]);
+    }
+    void everyModuleCodeOpensItsFrame() {
+        QFETCH(int, code);
+        QFETCH(QString, frameName);
+        ShellFixture f;
+        auto w = f.makeMainForm();
+        w->show();
+        w->OpenModule(code);
+        QVERIFY(w->activeFrame());
+        QCOMPARE(w->activeFrame()->frameName(), frameName);
+        QCOMPARE(f.shell.moduleCode, code);
+        QVERIFY(w->firstPage()->isHidden());
+        QVERIFY(w->activeFrame()->isVisible());
+        QPointer<ModuleFrame> frame = w->activeFrame();
+        w->CloseModuleFrame();
+        flushDeletes();
+        QCOMPARE(f.shell.moduleCode, 0);
+        QVERIFY(!frame);
+    }
+
+    void openingAnotherModuleClosesTheActiveOne() {
+        ShellFixture f;
+        auto w = f.makeMainForm();
+        w->show();
+        w->OpenModule(12);
+        QPointer<ModuleFrame> first = w->activeFrame();
+        w->OpenModule(13);
+        flushDeletes();
+        QVERIFY(!first);
+        QCOMPARE(w->workArea()->findChildren<ModuleFrame*>().size(), 1);
+        QCOMPARE(w->activeFrame()->frameName(), QString("GameFrame2"));
+    }
+
+    void placementOfTheSoundModules_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("letters 814x700 margins") << 2 << QSize(814, 700) << QRect(5, 5, 804, 690);
+        QTest::newRow("letters 815x637 centred") << 2 << QSize(815, 637) << QRect(6, 6, 804, 626);
+        QTest::newRow("symbols 815x636 margins") << 3 << QSize(815, 636) << QRect(5, 5, 805, 626);
+        QTest::newRow("symbols 900x700 centred") << 3 << QSize(900, 700) << QRect(48, 37, 804, 626);
+        QTest::newRow("other module margins") << 4 << QSize(900, 700) << QRect(5, 5, 890, 690);
+    }
+    void placementOfTheSoundModules() {
+        QFETCH(int, code);
+        QFETCH(QSize, area);
+        QFETCH(QRect, geometry);
+        ShellFixture f;
+        auto w = f.makeMainForm();
+        w->show();
+        w->OpenModule(code);
+        w->workArea()->resize(area);  // the rule runs again on every resize of the work area
+        QCOMPARE(w->activeFrame()->geometry(), geometry);
+    }
+
+    void f12WithNoModuleKeepsFirstPageAndReleasesBarButton() {
+        ShellFixture f;
+        auto w = f.makeMainForm();
+        w->show();
+        w->navigationBar()->openGroup(3);
+        QToolButton* b = w->currentBarFrame()->button("BarButton1");
+        b->setChecked(true);
+        QTest::keyClick(w.get(), Qt::Key_F12);
+        QTimer* t1 = w->timer("Timer1");
+        QVERIFY(t1->isActive());
+        QCOMPARE(t1->interval(), 200);
+        w->Timer1Timer();
+        QVERIFY(!t1->isActive());
+        QVERIFY(w->firstPage()->isVisible());
+        QVERIFY(!b->isChecked());
+        QVERIFY(!w->activeFrame());
+    }
+
+    void f12ClosesTheActiveModule() {
+        ShellFixture f;
+        auto w = f.makeMainForm();
+        w->show();
+        w->navigationBar()->openGroup(1);
+        w->currentBarFrame()->button("BarButton4")->click();
+        QCOMPARE(f.shell.moduleCode, 7);
+        QVERIFY(w->currentBarFrame()->button("BarButton4")->isChecked());
+        QTest::keyClick(w->activeFrame(), Qt::Key_F12);
+        w->Timer1Timer();
+        QVERIFY(!w->activeFrame());
+        QCOMPARE(f.shell.moduleCode, 0);
+        QVERIFY(w->firstPage()->isVisible());
+        QVERIFY(!w->currentBarFrame()->button("BarButton4")->isChecked());
+    }
+
+    void firstPageButtonsOpenTheirGroupAndModule_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("groupOpenBefore");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("barButton");
+        QTest::addColumn<int>("code");
+        QTest::newRow("review, nothing open") << "Main_SpeedButton_01" << -1 << 1 << "BarButton2" << 5;
+        QTest::newRow("review, group 1 open") << "Main_SpeedButton_01" << 1 << 1 << "BarButton2" << 5;
+        QTest::newRow("review, group 2 open") << "Main_SpeedButton_01" << 2 << 1 << "BarButton2" << 5;
+        QTest::newRow("first memorization") << "Main_SpeedButton_02" << -1 << 1 << "BarButton1" << 4;
+        QTest::newRow("sentences") << "Main_SpeedButton_04" << 0 << 1 << "BarButton4" << 7;
+        QTest::newRow("voice repeat") << "Main_SpeedButton_05" << 1 << 2 << "BarButton1" << 8;
+    }
+    void firstPageButtonsOpenTheirGroupAndModule() {
+        QFETCH(QString, button);
+        QFETCH(int, groupOpenBefore);
+        QFETCH(int, group);
+        QFETCH(QString, barButton);
+        QFETCH(int, code);
+        ShellFixture f;
+        auto w = f.makeMainForm();
+        w->show();
+        if (groupOpenBefore >= 0) w->navigationBar()->openGroup(groupOpenBefore);
+        QPointer<BarFrame> before = w->currentBarFrame();
+        w->findChild<QToolButton*>(button)->click();
+        QCOMPARE(w->navigationBar()->openGroupIndex(), group);
+        if (groupOpenBefore == group) QCOMPARE(w->currentBarFrame(), before.data());  // not reopened
+        QVERIFY(w->timer("ButtonClickTimer")->isActive());
+        QCOMPARE(w->timer("ButtonClickTimer")->interval(), 100);
+        QCOMPARE(f.shell.moduleCode, 0);  // nothing happens before the timer fires
+        w->ButtonClickTimerTimer();
+        QVERIFY(!w->timer("ButtonClickTimer")->isActive());
+        QCOMPARE(f.shell.moduleCode, code);
+        QVERIFY(w->currentBarFrame()->button(barButton)->isChecked());
+    }
+
+    void groupTitleClickClearsPendingChoice() {
+        ShellFixture f;
+        auto w = f.makeMainForm();
+        w->show();
+        w->findChild<QToolButton*>("Main_SpeedButton_02")->click();
+        QCOMPARE(w->pendingChoice(), 1);
+        w->navigationBar()->titleButton(3)->click();
+        QCOMPARE(w->pendingChoice(), 0);
+        w->ButtonClickTimerTimer();
+        QCOMPARE(f.shell.moduleCode, 0);
+    }
+
+    void openingGroup4ClosesTheActiveModule() {
+        ShellFixture f;
+        auto w = f.makeMainForm();
+        w->show();
+        w->OpenModule(9);
+        w->navigationBar()->titleButton(4)->click();
+        QVERIFY(!w->activeFrame());
+        QVERIFY(w->firstPage()->isVisible());
+        QCOMPARE(w->openGroupIndex(), 4);
+        QVERIFY(!w->findChild<QToolButton*>("BarButton1")->isCheckable());
+    }
+
+    void hiddenButtonsStayHidden() {
+        ShellFixture f;
+        auto w = f.makeMainForm();
+        w->show();
+        w->navigationBar()->openGroup(2);
+        QVERIFY(!w->currentBarFrame()->button("BarButton4")->isVisible());
+        QCOMPARE(w->currentBarFrame()->button("BarButton4")->text(), QString("语法学习"));
+        w->navigationBar()->openGroup(3);
+        QVERIFY(!w->currentBarFrame()->button("BarButton3")->isVisible());
+        QCOMPARE(w->navigationBar()->groupTitle(0), QString("英语发音"));
+    }
+
+    void learningTimeFollowsTheClock() {
+        ShellFixture f;
+        auto w = f.makeMainForm();
+        w->show();
+        QVERIFY(w->timer("Timer_JS")->isActive());
+        f.clock.advance(3723000);
+        w->Timer_JSTimer();
+        QCOMPARE(w->findChild<QLabel*>("StatusPanel2")->text(), QString("时间［01:02:03］"));
+        // Showing the window again restarts the count.
+        w->hide();
+        w->show();
+        w->Timer_JSTimer();
+        QCOMPARE(w->findChild<QLabel*>("StatusPanel2")->text(), QString("时间［00:00:00］"));
+    }
+
+    void schemeButtonsWriteSkinColor() {
+        ShellFixture f;
+        auto w = f.makeMainForm();
+        w->show();
+        w->findChild<QToolButton*>("SkinButton3")->click();
+        QCOMPARE(f.settings.readInteger("SystemSet", "SkinColor", -1), 3);
+        const QColor window = qApp->palette().color(QPalette::Window);
+        w->ChangeSkinColor(9);  // out of range: nothing changes
+        QCOMPARE(qApp->palette().color(QPalette::Window), window);
+        w->ChangeSkinColor(0);
+        QVERIFY(qApp->palette().color(QPalette::Window) != window);
+    }
+
+    void exitDeclinedKeepsEverythingRunning() {
+        ShellFixture f;
+        f.dialogs.setStrict(true);
+        auto w = f.makeMainForm();
+        w->show();
+        w->OpenModule(10);
+        f.dialogs.answerMessage(MsgButton::No);
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        QCOMPARE(f.shell.moduleCode, 10);
+        QVERIFY(w->timer("Timer_JS")->isActive());
+        const auto msgs = f.dialogs.messages();
+        QCOMPARE(msgs.size(), 1);
+        QCOMPARE(msgs[0].text, QString("确认要退出『Quorvel』吗？"));
+        QCOMPARE(msgs[0].caption, QString("提示"));
+        QCOMPARE(msgs[0].icon, MsgIcon::Question);
+        QCOMPARE(msgs[0].buttons, MsgButton::Yes | MsgButton::No);
+        QVERIFY(f.desktop.urls.isEmpty());
+        QCOMPARE(f.settings.readInteger("SystemSet", "MyFormState", -1), 0);  // written before asking
+    }
+
+    void exitAcceptedClosesModuleAndOpensHomePage() {
+        ShellFixture f;
+        auto w = f.makeMainForm();
+        w->show();
+        w->OpenModule(12);
+        f.dialogs.answerMessage(MsgButton::Yes);
+        QVERIFY(w->close());
+        QCOMPARE(f.shell.moduleCode, 0);
+        QVERIFY(!w->activeFrame());
+        QVERIFY(!w->timer("Timer_JS")->isActive());
+        QCOMPARE(f.desktop.urls, QStringList{TMainForm::homePage()});
+    }
+
+    void maximisedStateIsRestoredAndWritten() {
+        ShellFixture f;
+        f.settings.writeInteger("SystemSet", "MyFormState", 1);
+        auto w = f.makeMainForm();
+        w->show();
+        QVERIFY(w->windowState() & Qt::WindowMaximized);
+        w->hide();
+        QCOMPARE(f.settings.readInteger("SystemSet", "MyFormState", -1), 1);
+    }
+
+    void miniWindowHidesAndRestoresTheMainWindow() {
+        ShellFixture f;
+        auto w = f.makeMainForm();
+        QWidget mini;
+        w->setMiniForm(&mini);
+        w->show();
+        w->OpenModule(4);
+        w->navigationBar()->openGroup(1);
+        w->currentBarFrame()->button("BarButton3")->click();
+        QCOMPARE(f.shell.moduleCode, 6);
+        QVERIFY(mini.isVisible());
+        QVERIFY(!w->isVisible());
+        QCOMPARE(mini.y(), 0);
+        QVERIFY(w->activeFrame());  // the module behind stays open
+        mini.close();
+        QVERIFY(w->isVisible());
+    }
+
+    void keysAreForwardedToTheWordModule_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("autoPlay");
+        QTest::addColumn<bool>("nextEnabled");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("clicks");
+        QTest::newRow("enter speaks")
+            << 1 << false << true << int(Qt::Key_Return) << QStringList{"sSpeedButton18"};
+        QTest::newRow("space speaks")
+            << 1 << false << true << int(Qt::Key_Space) << QStringList{"sSpeedButton18"};
+        QTest::newRow("enter during auto-play") << 1 << true << true << int(Qt::Key_Return) << QStringList{};
+        QTest::newRow("left") << 1 << true << true << int(Qt::Key_Left) << QStringList{"sSpeedButton15"};
+        QTest::newRow("right") << 1 << false << true << int(Qt::Key_Right) << QStringList{"sSpeedButton16"};
+        QTest::newRow("right disabled") << 1 << false << false << int(Qt::Key_Right) << QStringList{};
+        QTest::newRow("other page") << 0 << false << true << int(Qt::Key_Return) << QStringList{};
+    }
+    void keysAreForwardedToTheWordModule() {
+        QFETCH(int, page);
+        QFETCH(bool, autoPlay);
+        QFETCH(bool, nextEnabled);
+        QFETCH(int, key);
+        QFETCH(QStringList, clicks);
+        ShellFixture f;
+        KeyTargetFrame* frame = nullptr;
+        TMainForm w(f.services,
+                    [&frame](int, QWidget* parent) { return frame = new KeyTargetFrame(parent); });
+        w.show();
+        w.OpenModule(4);
+        frame->pages->setCurrentIndex(page);
+        frame->findChild<QPushButton*>("sSpeedButton16")->setEnabled(nextEnabled);
+        f.shell.autoPlay = autoPlay;
+        QApplication::setActiveWindow(&w);
+        frame->edit->setFocus();
+        QCOMPARE(QApplication::focusWidget(), frame->edit);
+        QTest::keyClick(frame->edit, Qt::Key(key));
+        QCOMPARE(frame->clicks, clicks);
+    }
+
+    void helpGroupButtons() {
+        ShellFixture f;
+        auto w = f.makeMainForm();
+        w->show();
+        f.desktop.helpTopics.clear();
+        w->navigationBar()->openGroup(5);
+        w->currentBarFrame()->button("BarButton1")->click();
+        w->currentBarFrame()->button("BarButton3")->click();
+        w->currentBarFrame()->button("BarButton4")->click();
+        QCOMPARE(f.desktop.helpTopics, QStringList{"Main.htm"});
+        QCOMPARE(f.desktop.urls, QStringList{TMainForm::homePage()});
+        QCOMPARE(f.desktop.mails.size(), 1);
+        const QString body = f.desktop.mailBodies[0];
+        QVERIFY(body.contains(QDate::currentDate().toString("     日    期：yyyy年MM月dd日")));
+        QVERIFY(body.contains("     软件名称：Quorvel 8.0 Build 2017.12.12"));
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_main_form.moc"
