@@ -37,6 +37,8 @@ private:
 
 // A cursor over rows of a table or of a query's final select. Rows are read when the dataset
 // opens; edits are written through at post(). Engine errors throw DbError.
+// Moving: next() on the last record sets eof() and stays there, prior() on the first sets bof();
+// an empty dataset has both set. Moving to another record posts a pending edit first.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -76,11 +78,13 @@ public:
 
     void append();  // new empty record at the end, state Insert
     void insert() { append(); }
-    void edit();
-    void post();
+    void edit();  // on an empty dataset this starts a new record, as append() does
+    void post();  // nothing to do outside edit or insert state
     void cancel();
     void remove();  // deletes the current record
 
+    // While controls are disabled (calls nest) afterScroll and dataChanged are held back; the
+    // enableControls that ends it emits each held-back notification once. afterPost always comes.
     void disableControls() { ++disableCount_; }
     void enableControls();
     bool controlsDisabled() const { return disableCount_ > 0; }
@@ -128,8 +132,8 @@ protected:
     QStringList columns_;
     std::vector<bool> blobColumns_;
     std::vector<std::vector<QVariant>> rows_;
-    std::vector<qint64> rowIds_;  // engine row ids for write-through; empty when read-only
-    QString liveTable_;           // table that edits are written to; empty when read-only
+    std::vector<qint64> rowIds_;          // engine row ids for write-through; empty when read-only
+    QString liveTable_;                   // table that edits are written to; empty when read-only
     std::vector<QString> originColumns_;  // table column behind each field; empty for expressions
     std::vector<QVariant> editBuffer_;
     std::vector<bool> modified_;  // fields set since edit()/append()

@@ -26,7 +26,7 @@ public:
 private:
     std::unique_ptr<Database> memory_;
     std::map<QString, std::unique_ptr<Database>> databases_;  // by upper-case name
-    mutable QMutex mutex_;  // loader threads look connections up too
+    mutable QMutex mutex_;                                    // loader threads look connections up too
 };
 
 }  // namespace qv::data

@@ -1,0 +1,192 @@
+#include "cipher.h"
+
+#include <errno.h>
+#include <iconv.h>
+#include <nettle/des.h>
+
+#include <QList>
+#include <QtEndian>
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace qv::data {
+
+namespace {
+
+using DesKey = std::array<uint8_t, DES_KEY_SIZE>;
+
+// Every byte of the key text is added to the key byte one place after its position (mod 8).
+DesKey foldKey(const QByteArray& keyText) {
+    DesKey key{};
+    for (qsizetype j = 0; j < keyText.size(); ++j) {
+        uint8_t& k = key[size_t((j + 1) % DES_KEY_SIZE)];
+        k = uint8_t(k + uint8_t(keyText[j]));
+    }
+    return key;
+}
+
+// The key schedule lives on the caller's stack, so concurrent calls share nothing.
+// nettle reports weak keys through the return value but builds the schedule all the same,
+// and it ignores the parity bits; both are accepted here, as the stored data needs.
+des_ctx makeSchedule(const QByteArray& keyText) {
+    const DesKey key = foldKey(keyText);
+    des_ctx ctx;
+    (void)des_set_key(&ctx, key.data());
+    return ctx;
+}
+
+int hexValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    return -1;
+}
+
+const char* codePageName(int codePage) {
+    switch (codePage) {
+        case 863:
+            return "CP863";
+        case 936:
+            return "CP936";
+        default:
+            return nullptr;
+    }
+}
+
+const char* ucs4Name() {
+    return Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-32LE" : "UTF-32BE";
+}
+
+class Iconv {
+public:
+    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Iconv() {
+        if (valid()) iconv_close(cd_);
+    }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+    bool valid() const { return cd_ != iconv_t(-1); }
+
+    // Converts the whole input; an input unit that the target cannot take (or that is not valid
+    // input) is skipped and the replacement written in its place, one for one.
+    QByteArray convert(const char* in, size_t inLeft, size_t skipUnit, const QByteArray& replacement) {
+        QByteArray out;
+        out.resize(qsizetype(inLeft * 2 + 16));
+        char* inPtr = const_cast<char*>(in);
+        size_t used = 0;
+        auto room = [&](size_t need) {
+            if (size_t(out.size()) - used < need) out.resize(qsizetype(out.size() * 2 + need));
+        };
+        while (inLeft > 0) {
+            char* outPtr = out.data() + used;
+            size_t outLeft = size_t(out.size()) - used;
+            const size_t rc = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+            used = size_t(outPtr - out.data());
+            if (rc != size_t(-1)) break;
+            if (errno == E2BIG) {
+                room(16);
+            } else if (errno == EILSEQ || errno == EINVAL) {
+                const size_t skip = std::min(skipUnit, inLeft);
+                inPtr += skip;
+                inLeft -= skip;
+                room(size_t(replacement.size()));
+                memcpy(out.data() + used, replacement.constData(), size_t(replacement.size()));
+                used += size_t(replacement.size());
+            } else {
+                qWarning("Code page conversion failed (errno %d)", errno);
+                break;
+            }
+        }
+        out.resize(qsizetype(used));
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+}  // namespace
+
+QString EncipherText(const QByteArray& text, const QByteArray& keyText) {
+    const des_ctx ctx = makeSchedule(keyText);
+    const qsizetype blocks = std::max<qsizetype>(1, (text.size() + DES_BLOCK_SIZE - 1) / DES_BLOCK_SIZE);
+    QByteArray plain(blocks * DES_BLOCK_SIZE, '\0');
+    memcpy(plain.data(), text.constData(), size_t(text.size()));
+    QByteArray cipher(plain.size(), '\0');
+    // Electronic code book: every block on its own, so one call over the whole buffer does it.
+    des_encrypt(&ctx, size_t(plain.size()), reinterpret_cast<uint8_t*>(cipher.data()),
+                reinterpret_cast<const uint8_t*>(plain.constData()));
+    return QString::fromLatin1(cipher.toHex().toUpper());
+}
+
+QByteArray DecipherText(const QString& cipherHex, const QByteArray& keyText) {
+    if (cipherHex.isEmpty()) return {};
+    QByteArray bytes;
+    bytes.reserve(cipherHex.size() / 2 + 1);
+    for (qsizetype i = 0; i < cipherHex.size(); i += 2) {
+        const int hi = hexValue(cipherHex[i]);
+        if (hi < 0) return {};
+        if (i + 1 == cipherHex.size()) {  // a lone last digit is a byte of its own
+            bytes.append(char(hi));
+            break;
+        }
+        const int lo = hexValue(cipherHex[i + 1]);
+        if (lo < 0) return {};
+        bytes.append(char(hi * 16 + lo));
+    }
+    // A short last block is malformed; it is completed with zero bytes rather than dropped.
+    const qsizetype rest = bytes.size() % DES_BLOCK_SIZE;
+    if (rest) bytes.append(QByteArray(DES_BLOCK_SIZE - rest, '\0'));
+
+    const des_ctx ctx = makeSchedule(keyText);
+    QByteArray plain(bytes.size(), '\0');
+    des_decrypt(&ctx, size_t(bytes.size()), reinterpret_cast<uint8_t*>(plain.data()),
+                reinterpret_cast<const uint8_t*>(bytes.constData()));
+    const qsizetype zero = plain.indexOf('\0');
+    if (zero >= 0) plain.truncate(zero);
+    return plain;
+}
+
+QByteArray toCodePage(const QString& text, int codePage) {
+    const QString composed = text.normalized(QString::NormalizationForm_C);
+    const char* name = codePageName(codePage);
+    Iconv cd(name ? name : "", ucs4Name());
+    if (!name || !cd.valid()) {
+        qWarning("Code page %d is not available; text kept as Latin-1", codePage);
+        return composed.toLatin1();
+    }
+    const QList<uint> ucs4 = composed.toUcs4();
+    return cd.convert(reinterpret_cast<const char*>(ucs4.constData()), size_t(ucs4.size()) * 4, 4,
+                      QByteArrayLiteral("?"));
+}
+
+QString fromCodePage(const QByteArray& bytes, int codePage) {
+    const char* name = codePageName(codePage);
+    Iconv cd("UTF-8", name ? name : "");
+    if (!name || !cd.valid()) {
+        qWarning("Code page %d is not available; text read as Latin-1", codePage);
+        return QString::fromLatin1(bytes);
+    }
+    const QByteArray utf8 = cd.convert(bytes.constData(), size_t(bytes.size()), 1, QByteArrayLiteral("?"));
+    return QString::fromUtf8(utf8).normalized(QString::NormalizationForm_C);
+}
+
+QString EncipherForeign(const QString& text, const QByteArray& key) {
+    return EncipherText(toCodePage(text, 863), key);
+}
+
+QString DecipherForeign(const QString& cipherHex, const QByteArray& key) {
+    return fromCodePage(DecipherText(cipherHex, key), 863);
+}
+
+QString EncipherChinese(const QString& text, const QByteArray& key) {
+    return EncipherText(toCodePage(text, 936), key);
+}
+
+QString DecipherChinese(const QString& cipherHex, const QByteArray& key) {
+    return fromCodePage(DecipherText(cipherHex, key), 936);
+}
+
+}  // namespace qv::data
