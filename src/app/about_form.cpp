@@ -7,9 +7,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
+#include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QVBoxLayout>
 
 #include "data/database_registry.h"
+#include "main_form.h"
+#include "platform/desktop.h"
 #include "platform/app_path.h"
 #include "platform/color_scheme.h"
 #include "platform/fonts.h"
@@ -22,7 +26,7 @@ namespace qv {
 TAboutForm::TAboutForm(AppServices& services, QWidget* parent) : QDialog(parent), s_(services) {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("关于 Quorvel"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(460, 300);
 
     auto* layout = new QVBoxLayout(this);
@@ -34,14 +38,26 @@ TAboutForm::TAboutForm(AppServices& services, QWidget* parent) : QDialog(parent)
     auto* subtitle = new QLabel(QStringLiteral("英语单词与句子学习软件"), this);
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setFont(designFont(QString::fromUtf8("宋体"), 16));
+    auto* versionRow = new QHBoxLayout;
+    auto* versionCaption = new QLabel(QStringLiteral("版本:"), this);
     sLabel6 = new QLabel(this);
     sLabel6->setObjectName(QStringLiteral("sLabel6"));
-    sLabel6->setAlignment(Qt::AlignCenter);
+    versionRow->addStretch(1);
+    versionRow->addWidget(versionCaption);
+    versionRow->addWidget(sLabel6);
+    versionRow->addStretch(1);
+    auto* web = new QLabel(this);
+    web->setObjectName(QStringLiteral("WebLabel"));
+    web->setAlignment(Qt::AlignCenter);
+    web->setTextFormat(Qt::RichText);
+    web->setText(QStringLiteral("<a href=\"home\">%1</a>").arg(TMainForm::homePage()));
+    connect(web, &QLabel::linkActivated, this, [this] { s_.desktop.openUrl(TMainForm::homePage()); });
     layout->addStretch(1);
     layout->addWidget(sLabel1);
     layout->addWidget(subtitle);
     layout->addStretch(1);
-    layout->addWidget(sLabel6);
+    layout->addLayout(versionRow);
+    layout->addWidget(web);
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setInterval(4000);
@@ -91,6 +107,19 @@ void TAboutForm::showEvent(QShowEvent* event) {
     sLabel6->setText(QStringLiteral("8.0 Build 2017.12.12"));
     Timer1.start();
 }
+
+void TAboutForm::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QColor base = palette().color(QPalette::Window);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, base.lighter(112));
+    g.setColorAt(1, base.darker(112));
+    p.fillRect(rect(), g);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TAboutForm::mousePressEvent(QMouseEvent*) { Timer1Timer(); }
 
 void TAboutForm::Timer1Timer() {
     Timer1.stop();
