@@ -18,6 +18,7 @@ class CipherKeys;
 namespace media {
 class SoundPlay;
 class SoundRecorder;
+class SoundService;
 }  // namespace media
 
 // The services of one run, created in main() (or a test fixture) and handed to every window
@@ -34,6 +35,7 @@ struct AppServices {
     ShellState& shell;
     media::SoundPlay* sound = nullptr;
     media::SoundRecorder* recorder = nullptr;
+    media::SoundService* soundService = nullptr;
 };
 
 }  // namespace qv

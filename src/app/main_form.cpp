@@ -12,6 +12,7 @@
 
 #include "about_form.h"
 #include "bar_frame.h"
+#include "course_menus.h"
 #include "data/database_registry.h"
 #include "data/db_error.h"
 #include "data/session.h"
@@ -82,6 +83,13 @@ TMainForm::TMainForm(AppServices& services, ModuleFactory factory, QWidget* pare
     qApp->installEventFilter(this);
 
     ABSTable_UnFinishedInDisk = std::make_unique<data::Table>(s_.session);
+    menus_ = new CourseMenus(
+        s_, [this] { return activeFrame(); },
+        [this](CatalogueKind kind, const QString& book) {
+            OpenBookDatabase(
+                kind == CatalogueKind::Word ? QStringLiteral("Word") : QStringLiteral("Sentence"), book);
+        },
+        this);
     FormCreate();
 
     resize(1002, 666 + statusBar()->sizeHint().height());

@@ -16,6 +16,7 @@ class QDialog;
 namespace qv {
 
 class BarFrame;
+class CourseMenus;
 class ModuleFrame;
 class NavigationBar;
 class TAboutForm;
@@ -62,6 +63,7 @@ public:
     QString learningTimeText() const;
     QTimer* timer(const QString& name);
     data::Table* unFinishedInDisk() const { return ABSTable_UnFinishedInDisk.get(); }
+    CourseMenus* courseMenus() const { return menus_; }
     static QString homePage();
 
 public slots:
@@ -117,6 +119,7 @@ private:
     QPointer<QWidget> miniForm_;
     QPointer<QDialog> systemSetForm_;
     std::unique_ptr<data::Table> ABSTable_UnFinishedInDisk;
+    CourseMenus* menus_ = nullptr;
 
     quint32 startTick_ = 0;
     bool hintPending_ = true;

@@ -10,6 +10,7 @@
 
 #include "about_form.h"
 #include "bar_frame.h"
+#include "course_menus.h"
 #include "data/database_registry.h"
 #include "data/db_error.h"
 #include "data/session.h"
@@ -87,6 +88,14 @@ void TMainForm::startActiveModule() {
                                                         : QStringLiteral("UnFinishedWord2"));
         }
         frame->StartModule();
+        // The course menus each module needs.
+        const bool words = name == QLatin1String("WordFrame01") || name == QLatin1String("WordFrame02") ||
+                           name == QLatin1String("GameFrame1") || name == QLatin1String("GameFrame2");
+        const bool both = name == QLatin1String("VoiceRepeatFrame") || name == QLatin1String("VoiceOutFrame");
+        if (words || both) menus_->startLoader(CatalogueKind::Word);
+        if (both || name == QLatin1String("TextFrame01")) menus_->startLoader(CatalogueKind::Sentence);
+        if (name == QLatin1String("WordFrame01") || name == QLatin1String("WordFrame02"))
+            menus_->buildUserWordMenus();
     } catch (const data::DbError& e) {
         s_.dialogs.showError(e.message(), this);
     }

@@ -42,6 +42,11 @@ void Database::setFileName(const QString& path) {
     fileName_ = path;
 }
 
+QByteArray Database::password() const {
+    QMutexLocker lock(&mutex_);
+    return password_;
+}
+
 void Database::setPassword(const QByteArray& password) {
     QMutexLocker lock(&mutex_);
     password_ = password;

@@ -29,6 +29,8 @@ public:
     // Changing the file of a connected connection disconnects it first.
     void setFileName(const QString& path);
     void setPassword(const QByteArray& password);
+    // For opening a connection of one's own on the same file (the menu loaders do).
+    QByteArray password() const;
     void setMultiUser(bool on) { multiUser_ = on; }
     bool multiUser() const { return multiUser_; }
     // The in-memory database: no file, no password, always available.

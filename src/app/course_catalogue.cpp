@@ -1,0 +1,113 @@
+#include "course_catalogue.h"
+
+#include <QtDebug>
+
+#include "data/database_registry.h"
+#include "data/db_error.h"
+#include "data/query.h"
+#include "data/session.h"
+
+namespace qv {
+
+namespace {
+
+QList<QString> column(data::Query& q, const QString& field) {
+    QList<QString> out;
+    for (q.first(); !q.eof(); q.next()) out << q.fieldByName(field).asString();
+    return out;
+}
+
+QList<QString> select(data::Session& session, const QString& database, const QString& table,
+                      const QString& whereField, const QString& value, const QString& field) {
+    data::Query q(session);
+    q.setDatabaseName(database);
+    q.addSql(QStringLiteral("select *"));
+    q.addSql(QStringLiteral("From ") + table);
+    if (!whereField.isEmpty()) {
+        q.addSql(QStringLiteral("Where ") + whereField + QStringLiteral("=:dept1"));
+        q.setParam(QStringLiteral("dept1"), value);
+    }
+    q.addSql(QStringLiteral("Order by ID"));
+    q.open();
+    QList<QString> out = column(q, field);
+    q.close();
+    return out;
+}
+
+}  // namespace
+
+QString UserLibraryBook(CatalogueKind kind) {
+    return kind == CatalogueKind::Word ? QStringLiteral("用户词库") : QStringLiteral("用户句子");
+}
+
+QString MenuCaption(int index, const QString& name) {
+    return QString::number(index + 1) + QLatin1Char('.') + name;
+}
+
+QList<CatalogueNode> BuildCatalogueTree(CatalogueKind kind, const ConnectionInfo& menuData,
+                                        const ConnectionInfo& userData,
+                                        const std::optional<CourseChoice>& current) {
+    const bool word = kind == CatalogueKind::Word;
+    const QString menuName = QString::fromLatin1(data::kMenuData);
+    const QString userName = QString::fromLatin1(data::kUserData);
+    data::Session session;
+    data::Database& menu = session.database(menuName);
+    menu.setFileName(menuData.fileName);
+    menu.setPassword(menuData.password);
+    data::Database& user = session.database(userName);
+    user.setFileName(userData.fileName);
+    user.setPassword(userData.password);
+
+    QList<CatalogueNode> books;
+    QList<QString> bookNames;
+    try {
+        bookNames = select(session, menuName, word ? QStringLiteral("TB_cBook") : QStringLiteral("TB_jBook"),
+                           {}, {}, QStringLiteral("Book"));
+    } catch (const data::DbError& e) {
+        qWarning("Course menu: %s", qPrintable(e.message()));
+        return books;
+    }
+    for (const QString& book : bookNames) {
+        CatalogueNode b{book, 1, current && current->bookName == book, {}};
+        const QString db = book == UserLibraryBook(kind) ? userName : menuName;
+        try {
+            const QList<QString> units =
+                select(session, db, word ? QStringLiteral("TB_cUnit") : QStringLiteral("TB_jUnit"),
+                       QStringLiteral("Book"), book, QStringLiteral("Unit"));
+            for (const QString& unit : units) {
+                CatalogueNode u{unit, 2, current && current->unitName == unit, {}};
+                const QList<QString> lessons =
+                    select(session, db, word ? QStringLiteral("TB_cLesson") : QStringLiteral("TB_jLesson"),
+                           QStringLiteral("Unit"), unit, QStringLiteral("Lesson"));
+                for (const QString& lesson : lessons)
+                    u.children.append(CatalogueNode{lesson, 3, current && current->lessonName == lesson, {}});
+                b.children.append(u);
+            }
+        } catch (const data::DbError& e) {
+            qWarning("Course menu, book %s: %s", qPrintable(book), qPrintable(e.message()));
+        }
+        books.append(b);
+    }
+    return books;
+}
+
+QList<CatalogueNode> BuildUserWordTree(data::Session& session) {
+    const QString userName = QString::fromLatin1(data::kUserData);
+    QList<CatalogueNode> units;
+    try {
+        for (const QString& unit :
+             select(session, userName, QStringLiteral("TB_cUnit"), QStringLiteral("Book"),
+                    UserLibraryBook(CatalogueKind::Word), QStringLiteral("Unit"))) {
+            CatalogueNode u{unit, 1, false, {}};
+            for (const QString& lesson : select(session, userName, QStringLiteral("TB_cLesson"),
+                                                QStringLiteral("Unit"), unit, QStringLiteral("Lesson")))
+                u.children.append(CatalogueNode{lesson, 2, false, {}});
+            units.append(u);
+        }
+    } catch (const data::DbError& e) {
+        qWarning("User word menu: %s", qPrintable(e.message()));
+    }
+    return units;
+}
+
+}  // namespace qv

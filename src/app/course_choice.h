@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace qv {
+
+enum class CatalogueKind { Word, Sentence };
+
+// A book, unit and lesson picked from a course menu: bare names and 0-based item positions.
+struct CourseChoice {
+    int bookIdx = 0;
+    QString bookName;
+    int unitIdx = 0;
+    QString unitName;
+    int lessonIdx = 0;
+    QString lessonName;
+};
+
+// The current word of a word module, as the learner sees it (plain text).
+struct WordRecord {
+    QString danCi, yinBiao, ciXing, ciYi;
+};
+
+}  // namespace qv

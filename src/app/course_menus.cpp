@@ -1,0 +1,206 @@
+#include "course_menus.h"
+
+#include "data/cipher.h"
+#include "data/cipher_keys.h"
+#include "data/database_registry.h"
+#include "data/db_error.h"
+#include "data/query.h"
+#include "data/session.h"
+#include "data/table.h"
+#include "media/sound_service.h"
+#include "module_frame.h"
+#include "platform/dialogs.h"
+#include "shell_state.h"
+
+namespace qv {
+
+CourseMenus::CourseMenus(AppServices& services, std::function<ModuleFrame*()> activeFrame,
+                         std::function<void(CatalogueKind, const QString&)> openBook, QWidget* menuParent)
+    : QObject(menuParent),
+      s_(services),
+      activeFrame_(std::move(activeFrame)),
+      openBook_(std::move(openBook)) {
+    WordLibSelect_Menu = new QMenu(menuParent);
+    WordLibSelect_Menu->setObjectName(QStringLiteral("WordLibSelect_Menu"));
+    SentLibSelect_Menu = new QMenu(menuParent);
+    SentLibSelect_Menu->setObjectName(QStringLiteral("SentLibSelect_Menu"));
+    UserWordLibSelect_Menu = new QMenu(QStringLiteral("保存单词到"), menuParent);
+    UserWordLibSelect_Menu->setObjectName(QStringLiteral("SaveWordTo"));
+    UserWord_Menu = new QMenu(menuParent);
+    UserWord_Menu->setObjectName(QStringLiteral("UserWord_Menu"));
+    QAction* manage = UserWord_Menu->addAction(QStringLiteral("用户单词管理"));
+    UserWord_Menu->addSeparator();
+    connect(UserWord_Menu, &QMenu::aboutToShow, this, [this, manage] {
+        ModuleFrame* f = activeFrame_();
+        const QString name = f ? f->frameName() : QString();
+        manage->setEnabled(name != QLatin1String("WordFrame01") && name != QLatin1String("WordFrame02"));
+    });
+    connect(&wordLoader_, &CatalogueLoader::built, this,
+            [this](const QList<CatalogueNode>& t) { onBuilt(CatalogueKind::Word, t); });
+    connect(&sentLoader_, &CatalogueLoader::built, this,
+            [this](const QList<CatalogueNode>& t) { onBuilt(CatalogueKind::Sentence, t); });
+}
+
+CourseMenus::~CourseMenus() {
+    waitForLoaders();
+}
+
+void CourseMenus::waitForLoaders() {
+    wordLoader_.wait();
+    sentLoader_.wait();
+}
+
+void CourseMenus::updateMenusReady() {
+    // Ready only when no build of any of the three menus is running.
+    s_.shell.menusReady = !wordLoader_.running() && !sentLoader_.running() && uiBuilds_ == 0;
+}
+
+ConnectionInfo CourseMenus::connection(const char* name) const {
+    data::Database* db = s_.session.find(QString::fromLatin1(name));
+    if (!db) return {};
+    return {db->fileName(), db->password()};
+}
+
+void CourseMenus::startLoader(CatalogueKind kind) {
+    ModuleFrame* f = activeFrame_();
+    const std::optional<CourseChoice> current = f ? f->currentCourse(kind) : std::nullopt;
+    loader(kind).start(connection(data::kMenuData), connection(data::kUserData), current);
+    updateMenusReady();
+}
+
+void CourseMenus::onBuilt(CatalogueKind kind, const QList<CatalogueNode>& tree) {
+    QMenu* menu = catalogueMenu(kind);
+    menu->clear();
+    for (int b = 0; b < tree.size(); ++b) {
+        const CatalogueNode& book = tree[b];
+        QMenu* bookMenu = menu->addMenu(MenuCaption(b, book.name));
+        bookMenu->menuAction()->setToolTip(book.name);
+        bookMenu->menuAction()->setData(1);
+        bookMenu->menuAction()->setCheckable(true);
+        bookMenu->menuAction()->setChecked(book.checked);
+        for (int u = 0; u < book.children.size(); ++u) {
+            const CatalogueNode& unit = book.children[u];
+            QMenu* unitMenu = bookMenu->addMenu(MenuCaption(u, unit.name));
+            unitMenu->menuAction()->setToolTip(unit.name);
+            unitMenu->menuAction()->setData(2);
+            unitMenu->menuAction()->setCheckable(true);
+            unitMenu->menuAction()->setChecked(unit.checked);
+            for (int l = 0; l < unit.children.size(); ++l) {
+                const CatalogueNode& lesson = unit.children[l];
+                QAction* a = unitMenu->addAction(MenuCaption(l, lesson.name));
+                a->setToolTip(lesson.name);
+                a->setData(3);
+                a->setCheckable(true);
+                a->setChecked(lesson.checked);
+                const CourseChoice choice{b, book.name, u, unit.name, l, lesson.name};
+                connect(a, &QAction::triggered, this, [this, kind, choice] { chooseLesson(kind, choice); });
+            }
+        }
+    }
+    lastBuilt_ = menu;
+    updateMenusReady();
+    emit catalogueBuilt(kind, menu);
+}
+
+void CourseMenus::chooseLesson(CatalogueKind kind, const CourseChoice& choice) {
+    firstIndex = choice.bookIdx;
+    firstName = choice.bookName;
+    secondIndex = choice.unitIdx;
+    secondName = choice.unitName;
+    thirdIndex = choice.lessonIdx;
+    thirdName = choice.lessonName;
+    if (thirdName.isEmpty()) {
+        firstName.clear();
+        secondName.clear();
+        return;
+    }
+    if (ModuleFrame* f = activeFrame_()) f->CourseChosen(kind, choice);
+    if (openBook_) openBook_(kind, firstName);
+    startLoader(kind);
+}
+
+void CourseMenus::buildUserWordMenus() {
+    ++uiBuilds_;
+    updateMenusReady();
+    UserWordLibSelect_Menu->clear();
+    const QList<CatalogueNode> units = BuildUserWordTree(s_.session);
+    for (int u = 0; u < units.size(); ++u) {
+        QMenu* unitMenu = UserWordLibSelect_Menu->addMenu(MenuCaption(u, units[u].name));
+        unitMenu->menuAction()->setToolTip(units[u].name);
+        unitMenu->menuAction()->setData(1);
+        for (int l = 0; l < units[u].children.size(); ++l) {
+            const QString unit = units[u].name;
+            const QString lesson = units[u].children[l].name;
+            QAction* a = unitMenu->addAction(MenuCaption(l, lesson));
+            a->setToolTip(lesson);
+            a->setData(2);
+            connect(a, &QAction::triggered, this,
+                    [this, u, unit, l, lesson] { saveWordTo(u, unit, l, lesson); });
+        }
+    }
+    // The save sub-menu is the third entry of the save menu; replace an earlier one.
+    const QList<QAction*> actions = UserWord_Menu->actions();
+    if (actions.size() >= 3 && actions[2]->text() == QLatin1String("保存单词到"))
+        UserWord_Menu->removeAction(actions[2]);
+    UserWord_Menu->addMenu(UserWordLibSelect_Menu);
+    --uiBuilds_;
+    updateMenusReady();
+}
+
+void CourseMenus::saveWordTo(int unitIdx, const QString& unit, int lessonIdx, const QString& lesson) {
+    firstIndex = unitIdx;
+    firstName = unit;
+    secondIndex = lessonIdx;
+    secondName = lesson;
+    if (lesson.isEmpty()) {
+        firstName.clear();
+        return;
+    }
+    ModuleFrame* f = activeFrame_();
+    if (!f ||
+        (f->frameName() != QLatin1String("WordFrame01") && f->frameName() != QLatin1String("WordFrame02")))
+        return;
+    WordRecord word;
+    if (!f->currentWord(&word)) return;
+    try {
+        const QByteArray key = s_.keys.wordFieldKey();
+        const QString enciphered = data::EncipherForeign(word.danCi, key);
+        const QString userData = QString::fromLatin1(data::kUserData);
+        data::Query find(s_.session);
+        find.setDatabaseName(userData);
+        find.addSql(QStringLiteral("select *"));
+        find.addSql(QStringLiteral("From TB_Word"));
+        find.addSql(QStringLiteral("Where ((DanCi=:danci) and (Lesson=:lesson) and (Unit=:unit))"));
+        find.setParam(QStringLiteral("danci"), enciphered);
+        find.setParam(QStringLiteral("lesson"), lesson);
+        find.setParam(QStringLiteral("unit"), unit);
+        find.open();
+        const bool duplicate = !find.isEmpty();
+        find.close();
+        if (duplicate && s_.dialogs.messageBox(QStringLiteral("单词『") + word.danCi +
+                                                   QStringLiteral("』已经存在，是否还要增加到单词库中？"),
+                                               QStringLiteral("提示"), MsgIcon::Warning,
+                                               MsgButton::Yes | MsgButton::No) != MsgButton::Yes)
+            return;
+        data::Table table(s_.session);
+        table.setDatabaseName(userData);
+        table.setTableName(QStringLiteral("TB_Word"));
+        table.open();
+        table.append();
+        table.fieldByName(QStringLiteral("DanCi")).setAsString(enciphered);
+        table.fieldByName(QStringLiteral("YinBiao")).setAsString(word.yinBiao);
+        table.fieldByName(QStringLiteral("CiXing")).setAsString(word.ciXing);
+        table.fieldByName(QStringLiteral("CiYi")).setAsString(data::EncipherChinese(word.ciYi, key));
+        table.fieldByName(QStringLiteral("Lesson")).setAsString(lesson);
+        table.fieldByName(QStringLiteral("Unit")).setAsString(unit);
+        table.fieldByName(QStringLiteral("Book")).setAsString(UserLibraryBook(CatalogueKind::Word));
+        table.post();
+        table.close();
+    } catch (const data::DbError& e) {
+        s_.dialogs.showError(e.message());
+        return;
+    }
+    if (s_.soundService) s_.soundService->PlayFeedbackSound(1, QStringLiteral("ok.wav"));
+}
+
+}  // namespace qv

@@ -1,0 +1,213 @@
+#include <QMenu>
+#include <QTest>
+
+#include "app/course_menus.h"
+#include "app/module_frame.h"
+#include "data/cipher.h"
+#include "data/data_fixtures.h"
+#include "data/database_registry.h"
+#include "data/query.h"
+#include "data/session.h"
+#include "shell_fixture.h"
+
+using namespace qv;
+using qv::test::ShellFixture;
+
+namespace {
+
+// A word module stand-in: its current course and word, and the choices it was handed.
+class CourseTarget : public ModuleFrame {
+public:
+    CourseTarget(const QString& name, QWidget* parent) : ModuleFrame(name, name, parent) {}
+    std::optional<CourseChoice> current;
+    WordRecord word{"it's", QString::fromUtf8("ɪts"), "abbr.", QString::fromUtf8("它是")};
+    QList<CourseChoice> chosen;
+    std::optional<CourseChoice> currentCourse(CatalogueKind kind) const override {
+        return kind == CatalogueKind::Word ? current : std::nullopt;
+    }
+    void CourseChosen(CatalogueKind, const CourseChoice& c) override { chosen << c; }
+    bool currentWord(WordRecord* w) const override {
+        *w = word;
+        return true;
+    }
+};
+
+struct MenuFixture : ShellFixture {
+    CourseTarget* frame = nullptr;
+    QString frameName = "WordFrame01";
+    std::unique_ptr<TMainForm> w;
+
+    MenuFixture() {
+        const QByteArray pw = keys.databasePassword();
+        test::makeDatabase(
+            home.path("data/m_Data.dat"), pw,
+            "create table TB_cBook (ID AUTOINC, Book WideString(50), DBFileName WideString(50));"
+            "create table TB_cUnit (ID AUTOINC, Book WideString(50), Unit WideString(50));"
+            "create table TB_cLesson (ID AUTOINC, Unit WideString(50), Lesson WideString(50));"
+            "create table TB_jBook (ID AUTOINC, Book WideString(50), DBFileName WideString(50));"
+            "insert into TB_cBook (Book, DBFileName) values ('少儿英语', 'w_kids.dat');"
+            "insert into TB_cBook (Book, DBFileName) values ('用户词库', 'u_Data.dat');"
+            "insert into TB_cUnit (Book, Unit) values ('少儿英语', '第一单元');"
+            "insert into TB_cUnit (Book, Unit) values ('少儿英语', '第二单元');"
+            "insert into TB_cLesson (Unit, Lesson) values ('第一单元', '第1组');"
+            "insert into TB_cLesson (Unit, Lesson) values ('第一单元', '第2组');"
+            "insert into TB_cLesson (Unit, Lesson) values ('第二单元', '第3组');"
+            // A catalogue unit of the same name must not leak into the user library.
+            "insert into TB_cUnit (Book, Unit) values ('用户词库', '错误单元');");
+        test::makeDatabase(home.path("data/w_kids.dat"), pw,
+                           "create table TB_Word (ID AUTOINC, DanCi BLOB);");
+        test::makeDatabase(
+            home.path("data/u_Data.dat"), pw,
+            "create table TB_cUnit (ID AUTOINC, Book WideString(50), Unit WideString(50));"
+            "create table TB_cLesson (ID AUTOINC, Book WideString(50), Unit WideString(50), Lesson "
+            "WideString(50));"
+            "create table TB_Word (ID AUTOINC, DanCi WideString(200), YinBiao WideString(200), CiXing "
+            "WideString(10), CiYi WideString(200), Sound_Qv BLOB, Sound_Chi BLOB, Lesson WideString(50), "
+            "Unit "
+            "WideString(50), Book WideString(50));"
+            "insert into TB_cUnit (Book, Unit) values ('用户词库', 'Tom''s words');"
+            "insert into TB_cLesson (Book, Unit, Lesson) values ('用户词库', 'Tom''s words', 'it''s "
+            "group');");
+        w = std::make_unique<TMainForm>(
+            services, [this](int, QWidget* parent) { return frame = new CourseTarget(frameName, parent); });
+        w->show();
+    }
+    CourseMenus& menus() { return *w->courseMenus(); }
+    void open() {
+        w->OpenModule(4);
+        menus().waitForLoaders();
+    }
+    int userWordCount() {
+        data::Query q(session);
+        q.setDatabaseName(data::kUserData);
+        q.addSql("select * from TB_Word");
+        q.open();
+        return q.recordCount();
+    }
+};
+
+QStringList captions(QMenu* m) {
+    QStringList out;
+    for (QAction* a : m->actions())
+        if (!a->isSeparator()) out << a->text() + (a->isChecked() ? "*" : "");
+    return out;
+}
+
+}  // namespace
+
+class TestCourseMenus : public QObject {
+    Q_OBJECT
+private slots:
+    void wordCatalogueMenuIsBuiltWithCaptionsAndMarks() {
+        MenuFixture f;
+        f.frameName = "WordFrame01";
+        f.w->OpenModule(4);
+        f.frame->current = CourseChoice{0, "少儿英语", 0, "第一单元", 1, "第2组"};
+        f.menus().startLoader(CatalogueKind::Word);
+        f.menus().waitForLoaders();
+        QMenu* m = f.menus().WordLibSelect_Menu;
+        QCOMPARE(captions(m), (QStringList{"1.少儿英语*", "2.用户词库"}));
+        QMenu* kids = m->actions()[0]->menu();
+        QCOMPARE(captions(kids), (QStringList{"1.第一单元*", "2.第二单元"}));
+        QCOMPARE(captions(kids->actions()[0]->menu()), (QStringList{"1.第1组", "2.第2组*"}));
+        QCOMPARE(kids->actions()[0]->menu()->actions()[1]->toolTip(), QString("第2组"));
+        // The user library's units come from the user library, not the catalogue.
+        QCOMPARE(captions(m->actions()[1]->menu()), QStringList{"1.Tom's words"});
+        QVERIFY(f.shell.menusReady);
+    }
+
+    void choosingALessonHandsItToTheModuleAndRepointsTheBook() {
+        MenuFixture f;
+        f.open();
+        QMenu* lessons = f.menus().WordLibSelect_Menu->actions()[0]->menu()->actions()[1]->menu();
+        lessons->actions()[0]->trigger();
+        QCOMPARE(f.frame->chosen.size(), 1);
+        const CourseChoice c = f.frame->chosen[0];
+        QCOMPARE(c.bookName, QString("少儿英语"));
+        QCOMPARE(c.unitIdx, 1);
+        QCOMPARE(c.unitName, QString("第二单元"));
+        QCOMPARE(c.lessonIdx, 0);
+        QCOMPARE(c.lessonName, QString("第3组"));
+        data::Database* book = f.session.find(data::kWordData);
+        QVERIFY(book && book->connected());
+        QVERIFY(book->fileName().endsWith("w_kids.dat"));
+        QVERIFY(f.dialogs.messages().isEmpty());
+        QCOMPARE(f.menus().loader(CatalogueKind::Word).buildsStarted(), 2);  // restarted for the new marks
+        f.menus().waitForLoaders();
+    }
+
+    void loaderStartedTwiceDuringABuildBuildsOnce() {
+        MenuFixture f;
+        CatalogueLoader& loader = f.menus().loader(CatalogueKind::Word);
+        f.w->OpenModule(4);  // starts a build
+        QVERIFY(loader.running() || loader.buildsStarted() == 1);
+        if (loader.running()) QVERIFY(!f.shell.menusReady);
+        f.menus().startLoader(CatalogueKind::Word);
+        f.menus().waitForLoaders();
+        QCOMPARE(loader.buildsStarted(), 1);
+        QVERIFY(f.shell.menusReady);
+    }
+
+    void savingAWordAsksOnDuplicatesAndStoresCopies() {
+        MenuFixture f;
+        f.open();
+        QMenu* save = f.menus().UserWord_Menu;
+        QCOMPARE(save->actions().size(), 3);
+        QCOMPARE(save->actions()[2]->text(), QString("保存单词到"));
+        QAction* lesson = save->actions()[2]->menu()->actions()[0]->menu()->actions()[0];
+        QCOMPARE(lesson->text(), QString("1.it's group"));
+        lesson->trigger();  // a new word: no question
+        QCOMPARE(f.userWordCount(), 1);
+        QVERIFY(f.dialogs.messages().isEmpty());
+
+        f.dialogs.answerMessage(MsgButton::No);
+        lesson->trigger();
+        QCOMPARE(f.userWordCount(), 1);
+        QCOMPARE(f.dialogs.messages().size(), 1);
+        QCOMPARE(f.dialogs.messages()[0].text, QString("单词『it's』已经存在，是否还要增加到单词库中？"));
+        QCOMPARE(f.dialogs.messages()[0].icon, MsgIcon::Warning);
+
+        f.dialogs.answerMessage(MsgButton::Yes);
+        lesson->trigger();
+        QCOMPARE(f.userWordCount(), 2);
+
+        // Stored enciphered, under the user library's names.
+        data::Query q(f.session);
+        q.setDatabaseName(data::kUserData);
+        q.addSql("select * from TB_Word");
+        q.open();
+        const QByteArray key = f.keys.wordFieldKey();
+        QCOMPARE(data::DecipherForeign(q.fieldByName("DanCi").asString(), key), QString("it's"));
+        QVERIFY(q.fieldByName("DanCi").asString() != "it's");
+        QCOMPARE(data::DecipherChinese(q.fieldByName("CiYi").asString(), key), QString("它是"));
+        QCOMPARE(q.fieldByName("Unit").asString(), QString("Tom's words"));
+        QCOMPARE(q.fieldByName("Book").asString(), QString("用户词库"));
+        QCOMPARE(q.fieldByName("YinBiao").asString(), QString::fromUtf8("ɪts"));
+    }
+
+    void savingFromAnotherModuleDoesNothing() {
+        MenuFixture f;
+        f.frameName = "TextFrame01";
+        f.w->OpenModule(7);
+        f.menus().buildUserWordMenus();
+        f.menus().UserWord_Menu->actions()[2]->menu()->actions()[0]->menu()->actions()[0]->trigger();
+        QCOMPARE(f.userWordCount(), 0);
+        // Rebuilding replaces the save sub-menu instead of adding a second one.
+        f.menus().buildUserWordMenus();
+        QCOMPARE(f.menus().UserWord_Menu->actions().size(), 3);
+    }
+
+    void closingAModuleReleasesDatabasesOnlyWhenMenusAreReady() {
+        MenuFixture f;
+        f.open();
+        QVERIFY(f.shell.menusReady);
+        data::Database* user = f.session.find(data::kUserData);
+        QVERIFY(user->connected());
+        f.w->CloseModuleFrame();
+        QVERIFY(!user->connected());
+        QVERIFY(!f.session.find(data::kMenuData)->connected());
+    }
+};
+
+QTEST_MAIN(TestCourseMenus)
+#include "tst_course_menus.moc"
