@@ -9,6 +9,8 @@ class Desktop;
 class Clock;
 class Random;
 class ShellState;
+class CourseMenus;
+class TMainForm;
 
 namespace data {
 class Session;
@@ -36,6 +38,9 @@ struct AppServices {
     media::SoundPlay* sound = nullptr;
     media::SoundRecorder* recorder = nullptr;
     media::SoundService* soundService = nullptr;
+    // Set by the main window when it is created.
+    TMainForm* mainForm = nullptr;
+    CourseMenus* courseMenus = nullptr;
 };
 
 }  // namespace qv

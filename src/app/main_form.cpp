@@ -90,6 +90,8 @@ TMainForm::TMainForm(AppServices& services, ModuleFactory factory, QWidget* pare
                 kind == CatalogueKind::Word ? QStringLiteral("Word") : QStringLiteral("Sentence"), book);
         },
         this);
+    s_.mainForm = this;
+    s_.courseMenus = menus_;
     FormCreate();
 
     resize(1002, 666 + statusBar()->sizeHint().height());
@@ -105,6 +107,10 @@ TMainForm::TMainForm(AppServices& services, ModuleFactory factory, QWidget* pare
 
 TMainForm::~TMainForm() {
     qApp->removeEventFilter(this);
+    if (s_.mainForm == this) {
+        s_.mainForm = nullptr;
+        s_.courseMenus = nullptr;
+    }
 }
 
 void TMainForm::FormCreate() {
