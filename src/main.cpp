@@ -4,10 +4,16 @@
 #include <QTranslator>
 
 #include "app/about_form.h"
+#include "app/clip_router.h"
+#include "app/system_set_form.h"
 #include "app/main_form.h"
 #include "app/shell_state.h"
 #include "data/cipher_keys.h"
 #include "data/session.h"
+#include "media/qt_audio_device.h"
+#include "media/sound_play.h"
+#include "media/sound_recorder.h"
+#include "media/sound_service.h"
 #include "module_factory.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -41,6 +47,15 @@ int main(int argc, char* argv[]) {
     qv::ShellState shell;
     qv::AppServices services{folder, settings, dialogs, desktop, clock, random, session, keys, shell};
 
+    // The sound player and recorder live for the whole run; without a sound device they run silently.
+    qv::media::SystemAudio audio = qv::media::createSystemAudio();
+    qv::media::SoundPlay sound(*audio.output);
+    qv::media::SoundRecorder recorder(*audio.input, *audio.output);
+    qv::media::SoundService soundService(sound, folder, &recorder);
+    services.sound = &sound;
+    services.recorder = &recorder;
+    services.soundService = &soundService;
+
     qv::TAboutForm about(services);
     if (about.exec() != QDialog::Accepted) return 0;
 
@@ -50,6 +65,15 @@ int main(int argc, char* argv[]) {
     qv::TMiniForm miniForm(services);
     mainForm.setAboutForm(&about);
     mainForm.setMiniForm(&miniForm);
+    qv::TSystemSetForm systemSet(sound, settings, folder, &mainForm);
+    mainForm.setSystemSetForm(&systemSet);
+
+    // The end of every clip on the word player goes to the module that plays automatically.
+    qv::ClipRouter router(shell, settings, [&]() -> QObject* {
+        if (shell.moduleCode == 6) return &miniForm;
+        return mainForm.activeFrame();
+    });
+    router.attach(sound);
     mainForm.show();
     return app.exec();
 }

@@ -100,8 +100,9 @@ void TAboutForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
     if (centreOver_) {
-        const QPoint c = centreOver_->mapToGlobal(centreOver_->rect().center());
-        move(c.x() - width() / 2, c.y() - height() / 2);
+        const QPoint origin = centreOver_->mapToGlobal(QPoint(0, 0));
+        move(origin.x() + CentreOffset(centreOver_->width() - width()),
+             origin.y() + CentreOffset(centreOver_->height() - height()));
     }
     sLabel1->setText(SpacedName(QStringLiteral("Quorvel")));
     sLabel6->setText(QStringLiteral("8.0 Build 2017.12.12"));

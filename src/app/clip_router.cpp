@@ -27,12 +27,15 @@ void ClipRouter::ClipFinished() {
     switch (shell_.moduleCode) {
         case 4:
         case 6:
-        case 7: applyRepetitionRule(target, shell_.moduleCode); break;
+        case 7:
+            applyRepetitionRule(target, shell_.moduleCode);
+            break;
         case 9:
         case 10:
             if (auto* hook = dynamic_cast<ClipFinishedHook*>(target)) hook->clipFinished();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

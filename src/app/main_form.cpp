@@ -26,6 +26,7 @@
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
 #include "shell_state.h"
+#include "system_set_form.h"
 #include "text_helpers.h"
 
 namespace qv {
@@ -316,7 +317,11 @@ void TMainForm::onBarButton(int group, const QString& buttonName) {
         }
     }
     if (group == 4 && buttonName == QLatin1String("BarButton1")) {
-        if (systemSetForm_) systemSetForm_->exec();
+        if (systemSetForm_) {
+            const QRect area(WorkAreaPan->mapToGlobal(QPoint(0, 0)), WorkAreaPan->size());
+            systemSetForm_->move(TSystemSetForm::centredPosition(area, systemSetForm_->size()));
+            systemSetForm_->exec();
+        }
     } else if (group == 5) {
         if (buttonName == QLatin1String("BarButton1")) {
             s_.desktop.openHelp(QStringLiteral("Main.htm"));

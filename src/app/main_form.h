@@ -10,6 +10,7 @@
 
 #include "app_services.h"
 #include "module_frame.h"
+#include "system_set_form.h"
 
 class QDialog;
 
@@ -20,6 +21,7 @@ class CourseMenus;
 class ModuleFrame;
 class NavigationBar;
 class TAboutForm;
+
 
 namespace data {
 class Table;
@@ -39,7 +41,7 @@ public:
     // Other windows the main window opens (each optional).
     void setAboutForm(TAboutForm* about) { aboutForm_ = about; }
     void setMiniForm(QWidget* mini);
-    void setSystemSetForm(QDialog* dialog) { systemSetForm_ = dialog; }
+    void setSystemSetForm(TSystemSetForm* dialog) { systemSetForm_ = dialog; }
 
     // --- module frame protocol
     void OpenModule(int code);
@@ -117,7 +119,7 @@ private:
     QPointer<ModuleFrame> active_;
     QPointer<TAboutForm> aboutForm_;
     QPointer<QWidget> miniForm_;
-    QPointer<QDialog> systemSetForm_;
+    QPointer<TSystemSetForm> systemSetForm_;
     std::unique_ptr<data::Table> ABSTable_UnFinishedInDisk;
     CourseMenus* menus_ = nullptr;
 

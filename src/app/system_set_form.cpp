@@ -1,4 +1,5 @@
 #include "system_set_form.h"
+#include "text_helpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,7 +24,8 @@ constexpr int kSamplePlayer = 0;
 
 TSystemSetForm::TSystemSetForm(media::SoundPlay& sound, IniFile& settings, const ProgramFolder& folder,
                                QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       sound_(sound),
       settings_(settings),
       folder_(folder) {
@@ -54,7 +56,8 @@ TSystemSetForm::TSystemSetForm(media::SoundPlay& sound, IniFile& settings, const
     layout->addLayout(buttons);
 }
 
-TSystemSetForm::Group TSystemSetForm::buildGroup(int number, const QString& caption, const QString& modeLabel) {
+TSystemSetForm::Group TSystemSetForm::buildGroup(int number, const QString& caption,
+                                                 const QString& modeLabel) {
     Group g;
     const QString n = QString::number(number);
     g.box = new QGroupBox(caption, this);
@@ -87,8 +90,8 @@ TSystemSetForm::Group TSystemSetForm::buildGroup(int number, const QString& capt
 }
 
 QPoint TSystemSetForm::centredPosition(const QRect& workArea, const QSize& size) {
-    return {workArea.left() + int(std::lround((workArea.width() - size.width()) / 2.0)),
-            workArea.top() + int(std::lround((workArea.height() - size.height()) / 2.0))};
+    return {workArea.left() + CentreOffset(workArea.width() - size.width()),
+            workArea.top() + CentreOffset(workArea.height() - size.height())};
 }
 
 void TSystemSetForm::showEvent(QShowEvent* event) {
@@ -132,7 +135,11 @@ void TSystemSetForm::listen(const Group& group, const QString& sampleFile) {
     if (sound_.loadFile(kSamplePlayer, folder_.path(sampleFile))) sound_.play(kSamplePlayer);
 }
 
-void TSystemSetForm::listenEnglish() { listen(english_, QStringLiteral("Data\\Eng.mp3")); }
-void TSystemSetForm::listenChinese() { listen(chinese_, QStringLiteral("Data\\Chi.mp3")); }
+void TSystemSetForm::listenEnglish() {
+    listen(english_, QStringLiteral("Data\\Eng.mp3"));
+}
+void TSystemSetForm::listenChinese() {
+    listen(chinese_, QStringLiteral("Data\\Chi.mp3"));
+}
 
 }  // namespace qv

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QHash>
+#include <QThread>
+#include <memory>
+
+#include "media/audio_device.h"
+#include "media/virtual_audio_device.h"
+
+namespace qv::media {
+
+// Sound output through Qt Multimedia. The sinks live on a thread of their own so that a busy user
+// interface does not starve them. At the end of a stream the sink is fed silence for one buffer
+// length before it is stopped: stopping a sink as soon as it turns idle cuts off the clip's tail.
+class QtAudioOutput : public AudioOutput {
+public:
+    explicit QtAudioOutput(const QAudioDevice& device);
+    ~QtAudioOutput() override;
+
+    DeviceFormat outputFormat() const override { return format_; }
+    std::unique_ptr<OutputVoice> createVoice(std::shared_ptr<PlaybackStream> stream, int tag,
+                                             std::function<void()> finished) override;
+
+private:
+    QAudioDevice device_;
+    QAudioFormat qtFormat_;
+    DeviceFormat format_;
+    QThread thread_;
+};
+
+// Recording through Qt Multimedia. Each input device offers one channel; its volume is the
+// capture volume applied by Qt.
+class QtAudioInput : public AudioInput {
+public:
+    QtAudioInput();
+
+    QStringList inputDeviceNames() const override;
+    bool isAccessible(int device) const override;
+    QStringList inputChannelNames(int device) const override;
+    int currentInputChannel(int device) const override;
+    bool hasChannelVolume(int device, int channel) const override;
+    int channelVolume(int device, int channel) const override;
+    void setChannelVolume(int device, int channel, int volume) override;
+    std::unique_ptr<CaptureSession> startCapture(int device, int channel, DeviceFormat format,
+                                                 SampleSink sink) override;
+
+private:
+    QList<QAudioDevice> devices() const;
+    QHash<QByteArray, int> volumes_;
+    class Capture;
+    QList<Capture*> captures_;
+};
+
+// The devices the program plays and records with.
+struct SystemAudio {
+    AudioOutput* output = nullptr;
+    AudioInput* input = nullptr;
+    std::unique_ptr<QtAudioOutput> qtOutput;
+    std::unique_ptr<QtAudioInput> qtInput;
+    // Set when the machine has no output device and sounds run silently in real time.
+    std::unique_ptr<VirtualAudioDevice> silentDevice;
+};
+
+// Qt Multimedia when a device exists; otherwise a virtual device driven by the wall clock, so the
+// program still runs (silently), with a warning in the log.
+SystemAudio createSystemAudio();
+
+}  // namespace qv::media

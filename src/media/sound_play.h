@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QThreadPool>
+#include <array>
+#include <atomic>
+#include <memory>
+
+#include "media/audio_device.h"
+#include "media/audio_reader.h"
+#include "media/pcm_buffer.h"
+#include "media/waveform.h"
+
+namespace qv::media {
+
+class RenderJob;
+class SoundRecorder;
+
+// The sound player: four independent numbered players, each holding one sound that can be
+// played, stopped and closed, with its own volume (0..100) and tempo (-50..+50, pitch kept).
+// Decoding and tempo change run on worker threads; every notification is delivered on the thread
+// that owns the player (the user-interface thread), from its event loop.
+//
+// Exactly one stopped(player) follows each play(): when the sound runs out (after its last sample
+// was played, also at volume 0) or when it is stopped, replaced or closed. A sound that could not
+// be loaded still gives its stopped() when played, so an automatic sequence never waits forever.
+class SoundPlay : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPlayerCount = 4;
+    // The player for the clips of course records.
+    static constexpr int kWordPlayer = 3;
+    // status(): 0 nothing loaded, 1 playing, 2 loaded and not playing.
+    enum Status { Empty = 0, Playing = 1, Loaded = 2 };
+
+    // The output device must outlive the player.
+    explicit SoundPlay(AudioOutput& output, QObject* parent = nullptr);
+    ~SoundPlay() override;
+
+    // Each load stops what the player is playing and replaces its sound. False (and status 0)
+    // when the sound cannot be read.
+    bool loadFile(int player, const QString& path);
+    bool loadMemory(int player, const QByteArray& bytes);
+    bool loadPcm(int player, std::shared_ptr<const PcmBuffer> pcm);
+    // The recorder's last recording; false when there is none.
+    bool loadRecording(int player, const SoundRecorder& recorder);
+
+    void play(int player);
+    void stop(int player);
+    void close(int player);
+    int status(int player) const;
+
+    void setVolume(int player, int volume);
+    int volume(int player) const;
+    void setTempo(int player, int tempo);
+    int tempo(int player) const;
+
+    // Waveform pictures: the colours a player's bitmaps are drawn with, an analysis of the whole
+    // loaded sound into `width` columns (answered by WaveformReady), and the bitmap of that
+    // analysis at any size.
+    void setWaveformColors(int player, const QColor& background, const QColor& line);
+    void analyzeWaveform(int player, int width);
+    QImage waveformBitmap(int player, const QSize& size) const;
+
+signals:
+    void stopped(int player);
+    void WaveformReady(int player, int width);
+
+private:
+    struct Player;
+    bool valid(int player) const { return player >= 0 && player < kPlayerCount; }
+    void voiceFinished(int player, quint64 generation);
+    void release(Player& p);
+
+    AudioOutput& output_;
+    std::array<std::unique_ptr<Player>, kPlayerCount> players_;
+    QThreadPool analysisPool_;
+};
+
+}  // namespace qv::media

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QtGlobal>
+#include <vector>
+
+struct kiss_fftr_state;
+
+namespace qv::media {
+
+// Turns the latest samples of a sound into a few frequency bands for the recorder's spectrum
+// display. Bands are spaced logarithmically from about 60 Hz to half the sample rate; each value
+// is the band's level in dB mapped to 0..1 (-70 dB and below = 0, 0 dB = 1).
+class SpectrumAnalyzer {
+public:
+    static constexpr int kFftSize = 1024;
+
+    explicit SpectrumAnalyzer(int bandCount = 32);
+    ~SpectrumAnalyzer();
+    SpectrumAnalyzer(const SpectrumAnalyzer&) = delete;
+    SpectrumAnalyzer& operator=(const SpectrumAnalyzer&) = delete;
+
+    // `frames` interleaved frames of `channels` channels; only the last kFftSize frames count.
+    std::vector<float> analyze(const float* frames, qint64 count, int channels, int sampleRate);
+    // Frequency in Hz at the lower edge of a band.
+    double bandLowHz(int band, int sampleRate) const;
+
+private:
+    int bands_;
+    kiss_fftr_state* cfg_;
+    std::vector<float> window_;
+};
+
+}  // namespace qv::media
