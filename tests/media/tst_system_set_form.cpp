@@ -166,8 +166,10 @@ void TestSystemSetForm::missingSampleIsSilent() {
 }
 
 void TestSystemSetForm::centredOverTheWorkArea() {
+    // Halves round to even, as every centring of the program does: 278.5 -> 278, 104.5 -> 104.
     QCOMPARE(TSystemSetForm::centredPosition(QRect(100, 50, 1001, 700), QSize(444, 491)),
-             QPoint(100 + 279, 50 + 105));
+             QPoint(100 + 278, 50 + 104));
+    QCOMPARE(TSystemSetForm::centredPosition(QRect(0, 0, 1003, 703), QSize(444, 491)), QPoint(280, 106));
     QCOMPARE(TSystemSetForm::centredPosition(QRect(0, 0, 300, 300), QSize(444, 491)), QPoint(-72, -96));
 }
 
