@@ -5,9 +5,10 @@
 
 #include "app/about_form.h"
 #include "app/clip_router.h"
-#include "app/system_set_form.h"
+#include "app/full_screen_form.h"
 #include "app/main_form.h"
 #include "app/shell_state.h"
+#include "app/system_set_form.h"
 #include "data/cipher_keys.h"
 #include "data/session.h"
 #include "media/qt_audio_device.h"
@@ -62,6 +63,7 @@ int main(int argc, char* argv[]) {
     qv::TMainForm mainForm(services, [&services](int code, QWidget* parent) {
         return qv::CreateModuleFrame(services, code, parent);
     });
+    qv::TFullScreenForm fullScreen(services);
     qv::TMiniForm miniForm(services);
     mainForm.setAboutForm(&about);
     mainForm.setMiniForm(&miniForm);

@@ -11,6 +11,7 @@ class Random;
 class ShellState;
 class CourseMenus;
 class TMainForm;
+class TFullScreenForm;
 
 namespace data {
 class Session;
@@ -41,6 +42,8 @@ struct AppServices {
     // Set by the main window when it is created.
     TMainForm* mainForm = nullptr;
     CourseMenus* courseMenus = nullptr;
+    // The full-screen window, created in main() after the main window.
+    TFullScreenForm* fullScreen = nullptr;
 };
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "course_menus.h"
 
+#include <memory>
+
 #include "data/cipher.h"
 #include "data/cipher_keys.h"
 #include "data/database_registry.h"
@@ -68,34 +70,58 @@ void CourseMenus::startLoader(CatalogueKind kind) {
     updateMenusReady();
 }
 
+namespace {
+
+// Deletes every item of a menu, sub-menus included (they are children of the menu).
+void clearMenu(QMenu* menu) {
+    for (QAction* a : menu->actions())
+        if (QMenu* sub = a->menu(); sub && sub->parent() == menu) sub->deleteLater();
+    menu->clear();
+}
+
+QMenu* addNodeMenu(QMenu* parent, int index, const CatalogueNode& node) {
+    auto* sub = new QMenu(MenuCaption(index, node.name), parent);
+    QAction* a = parent->addMenu(sub);
+    a->setToolTip(node.name);
+    a->setData(node.level);
+    a->setCheckable(true);
+    a->setChecked(node.checked);
+    return sub;
+}
+
+}  // namespace
+
 void CourseMenus::onBuilt(CatalogueKind kind, const QList<CatalogueNode>& tree) {
     QMenu* menu = catalogueMenu(kind);
-    menu->clear();
-    for (int b = 0; b < tree.size(); ++b) {
-        const CatalogueNode& book = tree[b];
-        QMenu* bookMenu = menu->addMenu(MenuCaption(b, book.name));
-        bookMenu->menuAction()->setToolTip(book.name);
-        bookMenu->menuAction()->setData(1);
-        bookMenu->menuAction()->setCheckable(true);
-        bookMenu->menuAction()->setChecked(book.checked);
-        for (int u = 0; u < book.children.size(); ++u) {
-            const CatalogueNode& unit = book.children[u];
-            QMenu* unitMenu = bookMenu->addMenu(MenuCaption(u, unit.name));
-            unitMenu->menuAction()->setToolTip(unit.name);
-            unitMenu->menuAction()->setData(2);
-            unitMenu->menuAction()->setCheckable(true);
-            unitMenu->menuAction()->setChecked(unit.checked);
-            for (int l = 0; l < unit.children.size(); ++l) {
-                const CatalogueNode& lesson = unit.children[l];
-                QAction* a = unitMenu->addAction(MenuCaption(l, lesson.name));
-                a->setToolTip(lesson.name);
-                a->setData(3);
-                a->setCheckable(true);
-                a->setChecked(lesson.checked);
-                const CourseChoice choice{b, book.name, u, unit.name, l, lesson.name};
-                connect(a, &QAction::triggered, this, [this, kind, choice] { chooseLesson(kind, choice); });
+    clearMenu(menu);
+    // Only the book items are made now; a book's units and a unit's lessons are made when
+    // their sub-menu first opens, so a large catalogue never stalls the window.
+    auto shared = std::make_shared<const QList<CatalogueNode>>(tree);
+    for (int b = 0; b < shared->size(); ++b) {
+        QMenu* bookMenu = addNodeMenu(menu, b, (*shared)[b]);
+        connect(bookMenu, &QMenu::aboutToShow, this, [this, kind, shared, b, bookMenu] {
+            if (!bookMenu->isEmpty()) return;
+            const CatalogueNode& book = (*shared)[b];
+            for (int u = 0; u < book.children.size(); ++u) {
+                QMenu* unitMenu = addNodeMenu(bookMenu, u, book.children[u]);
+                connect(unitMenu, &QMenu::aboutToShow, this, [this, kind, shared, b, u, unitMenu] {
+                    if (!unitMenu->isEmpty()) return;
+                    const CatalogueNode& bookNode = (*shared)[b];
+                    const CatalogueNode& unit = bookNode.children[u];
+                    for (int l = 0; l < unit.children.size(); ++l) {
+                        const CatalogueNode& lesson = unit.children[l];
+                        QAction* a = unitMenu->addAction(MenuCaption(l, lesson.name));
+                        a->setToolTip(lesson.name);
+                        a->setData(lesson.level);
+                        a->setCheckable(true);
+                        a->setChecked(lesson.checked);
+                        const CourseChoice choice{b, bookNode.name, u, unit.name, l, lesson.name};
+                        connect(a, &QAction::triggered, this,
+                                [this, kind, choice] { chooseLesson(kind, choice); });
+                    }
+                });
             }
-        }
+        });
     }
     lastBuilt_ = menu;
     updateMenusReady();
@@ -122,7 +148,7 @@ void CourseMenus::chooseLesson(CatalogueKind kind, const CourseChoice& choice) {
 void CourseMenus::buildUserWordMenus() {
     ++uiBuilds_;
     updateMenusReady();
-    UserWordLibSelect_Menu->clear();
+    clearMenu(UserWordLibSelect_Menu);
     const QList<CatalogueNode> units = BuildUserWordTree(s_.session);
     for (int u = 0; u < units.size(); ++u) {
         QMenu* unitMenu = UserWordLibSelect_Menu->addMenu(MenuCaption(u, units[u].name));

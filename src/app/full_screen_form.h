@@ -21,7 +21,9 @@ class Dataset;
 // "浏览记忆全屏": the current item of the word first-memorization or sentence reading module in
 // large white letters on black, covering the screen, kept in front of the program's other windows.
 // It drives the module through the module's own buttons, found by their names, and its right-click
-// menu PopupMenu_FullScreen also offers the last built course catalogue as "选择课程".
+// menu PopupMenu_FullScreen also offers the last built course catalogue as "选择课程". Created once
+// after the main window (it registers itself in the services) and only hidden, never destroyed, when
+// closed.
 class TFullScreenForm : public QWidget {
     Q_OBJECT
 public:
@@ -83,7 +85,6 @@ private:
     QToolButton* sSpeedButton1 = nullptr;
     QToolButton* sSpeedButton2 = nullptr;
     QToolButton* sSpeedButton3 = nullptr;
-    QAction* catalogue_ = nullptr;
 };
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "about_form.h"
 #include "app_services.h"
 #include "module_frame.h"
 #include "system_set_form.h"
@@ -21,7 +22,6 @@ class CourseMenus;
 class ModuleFrame;
 class NavigationBar;
 class TAboutForm;
-
 
 namespace data {
 class Table;

@@ -15,6 +15,7 @@
 #include "data/db_error.h"
 #include "data/session.h"
 #include "data/table.h"
+#include "full_screen_form.h"
 #include "glyph_icon.h"
 #include "main_form.h"
 #include "module_frame.h"
@@ -147,6 +148,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     closing_ = true;
+    // The catalogue sub-menu belongs to the course menus, not to the full-screen menu.
+    if (s_.fullScreen) {
+        s_.fullScreen->detachCatalogue();
+        s_.fullScreen->hide();
+    }
     CloseModuleFrame();
     Timer_JS.stop();
     event->accept();

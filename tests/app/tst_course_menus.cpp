@@ -86,7 +86,15 @@ struct MenuFixture : ShellFixture {
     }
 };
 
+// Opens a sub-menu's items the way showing it does.
+QMenu* sub(QMenu* m, int index) {
+    QMenu* s = m->actions()[index]->menu();
+    emit s->aboutToShow();
+    return s;
+}
+
 QStringList captions(QMenu* m) {
+    emit m->aboutToShow();
     QStringList out;
     for (QAction* a : m->actions())
         if (!a->isSeparator()) out << a->text() + (a->isChecked() ? "*" : "");
@@ -107,19 +115,19 @@ private slots:
         f.menus().waitForLoaders();
         QMenu* m = f.menus().WordLibSelect_Menu;
         QCOMPARE(captions(m), (QStringList{"1.少儿英语*", "2.用户词库"}));
-        QMenu* kids = m->actions()[0]->menu();
+        QMenu* kids = sub(m, 0);
         QCOMPARE(captions(kids), (QStringList{"1.第一单元*", "2.第二单元"}));
-        QCOMPARE(captions(kids->actions()[0]->menu()), (QStringList{"1.第1组", "2.第2组*"}));
-        QCOMPARE(kids->actions()[0]->menu()->actions()[1]->toolTip(), QString("第2组"));
+        QCOMPARE(captions(sub(kids, 0)), (QStringList{"1.第1组", "2.第2组*"}));
+        QCOMPARE(sub(kids, 0)->actions()[1]->toolTip(), QString("第2组"));
         // The user library's units come from the user library, not the catalogue.
-        QCOMPARE(captions(m->actions()[1]->menu()), QStringList{"1.Tom's words"});
+        QCOMPARE(captions(sub(m, 1)), QStringList{"1.Tom's words"});
         QVERIFY(f.shell.menusReady);
     }
 
     void choosingALessonHandsItToTheModuleAndRepointsTheBook() {
         MenuFixture f;
         f.open();
-        QMenu* lessons = f.menus().WordLibSelect_Menu->actions()[0]->menu()->actions()[1]->menu();
+        QMenu* lessons = sub(sub(f.menus().WordLibSelect_Menu, 0), 1);
         lessons->actions()[0]->trigger();
         QCOMPARE(f.frame->chosen.size(), 1);
         const CourseChoice c = f.frame->chosen[0];

@@ -1,0 +1,343 @@
+#include "full_screen_form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "course_menus.h"
+#include "data/dataset.h"
+#include "data/db_error.h"
+#include "glyph_icon.h"
+#include "main_form.h"
+#include "media/sound_service.h"
+#include "module_frame.h"
+#include "platform/fonts.h"
+#include "shell_state.h"
+#include "text_helpers.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kLessonHeight = 36;
+constexpr int kCtrlHeight = 85;
+const QString kSelectLesson = QStringLiteral("选择课程");
+
+QWidget* blackPanel(QWidget* parent, const char* name) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(QLatin1String(name));
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, Qt::black);
+    p.setColor(QPalette::WindowText, Qt::white);
+    w->setPalette(p);
+    return w;
+}
+
+QLabel* whiteLabel(QWidget* parent, const char* name, Qt::Alignment align) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setAlignment(align);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(p);
+    return l;
+}
+
+QToolButton* button(QWidget* parent, const char* name, int size) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedSize(size, size);
+    b->setAutoRaise(true);
+    // Keys belong to the window: a focused button would take Space for itself.
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+}  // namespace
+
+TFullScreenForm::TFullScreenForm(AppServices& services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), s_(services) {
+    setObjectName(QStringLiteral("FullScreenForm"));
+    setWindowTitle(QStringLiteral("浏览记忆全屏"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    p.setColor(QPalette::WindowText, Qt::white);
+    setPalette(p);
+
+    LessonPanel = blackPanel(this, "LessonPanel");
+    LearnPanel = blackPanel(this, "LearnPanel");
+    ChinesePanel = blackPanel(this, "ChinesePanel");
+    CtrlPanel = blackPanel(this, "CtrlPanel");
+    LessonLabel = whiteLabel(LessonPanel, "LessonLabel", Qt::AlignRight | Qt::AlignVCenter);
+    LL_DispLabel = whiteLabel(LearnPanel, "LL_DispLabel", Qt::AlignLeft | Qt::AlignVCenter);
+    LL_ChineseLabel = whiteLabel(ChinesePanel, "LL_ChineseLabel", Qt::AlignLeft | Qt::AlignVCenter);
+    for (auto [panel, label, margins] : {std::tuple{LessonPanel, LessonLabel, QMargins(0, 0, 20, 0)},
+                                         std::tuple{LearnPanel, LL_DispLabel, QMargins(20, 0, 20, 0)},
+                                         std::tuple{ChinesePanel, LL_ChineseLabel, QMargins(20, 0, 20, 0)}}) {
+        auto* lay = new QVBoxLayout(panel);
+        lay->setContentsMargins(margins);
+        label->setWordWrap(panel != LessonPanel);
+        lay->addWidget(label);
+    }
+
+    ctrlGroup_ = new QWidget(CtrlPanel);
+    ctrlGroup_->setObjectName(QStringLiteral("CtrlGroup"));
+    auto* row = new QHBoxLayout(ctrlGroup_);
+    row->setContentsMargins(0, 0, 0, 0);
+    sSpeedButton2 = button(ctrlGroup_, "sSpeedButton2", 79);
+    sSpeedButton2->setText(QStringLiteral("<"));
+    sSpeedButton3 = button(ctrlGroup_, "sSpeedButton3", 79);
+    sSpeedButton3->setText(QStringLiteral(">"));
+    for (QToolButton* b : {sSpeedButton2, sSpeedButton3})
+        b->setFont(designFont(QStringLiteral("QvTahoma"), 73));
+    auto* box = new QWidget(ctrlGroup_);
+    box->setObjectName(QStringLiteral("PositionBox"));
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(4, 4, 4, 4);
+    LL_JLabel = whiteLabel(box, "LL_JLabel", Qt::AlignCenter);
+    LL_JLabel->setFont(designFont(QStringLiteral("QvTahoma"), 19));
+    sSpeedButton1 = button(box, "sSpeedButton1", 36);
+    sSpeedButton1->setIcon(GlyphIcon(QStringLiteral("♪"), QColor(0x2E, 0x6F, 0xC8), 32));
+    sSpeedButton1->setIconSize(QSize(32, 32));
+    boxLayout->addWidget(LL_JLabel);
+    boxLayout->addWidget(sSpeedButton1, 0, Qt::AlignHCenter);
+    row->addWidget(sSpeedButton2);
+    row->addWidget(sSpeedButton3);
+    row->addWidget(box);
+    ctrlGroup_->adjustSize();
+    connect(sSpeedButton1, &QToolButton::clicked, this, &TFullScreenForm::sSpeedButton1Click);
+    connect(sSpeedButton2, &QToolButton::clicked, this, &TFullScreenForm::sSpeedButton2Click);
+    connect(sSpeedButton3, &QToolButton::clicked, this, &TFullScreenForm::sSpeedButton3Click);
+
+    PopupMenu_FullScreen = new QMenu(this);
+    PopupMenu_FullScreen->setObjectName(QStringLiteral("PopupMenu_FullScreen"));
+    auto entry = [this](const char* name, const QString& caption) {
+        QAction* a = caption == QLatin1String("-") ? PopupMenu_FullScreen->addSeparator()
+                                                   : PopupMenu_FullScreen->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    FullScreen_Menu_AutoPlay = entry("FullScreen_Menu_AutoPlay", QStringLiteral("自动播放"));
+    FullScreen_Menu_Stop = entry("FullScreen_Menu_Stop", QStringLiteral("停止播放"));
+    FullScreen_Menu_Line01 = entry("FullScreen_Menu_Line01", QStringLiteral("-"));
+    FullScreen_Menu_Line02 = entry("FullScreen_Menu_Line02", QStringLiteral("-"));
+    FullScreen_Menu_ESC = entry("FullScreen_Menu_ESC", QStringLiteral("返回(ESC)"));
+    connect(FullScreen_Menu_AutoPlay, &QAction::triggered, this,
+            &TFullScreenForm::FullScreen_Menu_AutoPlayClick);
+    connect(FullScreen_Menu_Stop, &QAction::triggered, this, &TFullScreenForm::FullScreen_Menu_StopClick);
+    connect(FullScreen_Menu_ESC, &QAction::triggered, this, &TFullScreenForm::FullScreen_Menu_ESCClick);
+
+    // Whenever the program loses activation while this window shows, it takes the front again.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive) keepInFront();
+    });
+    if (s_.courseMenus) attachCourseMenus(s_.courseMenus);
+    s_.fullScreen = this;
+}
+
+TFullScreenForm::~TFullScreenForm() {
+    detachCatalogue();
+    if (s_.fullScreen == this) s_.fullScreen = nullptr;
+}
+
+void TFullScreenForm::keepInFront() {
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
+}
+
+void TFullScreenForm::attachCourseMenus(CourseMenus* menus) {
+    if (!menus) return;
+    connect(menus, &CourseMenus::catalogueBuilt, this,
+            [this](CatalogueKind, QMenu* m) { insertCatalogue(m); });
+    if (menus->lastBuiltCatalogue()) insertCatalogue(menus->lastBuiltCatalogue());
+}
+
+void TFullScreenForm::insertCatalogue(QMenu* catalogue) {
+    detachCatalogue();
+    if (!catalogue) return;
+    catalogue->setTitle(kSelectLesson);
+    catalogue->menuAction()->setObjectName(QStringLiteral("SelectLesson"));
+    PopupMenu_FullScreen->insertAction(FullScreen_Menu_Line02, catalogue->menuAction());
+}
+
+void TFullScreenForm::detachCatalogue() {
+    const QList<QAction*> actions = PopupMenu_FullScreen->actions();
+    if (actions.size() >= 4 && actions[3]->text() == kSelectLesson)
+        PopupMenu_FullScreen->removeAction(actions[3]);
+}
+
+ModuleFrame* TFullScreenForm::module() const {
+    const int code = s_.shell.moduleCode;
+    if ((code != 4 && code != 7) || !s_.mainForm) return nullptr;
+    ModuleFrame* m = s_.mainForm->activeFrame();
+    if (!m ||
+        (m->frameName() != QLatin1String("WordFrame01") && m->frameName() != QLatin1String("TextFrame01")))
+        return nullptr;
+    return m;
+}
+
+data::Dataset* TFullScreenForm::moduleTable() const {
+    ModuleFrame* m = module();
+    data::Dataset* table = m ? m->findChild<data::Dataset*>(QStringLiteral("ABSQuery_Temp")) : nullptr;
+    return table && table->active() ? table : nullptr;
+}
+
+void TFullScreenForm::clickModuleButton(const char* name) {
+    if (ModuleFrame* m = module())
+        if (auto* b = m->findChild<QAbstractButton*>(QLatin1String(name))) b->click();
+}
+
+void TFullScreenForm::showLesson(const QString& lesson) {
+    LessonLabel->setText(lesson);
+}
+
+void TFullScreenForm::showItem(const QString& word, const QString& meaning, const QString& position) {
+    LL_DispLabel->setText(word);
+    LL_ChineseLabel->setText(meaning);
+    LL_JLabel->setText(position);
+}
+
+void TFullScreenForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TFullScreenForm::FormShow() {
+    if (const QScreen* sc = screen()) setGeometry(sc->geometry());
+    activateWindow();
+    setFocus();
+    LL_DispLabel->setFont(designFont(QStringLiteral("QvTahoma"), 37));
+    LL_ChineseLabel->setFont(designFont(QStringLiteral("宋体"), 37));
+    if (ModuleFrame* m = module()) {
+        auto text = [m](const char* name) {
+            const auto* l = m->findChild<QLabel*>(QLatin1String(name));
+            return l ? l->text().trimmed() : QString();
+        };
+        LessonLabel->setText(text("SelLessonLabel"));
+        LL_DispLabel->setText(text("LL_DispLabel"));
+        LL_ChineseLabel->setText(text("LL_ChineseLabel"));
+        const data::Dataset* table = moduleTable();
+        LL_JLabel->setText(table ? QString::number(table->recNo()) + QLatin1Char('/') +
+                                       QString::number(table->recordCount())
+                                 : QString());
+    }
+    FullScreen_Menu_AutoPlay->setEnabled(!s_.shell.autoPlay);
+    FullScreen_Menu_Stop->setEnabled(s_.shell.autoPlay);
+}
+
+void TFullScreenForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placePanels();
+}
+
+void TFullScreenForm::placePanels() {
+    const int w = width(), h = height();
+    // The upper half of what the top strip leaves; a half rounds to even.
+    const int learn = int(std::nearbyint((h - kLessonHeight) * 0.5));
+    LessonPanel->setGeometry(0, 0, w, kLessonHeight);
+    LearnPanel->setGeometry(0, kLessonHeight, w, learn);
+    CtrlPanel->setGeometry(0, h - kCtrlHeight, w, kCtrlHeight);
+    ChinesePanel->setGeometry(0, kLessonHeight + learn, w, qMax(0, h - kCtrlHeight - kLessonHeight - learn));
+    const QSize group = ctrlGroup_->sizeHint();
+    ctrlGroup_->setGeometry(CentreOffset(w - group.width()), CentreOffset(kCtrlHeight - group.height()),
+                            group.width(), group.height());
+}
+
+void TFullScreenForm::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Right:
+            sSpeedButton3->click();
+            break;
+        case Qt::Key_Left:
+            sSpeedButton2->click();
+            break;
+        case Qt::Key_Space:
+            if (!s_.shell.autoPlay) sSpeedButton1->click();
+            break;
+        case Qt::Key_Escape:
+            close();
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+}
+
+void TFullScreenForm::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    close();
+}
+
+void TFullScreenForm::contextMenuEvent(QContextMenuEvent* event) {
+    PopupMenu_FullScreen->popup(event->globalPos());
+}
+
+void TFullScreenForm::sSpeedButton1Click() {
+    ModuleFrame* m = module();
+    data::Dataset* table = moduleTable();
+    if (!m || !table || table->isEmpty() || !s_.soundService) return;
+    const auto* mute = m->findChild<QCheckBox*>(QStringLiteral("sCheckBox3"));
+    const auto* speed = m->findChild<QSlider*>(QStringLiteral("sTrackBar1"));
+    try {
+        s_.soundService->PlayRecordClip(table->fieldByName(QStringLiteral("Sound_Qv")).asBytes(),
+                                        mute && mute->isChecked(),
+                                        speed ? speed->value() : s_.shell.speechRate);
+    } catch (const data::DbError& e) {
+        qWarning("Full screen pronounce: %s", qPrintable(e.message()));
+    }
+}
+
+void TFullScreenForm::sSpeedButton2Click() {
+    if (!module()) return;
+    if (s_.shell.autoPlay) clickModuleButton("sBitBtn3");
+    clickModuleButton("sBitBtn4");
+}
+
+void TFullScreenForm::sSpeedButton3Click() {
+    if (!module()) return;
+    if (s_.shell.autoPlay) clickModuleButton("sBitBtn3");
+    data::Dataset* table = moduleTable();
+    if (!table) return;
+    // The list wraps around: after the last record comes the first.
+    if (table->recNo() != table->recordCount())
+        clickModuleButton("sBitBtn5");
+    else
+        table->first();
+}
+
+void TFullScreenForm::FullScreen_Menu_AutoPlayClick() {
+    if (!module()) return;
+    clickModuleButton("sBitBtn1");
+    FullScreen_Menu_Stop->setEnabled(true);
+    FullScreen_Menu_AutoPlay->setEnabled(false);
+}
+
+void TFullScreenForm::FullScreen_Menu_StopClick() {
+    if (!module()) return;
+    if (s_.shell.autoPlay) clickModuleButton("sBitBtn3");
+    FullScreen_Menu_Stop->setEnabled(false);
+    FullScreen_Menu_AutoPlay->setEnabled(true);
+}
+
+void TFullScreenForm::FullScreen_Menu_ESCClick() {
+    if (module()) close();
+}
+
+}  // namespace qv

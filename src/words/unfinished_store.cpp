@@ -1,0 +1,184 @@
+#include "unfinished_store.h"
+
+#include <QFile>
+#include <QtDebug>
+
+#include "data/database.h"
+#include "data/database_registry.h"
+#include "data/db_error.h"
+#include "data/query.h"
+#include "data/session.h"
+#include "data/table.h"
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "platform/program_folder.h"
+
+namespace qv::words {
+
+namespace {
+const QString kWordTemp = QStringLiteral("WordTemp");
+
+// What leaving the first-memorization module on a page writes: the mode it was in, and the mode to
+// open next when nothing is left.
+struct LeaveStep {
+    int mode;
+    int nextMode;
+    bool storesRow;  // the read-after page keeps its row instead of a count
+};
+constexpr LeaveStep kFirstMemorizationSteps[] = {{0, 0, false}, {2, 3, true}, {3, 4, false}, {4, 1, false}};
+}  // namespace
+
+UnfinishedStore::UnfinishedStore(IniFile& settings, const QString& section, data::Session& session,
+                                 data::Table* disk, const QString& diskTableName)
+    : settings_(settings), section_(section), session_(session), disk_(disk) {
+    if (!disk_) {
+        ownDisk_ = std::make_unique<data::Table>(session_);
+        ownDisk_->setDatabaseName(QString::fromLatin1(data::kUnFinishedDB));
+        ownDisk_->setTableName(diskTableName);
+    }
+    memory_ = std::make_unique<data::Table>(session_);
+    memory_->setInMemory(true);
+    memory_->setDatabaseName(QString::fromLatin1(data::kMemory));
+    memory_->setTableName(kWordTemp);
+}
+
+UnfinishedStore::~UnfinishedStore() = default;
+
+data::Table& UnfinishedStore::disk() {
+    return disk_ ? *disk_ : *ownDisk_;
+}
+
+int UnfinishedStore::finishProgress() const {
+    return settings_.readInteger(section_, QStringLiteral("FinishProgress"), 0);
+}
+int UnfinishedStore::unfinishedMode() const {
+    return settings_.readInteger(section_, QStringLiteral("UnfinishedWZ"), 1);
+}
+int UnfinishedStore::residualCount() const {
+    return settings_.readInteger(section_, QStringLiteral("ResidualRecordCount"), 0);
+}
+int UnfinishedStore::recordRow() const {
+    return settings_.readInteger(section_, QStringLiteral("RecordWZ"), 0);
+}
+
+void UnfinishedStore::write(const char* key, int value) {
+    settings_.writeInteger(section_, QLatin1String(key), value);
+}
+
+void UnfinishedStore::saveFirstMemorization(int page, int rows, int position) {
+    if (page < 1 || page > 3) return;  // leaving the browse mode stores nothing
+    const LeaveStep& step = kFirstMemorizationSteps[page];
+    write("UnfinishedWZ", step.mode);
+    if (rows <= 0) {
+        write("UnfinishedWZ", step.nextMode);
+        write("FinishProgress", 0);
+        write("ResidualRecordCount", 0);
+        return;
+    }
+    write("FinishProgress", 1);
+    write(step.storesRow ? "RecordWZ" : "ResidualRecordCount", step.storesRow ? position : rows);
+    copyToDisk();
+}
+
+UnfinishedStore::StartChoice UnfinishedStore::startupChoice() const {
+    switch (finishProgress()) {
+        case 1:
+            return {unfinishedMode(), false};
+        case 2:
+            return {1, true};
+        default:
+            return {1, false};
+    }
+}
+
+UnfinishedStore::Resume UnfinishedStore::resumeFirstMemorization(int page, Dialogs& dialogs,
+                                                                 QWidget* parent) {
+    if (finishProgress() != 1 || page == 0) return Resume::NothingPending;
+    const int n = residualCount();
+    QString question;
+    if (page == 1)
+        question = QStringLiteral("上次未学完，是否要接着继续学完吗？");
+    else if ((page == 2 && n >= 5) || page == 3)
+        question = QStringLiteral("上次有 ") + QString::number(n) +
+                   QStringLiteral(" 个单词未学完，是否要继续学完吗？");
+    const bool yes =
+        !question.isEmpty() && dialogs.messageBox(question, QStringLiteral("提示"), MsgIcon::Question,
+                                                  MsgButton::Yes | MsgButton::No, parent) == MsgButton::Yes;
+    write("UnfinishedWZ", 1);
+    write("FinishProgress", 0);
+    write("ResidualRecordCount", 0);
+    // The read-after page restores its row from RecordWZ.
+    if (!(yes && page == 1)) write("RecordWZ", 0);
+    return yes ? Resume::Restore : Resume::LoadAfresh;
+}
+
+bool UnfinishedStore::openDiskDatabase(data::Database& db, bool fresh) {
+    const QString path = ProgramFolder::resolveCaseInsensitive(db.fileName());
+    // No file yet is the ordinary state before the first save.
+    if (!fresh && !db.connected() && !db.fileName().isEmpty() && !QFile::exists(path)) fresh = true;
+    if (!fresh) {
+        try {
+            db.open();
+            return true;
+        } catch (const data::DbError& e) {
+            qWarning("The unfinished-learning database cannot be opened, starting a new one: %s",
+                     qPrintable(e.message()));
+        }
+    }
+    try {
+        db.close();
+        if (!db.fileName().isEmpty() && QFile::exists(path) && !QFile::remove(path))
+            qWarning("Cannot remove the damaged %s", qPrintable(path));
+        db.createFile();
+        return true;
+    } catch (const data::DbError& e) {
+        qWarning("Cannot create the unfinished-learning database: %s", qPrintable(e.message()));
+        return false;
+    }
+}
+
+bool UnfinishedStore::copyToDisk() {
+    try {
+        if (!memory_->exists()) return true;
+    } catch (const data::DbError& e) {
+        qWarning("Saving the unfinished words: %s", qPrintable(e.message()));
+        return false;
+    }
+    data::Table& target = disk();
+    // A first failure may come from a damaged file that opened; the second try starts a new file.
+    for (const bool fresh : {false, true}) {
+        try {
+            data::Database& db = target.database();
+            if (!openDiskDatabase(db, fresh)) return false;
+            if (target.exists()) target.deleteTable();
+            memory_->copyTable(target.tableName(), db);
+            return true;
+        } catch (const data::DbError& e) {
+            qWarning("Saving the unfinished words: %s", qPrintable(e.message()));
+        }
+    }
+    return false;
+}
+
+bool UnfinishedStore::copyFromDisk(data::Query& work) {
+    try {
+        data::Table& source = disk();
+        source.database().open();
+        if (!source.exists()) return false;
+        work.close();
+        if (memory_->exists()) memory_->deleteTable();
+        source.copyTable(kWordTemp, session_.memory());
+        work.setDatabaseName(QString::fromLatin1(data::kMemory));
+        work.clearSql();
+        work.addSql(QStringLiteral("Select * From WordTemp"));
+        work.setRequestLive(true);
+        work.open();
+        work.first();
+        return true;
+    } catch (const data::DbError& e) {
+        qWarning("Restoring the unfinished words: %s", qPrintable(e.message()));
+        return false;
+    }
+}
+
+}  // namespace qv::words

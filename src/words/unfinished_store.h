@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace qv {
+class Dialogs;
+class IniFile;
+}  // namespace qv
+namespace qv::data {
+class Database;
+class Query;
+class Session;
+class Table;
+}  // namespace qv::data
+
+namespace qv::words {
+
+// The unfinished-learning state of a word module: keys FinishProgress, UnfinishedWZ,
+// ResidualRecordCount and RecordWZ in the module's settings section, and a disk copy of its work
+// table WordTemp in UnFinishedDB ("data\TempDB.dat"). A missing or damaged TempDB.dat is replaced by
+// a fresh empty one when the words are saved; a disk table that cannot be read back is reported
+// as not restored, and the module loads its lesson afresh.
+class UnfinishedStore {
+public:
+    // `disk` is the main window's disk-table object (database UnFinishedDB, table named by the main
+    // window); without one the store uses its own on UnFinishedDB named `diskTableName`.
+    UnfinishedStore(IniFile& settings, const QString& section, data::Session& session, data::Table* disk,
+                    const QString& diskTableName);
+    ~UnfinishedStore();
+
+    int finishProgress() const;
+    int unfinishedMode() const;
+    int residualCount() const;
+    int recordRow() const;
+
+    // Save step of the first-memorization module when it is left on `page` (0..3) with `rows` rows
+    // in its work table and its current record at `position`.
+    void saveFirstMemorization(int page, int rows, int position);
+
+    // Which mode button the module clicks at start: 1..4, or 0 for none; allFinished when the whole
+    // sequence has been learned (the module then shows its warning).
+    struct StartChoice {
+        int mode = 1;
+        bool allFinished = false;
+    };
+    StartChoice startupChoice() const;
+
+    // Resume check at the start of a load of the first-memorization module on `page`: asks the
+    // question where one is due and resets the keys. Restore means the saved words are wanted.
+    enum class Resume { NothingPending, LoadAfresh, Restore };
+    Resume resumeFirstMemorization(int page, Dialogs& dialogs, QWidget* parent);
+
+    // Replaces the disk table by a copy of WordTemp from MEMORY (nothing when WordTemp does not
+    // exist). False when it could not be saved.
+    bool copyToDisk();
+    // Closes `work`, replaces WordTemp in MEMORY by the disk table and reopens `work` on it ("Select *
+    // From WordTemp", live), on its first row. False, and `work` possibly closed, when it failed.
+    bool copyFromDisk(data::Query& work);
+
+private:
+    void write(const char* key, int value);
+    bool openDiskDatabase(data::Database& db, bool fresh);
+    data::Table& disk();
+
+    IniFile& settings_;
+    QString section_;
+    data::Session& session_;
+    data::Table* disk_;
+    std::unique_ptr<data::Table> ownDisk_;
+    std::unique_ptr<data::Table> memory_;
+};
+
+}  // namespace qv::words

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QSortFilterProxyModel>
+
+namespace qv::words {
+
+// The browse grid's view of a word work table: the columns DanCi "单词", YinBiao "音标" and CiYi
+// "词意" in that order, record numbers as row titles, phonetic texts shown in IPA, read-only.
+class WordGridModel : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Fonts of the three shown columns, in order.
+    void setColumnFonts(const QList<QFont>& fonts) { fonts_ = fonts; }
+
+protected:
+    bool filterAcceptsColumn(int sourceColumn, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    QString sourceName(int sourceColumn) const;
+
+    QList<QFont> fonts_;
+};
+
+}  // namespace qv::words

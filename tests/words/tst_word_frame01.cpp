@@ -1,0 +1,401 @@
+// The word first-memorization frame: browsing, automatic playback, read-after, header settings and
+// lesson choice, on the fixture course and the virtual sound device.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "media/test_sounds.h"
+#include "word_fixture.h"
+
+using namespace qv;
+using qv::test::FixtureLesson;
+using qv::test::MakeWords;
+using qv::test::WordFixture;
+
+namespace {
+
+// One clip as the word player played it on the virtual device.
+struct Played {
+    char kind = '-';  // 'F' foreign, 'C' Chinese, '-' nothing sounded
+    double start = 0, length = 0, hz = 0;
+};
+
+// Runs automatic playback in virtual time: the device moves 1 ms at a time and the end of each clip
+// comes back through the routing; an armed step timer lets its interval pass on the device and then
+// fires. Stops when playback ends or after `maxClips` clips. `steps` receives "timer:interval".
+QList<Played> runPlayback(WordFixture& f, int maxClips, QStringList* steps) {
+    QList<Played> clips;
+    QSignalSpy stopped(&f.play, &media::SoundPlay::stopped);
+    double lastStart = -1;
+    for (int guard = 0; guard < 200000 && clips.size() < maxClips; ++guard) {
+        int armed = 0;
+        for (int n = 1; n <= 3; ++n)
+            if (f.frame->autoSpeakTimer(n)->isActive()) armed = n;
+        if (armed) {
+            QTimer* t = f.frame->autoSpeakTimer(armed);
+            if (steps) *steps << QStringLiteral("%1:%2").arg(armed).arg(t->interval());
+            f.device.advance(t->interval());
+            if (armed == 1) f.frame->AutoSpeakTimer01Timer();
+            if (armed == 2) f.frame->AutoSpeakTimer02Timer();
+            if (armed == 3) f.frame->AutoSpeakTimer03Timer();
+            continue;
+        }
+        if (!f.shell.autoPlay) break;
+        f.device.advance(1);
+        QCoreApplication::processEvents();
+        for (const QList<QVariant>& s : std::as_const(stopped)) {
+            if (s.at(0).toInt() != media::SoundPlay::kWordPlayer) continue;
+            Played p;
+            if (f.device.hasRecord(3) && f.device.record(3).startedAtMs != lastStart) {
+                const auto& r = f.device.record(3);
+                lastStart = r.startedAtMs;
+                p.start = r.startedAtMs;
+                p.length = r.finishedAtMs - r.startedAtMs;
+                p.kind = p.length > 250 ? 'C' : 'F';
+                p.hz = test::zeroCrossingHz(r.samples, 2, 44100);
+            } else {
+                p.start = f.device.nowMs();
+            }
+            clips << p;
+        }
+        stopped.clear();
+    }
+    return clips;
+}
+
+QString kinds(const QList<Played>& clips) {
+    QString s;
+    for (const Played& p : clips) s += QLatin1Char(p.kind);
+    return s;
+}
+
+}  // namespace
+
+class TestWordFrame01 : public QObject {
+    Q_OBJECT
+private slots:
+    void automaticPlaybackChain_data() {
+        QTest::addColumn<bool>("mute");
+        QTest::newRow("with sound") << false;
+        QTest::newRow("muted clips keep the rhythm") << true;
+    }
+    void automaticPlaybackChain() {
+        QFETCH(bool, mute);
+        WordFixture f({{"L1", MakeWords(2, "word", 200, 300)}});
+        for (auto [k, v] : {std::pair{"QvSpeakCiShu", 2}, {"ChiSpeakCiShu", 1}, {"JGTime", 2}})
+            f.settings.writeInteger("WordSteno", k, v);
+        f.settings.writeBool("WordSteno", "RandomOrder", false);
+        f.settings.writeBool("WordSteno", "Mute", mute);
+        f.openModule();
+        f.click("sBitBtn1");
+        QVERIFY(f.shell.autoPlay);
+        QVERIFY(!f.child<QWidget>("sPanel1")->isEnabled());
+        QVERIFY(!f.child<QPushButton>("sBitBtn5")->isEnabled());
+        QStringList steps;
+        const QList<Played> clips = runPlayback(f, 100, &steps);
+
+        // Each word: foreign, 2 s, foreign, 2 s, Chinese, 2 s; the next word starts 1 ms after the move.
+        QCOMPARE(kinds(clips), QString("FFCFFC"));
+        QCOMPARE(steps,
+                 (QStringList{"1:1", "1:2000", "2:2000", "3:2000", "1:1", "1:2000", "2:2000", "3:2000"}));
+        const double gaps[] = {2000, 2000, 2001, 2000, 2000};
+        for (int i = 1; i < clips.size(); ++i) {
+            QVERIFY2(qAbs(clips[i].length - (clips[i].kind == 'F' ? 200 : 300)) <= 3,
+                     qPrintable(QString::number(i)));
+            const double gap = clips[i].start - (clips[i - 1].start + clips[i - 1].length);
+            QVERIFY2(qAbs(gap - gaps[i - 1]) <= 1.0,
+                     qPrintable(QStringLiteral("gap %1: %2").arg(i).arg(gap)));
+        }
+        if (!mute) {
+            // The right word's clips: word 1 twice, its Chinese, then word 2.
+            QVERIFY(qAbs(clips[0].hz - test::ForeignHz(0)) < 15);
+            QVERIFY(qAbs(clips[2].hz - test::kChineseHz) < 30);
+            QVERIFY(qAbs(clips[3].hz - test::ForeignHz(1)) < 15);
+        }
+        // LoopSpeak is absent: playback ends after the last word and the stopped state is back.
+        QVERIFY(!f.shell.autoPlay);
+        QCOMPARE(f.child<QPushButton>("sBitBtn1")->text(), QString("播放"));
+        QVERIFY(f.child<QPushButton>("sBitBtn1")->isEnabled());
+        QVERIFY(!f.child<QPushButton>("sBitBtn3")->isEnabled());
+        QVERIFY(f.child<QWidget>("sPanel1")->isEnabled());
+        QVERIFY(f.child<QPushButton>("sBitBtn4")->isEnabled());
+        QVERIFY(!f.child<QPushButton>("sBitBtn5")->isEnabled());
+        QCOMPARE(f.text("LL_DispLabel"), QString("word02"));
+        QCOMPARE(f.play.status(3), int(media::SoundPlay::Empty));
+    }
+
+    void loopSpeakStartsAgainAtTheTop() {
+        WordFixture f({{"L1", MakeWords(2, "word", 100, 300)}});
+        f.settings.writeBool("WordSteno", "RandomOrder", false);
+        f.settings.writeBool("WordSteno", "SpeakChinese", false);
+        f.settings.writeBool("WordSteno", "LoopSpeak", true);
+        f.settings.writeInteger("WordSteno", "QvSpeakCiShu", 1);
+        f.settings.writeInteger("WordSteno", "JGTime", 1);
+        f.openModule();
+        f.click("sBitBtn1");
+        const QList<Played> clips = runPlayback(f, 3, nullptr);
+        QCOMPARE(kinds(clips), QString("FFF"));
+        QVERIFY(f.shell.autoPlay);
+        QCOMPARE(f.text("LL_DispLabel"), QString("word01"));
+        QCOMPARE(f.text("LL_JSPanel"), QString("1/2"));
+        f.click("sBitBtn3");
+        QVERIFY(!f.shell.autoPlay);
+        for (int n = 1; n <= 3; ++n) QVERIFY(!f.frame->autoSpeakTimer(n)->isActive());
+    }
+
+    void emptyOrUnplayableClipStillMovesOn_data() {
+        QTest::addColumn<QByteArray>("clip");
+        QTest::newRow("empty clip") << QByteArray();
+        QTest::newRow("not a sound") << QByteArray("this is no recording at all");
+    }
+    void emptyOrUnplayableClipStillMovesOn() {
+        QFETCH(QByteArray, clip);
+        QList<test::FixtureWord> words = MakeWords(2, "word", 150, 0);
+        words[0].soundQv = clip;
+        WordFixture f({{"L1", words}});
+        f.settings.writeBool("WordSteno", "RandomOrder", false);
+        f.settings.writeBool("WordSteno", "SpeakChinese", false);
+        f.settings.writeBool("WordSteno", "Mute", false);
+        f.settings.writeInteger("WordSteno", "QvSpeakCiShu", 1);
+        f.openModule();
+        f.click("sBitBtn1");
+        const QList<Played> clips = runPlayback(f, 10, nullptr);
+        QCOMPARE(kinds(clips), QString("-F"));
+        QVERIFY(qAbs(clips[1].hz - test::ForeignHz(1)) < 15);
+        QVERIFY(!f.shell.autoPlay);
+        QCOMPARE(f.text("LL_DispLabel"), QString("word02"));
+    }
+
+    void firstDisplayShowsTheBareMeaning() {
+        WordFixture f({{"L1", MakeWords(3)}});
+        f.settings.writeBool("WordSteno", "RandomOrder", false);
+        f.openModule();
+        QCOMPARE(f.text("LearnPositionLabel"), QString("浏览记忆"));
+        QCOMPARE(f.text("LL_DispLabel"), QString("word01"));
+        QCOMPARE(f.text("LL_ChineseLabel"), QString("意思01"));
+        QCOMPARE(f.text("LL_JSPanel"), QString("1/3"));
+        QVERIFY(!f.child<QPushButton>("sBitBtn4")->isEnabled());
+        f.click("sBitBtn5");
+        QCOMPARE(f.text("LL_ChineseLabel"), QString("[n.] 意思02"));
+        QCOMPARE(f.text("LL_JSPanel"), QString("2/3"));
+        QCOMPARE(f.timer("Speak_Timer")->interval(), 500);
+        QVERIFY(f.timer("Speak_Timer")->isActive());
+        f.click("sBitBtn4");
+        QCOMPARE(f.text("LL_ChineseLabel"), QString("[n.] 意思01"));
+        f.click("sBitBtn5");
+        f.click("sBitBtn5");
+        // The third word has no part of speech.
+        QCOMPARE(f.text("LL_ChineseLabel"), QString("意思03"));
+        QVERIFY(!f.child<QPushButton>("sBitBtn5")->isEnabled());
+        QVERIFY(f.child<QPushButton>("sBitBtn4")->isEnabled());
+    }
+
+    void gridClicksSpeakAtOnceOrAfterAMoment() {
+        WordFixture f({{"L1", MakeWords(5, "word", 60, 0)}});
+        f.settings.writeBool("WordSteno", "RandomOrder", false);
+        f.openModule();
+        auto* grid = f.child<QTableView>("DBGridEh1");
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QString("单词"));
+        QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QString("词意"));
+        QCOMPARE(grid->model()->columnCount(), 3);
+        auto clickRow = [grid](int row) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(row, 0)).center());
+        };
+        const int before = f.device.voicesStarted(3);
+        clickRow(2);
+        QCOMPARE(f.text("LL_JSPanel"), QString("3/5"));
+        QCOMPARE(f.text("LL_DispLabel"), QString("word03"));
+        QVERIFY(f.timer("Speak_Timer")->isActive());
+        QCOMPARE(f.device.voicesStarted(3), before);
+        f.timer("Speak_Timer")->stop();
+        clickRow(2);
+        QCOMPARE(f.device.voicesStarted(3), before + 1);
+        // Stepping with the buttons moves the grid along.
+        f.click("sBitBtn5");
+        QCOMPARE(grid->currentIndex().row(), 3);
+    }
+
+    void randomOrderKeepsEveryWordOnce() {
+        WordFixture f({{"L1", MakeWords(20)}, {"L2", MakeWords(3, "other")}});
+        f.openModule();
+        QStringList shown = f.tableWords();
+        QStringList expected;
+        for (const auto& w : MakeWords(20)) expected << w.danCi;
+        QVERIFY2(shown != expected, "twenty words came out in source order");
+        shown.sort();
+        QCOMPARE(shown, expected);
+        QCOMPARE(f.frame->total(), 20);
+        // Switching random order off reloads in source order.
+        f.click("sCheckBox2");
+        QVERIFY(f.runLoad());
+        QCOMPARE(f.tableWords(), expected);
+        QCOMPARE(f.settings.readBool("WordSteno", "RandomOrder", true), false);
+    }
+
+    void visitingADrillModeStoresOnes_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("跟读记忆") << 2;
+        QTest::newRow("逐词记忆") << 3;
+        QTest::newRow("拼写记忆") << 4;
+    }
+    void visitingADrillModeStoresOnes() {
+        QFETCH(int, mode);
+        WordFixture f({{"L1", MakeWords(5)}});
+        f.settings.writeInteger("WordSteno", "QvSpeakCiShu", 3);
+        f.settings.writeInteger("WordSteno", "JGTime", 4);
+        f.openModule();
+        // Starting the module filled the header from the file and its defaults, writing nothing back.
+        QCOMPARE(f.child<QSpinBox>("sSpinEdit1")->value(), 3);
+        QCOMPARE(f.child<QSpinBox>("sSpinEdit3")->value(), 4);
+        QVERIFY(f.child<QCheckBox>("sCheckBox1")->isChecked());
+        QVERIFY(f.child<QCheckBox>("sCheckBox3")->isChecked());
+        for (const char* k : {"ChiSpeakCiShu", "SpeakChinese", "Mute", "RandomOrder"})
+            QVERIFY2(!f.settings.hasKey("WordSteno", k), k);
+        QCOMPARE(f.child<QLabel>("sLabel2")->text(), QString("英语发音次数:"));
+        f.clickMode(mode);
+        for (const char* k : {"QvSpeakCiShu", "ChiSpeakCiShu", "JGTime"})
+            QCOMPARE(f.settings.readInteger("WordSteno", k, 0), 1);
+        QCOMPARE(f.settings.readBool("WordSteno", "SpeakChinese", true), false);
+        QCOMPARE(f.settings.readBool("WordSteno", "Mute", true), false);
+        QVERIFY(!f.child<QSpinBox>("sSpinEdit3")->isEnabled());
+        QVERIFY(!f.child<QCheckBox>("sCheckBox3")->isEnabled());
+        QVERIFY(f.child<QCheckBox>("sCheckBox2")->isEnabled());
+        QCOMPARE(
+            f.child<QToolButton>(QStringLiteral("sSpeedButton%1").arg(mode))->property("imageIndex").toInt(),
+            1);
+        // Back in browse: 1, 1, 1, and 汉语发音 stays off until the module starts again.
+        f.clickMode(1);
+        QCOMPARE(f.child<QSpinBox>("sSpinEdit1")->value(), 1);
+        QCOMPARE(f.child<QSpinBox>("sSpinEdit2")->value(), 1);
+        QCOMPARE(f.child<QSpinBox>("sSpinEdit3")->value(), 1);
+        QVERIFY(!f.child<QCheckBox>("sCheckBox1")->isChecked());
+        QVERIFY(!f.child<QCheckBox>("sCheckBox1")->isEnabled());
+        QVERIFY(f.child<QCheckBox>("sCheckBox3")->isEnabled());
+        QCOMPARE(f.settings.readInteger("WordSteno", "UnfinishedWZ", 0), 1);
+        QCOMPARE(f.child<QToolButton>("sSpeedButton1")->property("imageIndex").toInt(), 1);
+        QCOMPARE(
+            f.child<QToolButton>(QStringLiteral("sSpeedButton%1").arg(mode))->property("imageIndex").toInt(),
+            0);
+    }
+
+    void headerChangesAreWrittenAtOnce() {
+        WordFixture f({{"L1", MakeWords(3)}});
+        // The module starts its slider from the speech rate, which the main window reads from Tempo.
+        f.settings.writeInteger("SystemSet", "Tempo", 10);
+        f.settings.writeInteger("SystemSet", "Hint_TS", 1);
+        f.openModule();
+        // The lesson hint, while the hint counter lasts.
+        QVERIFY(f.timer("Timer_Hint")->isActive());
+        QCOMPARE(f.timer("Timer_Hint")->interval(), 2000);
+        f.frame->Timer_HintTimer();
+        QCOMPARE(f.dialogs.calls().last().text, QString("点击这里，选择学习课程！"));
+        QCOMPARE(f.dialogs.calls().last().caption, QString("提示："));
+        QCOMPARE(f.child<QSlider>("sTrackBar1")->value(), 10);
+        QVERIFY(!f.settings.hasKey("SystemSet", "QvTTSSpeed_A"));
+        f.child<QSlider>("sTrackBar1")->setValue(-50);
+        QCOMPARE(f.shell.speechRate, -50);
+        QCOMPARE(f.settings.readInteger("SystemSet", "QvTTSSpeed_A", 0), -50);
+        f.child<QSpinBox>("sSpinEdit3")->setValue(5);
+        QCOMPARE(f.settings.readInteger("WordSteno", "JGTime", 0), 5);
+        f.click("sCheckBox3");
+        QCOMPARE(f.settings.readBool("WordSteno", "Mute", true), false);
+        QVERIFY(!f.timer("Timer1")->isActive());
+        // The next clip plays at the slider's tempo.
+        f.frame->Speak_TimerTimer();
+        QCOMPARE(f.play.tempo(3), -50);
+    }
+
+    void lessonChoiceDuringPlaybackStopsItFirst_data() {
+        QTest::addColumn<bool>("fullScreen");
+        QTest::newRow("in the module") << false;
+        QTest::newRow("from the full-screen window") << true;
+    }
+    void lessonChoiceDuringPlaybackStopsItFirst() {
+        QFETCH(bool, fullScreen);
+        WordFixture f({{"L1", MakeWords(3, "word", 400, 300)}, {"L2", MakeWords(2, "other")}});
+        f.settings.writeBool("WordSteno", "RandomOrder", false);
+        f.openModule();
+        if (fullScreen) f.click("sSpeedButton5");
+        QCOMPARE(f.full->isVisible(), fullScreen);
+        f.click("sBitBtn1");
+        f.frame->AutoSpeakTimer01Timer();
+        f.device.advance(50);
+        QCOMPARE(f.play.status(3), int(media::SoundPlay::Playing));
+        f.w->courseMenus()->chooseLesson(CatalogueKind::Word,
+                                         {0, test::kFixtureBook, 0, test::kFixtureUnit, 1, "L2"});
+        // Stopped before the reload: no clip, no step waiting, the stopped state shown.
+        QVERIFY(!f.shell.autoPlay);
+        QCOMPARE(f.play.status(3), int(media::SoundPlay::Empty));
+        QVERIFY(!f.child<QPushButton>("sBitBtn3")->isEnabled());
+        QVERIFY(f.full->FullScreen_Menu_AutoPlay->isEnabled());
+        QVERIFY(!f.full->FullScreen_Menu_Stop->isEnabled());
+        QCOMPARE(f.text("SelLessonLabel"), QString("L2"));
+        QCOMPARE(f.settings.readString("WordSteno", "LessonName", ""), QString("L2"));
+        QCOMPARE(f.settings.readInteger("WordSteno", "LessonIdx", 0), 1);
+        f.device.advance(1000);
+        QCoreApplication::processEvents();
+        for (int n = 1; n <= 3; ++n) QVERIFY(!f.frame->autoSpeakTimer(n)->isActive());
+        QVERIFY(f.runLoad());
+        QCOMPARE(f.tableWords(), (QStringList{"other01", "other02"}));
+        QCOMPARE(f.text("LL_DispLabel"), QString("other01"));
+        f.w->courseMenus()->waitForLoaders();
+    }
+
+    void readAfterShowsNeighboursAndMarks() {
+        WordFixture f({{"L1", MakeWords(3, "word", 100, 0)}});
+        f.settings.writeBool("WordSteno", "RandomOrder", false);
+        f.openModule();
+        f.clickMode(2);
+        QCOMPARE(f.text("LearnPositionLabel"), QString("跟读记忆"));
+        QCOMPARE(f.text("GD_DispLabel"), QString("word01"));
+        QCOMPARE(f.text("GD_RomanLabel"), QString("ˈwɜːd"));
+        QCOMPARE(f.text("GD_ChineseLabel"), QString("[n.] 意思01"));
+        QCOMPARE(f.text("GD_YiXueLabel"), QString());
+        QCOMPARE(f.text("GD_WeiXueLabel"), QString("word02"));
+        QCOMPARE(f.text("GD_JSLabel"), QString("1/3"));
+        QCOMPARE(f.frame->wordList(), (QStringList{"word01", "word02", "word03"}));
+        QVERIFY(!f.child<QToolButton>("sSpeedButton15")->isEnabled());
+        // The row is spoken at once, and not muted: the mute box is off in this mode.
+        QCOMPARE(f.device.voicesStarted(3), 1);
+        QCOMPARE(f.play.volume(3), 100);
+        f.click("sSpeedButton16");
+        QCOMPARE(f.text("GD_YiXueLabel"), QString("word01"));
+        QCOMPARE(f.text("GD_WeiXueLabel"), QString("word03"));
+        QCOMPARE(f.timer("Speak_Timer")->interval(), 10);
+        QVERIFY(f.timer("Speak_Timer")->isActive());
+        f.click("sSpeedButton17");
+        QVERIFY(!f.child<QLabel>("Image1")->isHidden());
+        f.click("sSpeedButton16");
+        QVERIFY(f.child<QLabel>("Image1")->isHidden());
+        QCOMPARE(f.text("GD_WeiXueLabel"), QString());
+        QVERIFY(!f.child<QToolButton>("sSpeedButton16")->isEnabled());
+        f.click("sSpeedButton15");
+        QVERIFY(!f.child<QLabel>("Image1")->isHidden());
+        QCOMPARE(f.table().fieldByName("GD_Flag").asString(), QString("1"));
+
+        // Recording and listening on the recorder panel; another row ends the listening.
+        QCOMPARE(f.child<QComboBox>("ComboInputDevices")->currentText(), QString("虚拟麦克风"));
+        f.click("sSpeedButton13");
+        QCOMPARE(f.child<QToolButton>("sSpeedButton13")->text(), QString("停 止"));
+        QCOMPARE(f.recorder.status(), int(media::SoundRecorder::Recording));
+        f.device.advance(300);
+        QCoreApplication::processEvents();
+        f.click("sSpeedButton14");
+        QCOMPARE(f.child<QToolButton>("sSpeedButton13")->text(), QString("录 音"));
+        QCOMPARE(f.recorder.status(), int(media::SoundRecorder::PlayingBack));
+        QVERIFY(qAbs(f.recorder.lastRecording()->durationMs() - 300) <= 2);
+        f.click("sSpeedButton16");
+        QCOMPARE(f.recorder.status(), int(media::SoundRecorder::Ready));
+    }
+};
+
+QTEST_MAIN(TestWordFrame01)
+#include "tst_word_frame01.moc"

@@ -1,0 +1,105 @@
+#include "word_course.h"
+
+#include "data/cipher.h"
+#include "data/cipher_keys.h"
+#include "data/data_fixtures.h"
+#include "data/query.h"
+#include "data/session.h"
+#include "media/test_sounds.h"
+#include "mocks/temp_program_folder.h"
+
+namespace qv::test {
+
+namespace {
+
+QVariant textOrNull(const QString& s) {
+    return s.isNull() ? QVariant() : QVariant(s);
+}
+
+QVariant blobOrNull(const QByteArray& b) {
+    return b.isEmpty() ? QVariant() : QVariant(b);
+}
+
+void run(data::Session& session, const QString& db, const QString& sql,
+         const QList<QPair<QString, QVariant>>& params) {
+    data::Query q(session);
+    q.setDatabaseName(db);
+    q.setSqlText(sql);
+    for (const auto& [name, value] : params) q.setParam(name, value);
+    q.execSql();
+}
+
+}  // namespace
+
+void BuildWordCourse(const TempProgramFolder& home, const data::CipherKeys& keys,
+                     const QList<FixtureLesson>& lessons) {
+    const QByteArray pw = keys.databasePassword();
+    makeDatabase(home.path("data/m_Data.dat"), pw,
+                 "create table TB_cBook (ID AUTOINC, Book WideString(50), DBFileName WideString(50));"
+                 "create table TB_cUnit (ID AUTOINC, Book WideString(50), Unit WideString(50));"
+                 "create table TB_cLesson (ID AUTOINC, Unit WideString(50), Lesson WideString(50));"
+                 "create table TB_jBook (ID AUTOINC, Book WideString(50), DBFileName WideString(50));"
+                 "create table TB_jUnit (ID AUTOINC, Book WideString(50), Unit WideString(50));"
+                 "create table TB_jLesson (ID AUTOINC, Unit WideString(50), Lesson WideString(50));");
+    makeDatabase(home.path("data/u_Data.dat"), pw,
+                 "create table TB_cUnit (ID AUTOINC, Book WideString(50), Unit WideString(50));"
+                 "create table TB_cLesson (ID AUTOINC, Book WideString(50), Unit WideString(50), "
+                 "Lesson WideString(50));"
+                 "create table TB_Word (ID AUTOINC, DanCi WideString(200), YinBiao WideString(200), "
+                 "CiXing WideString(10), CiYi WideString(200), Sound_Qv BLOB, Sound_Chi BLOB, "
+                 "Lesson WideString(50), Unit WideString(50), Book WideString(50));");
+    makeDatabase(home.path("data/w_test.dat"), pw,
+                 "create table TB_Word (ID AUTOINC, DanCi WideString(200), YinBiao WideString(200), "
+                 "CiXing WideString(10), CiYi WideString(200), Sound_Qv BLOB, Sound_Chi BLOB, "
+                 "Lesson WideString(50), Unit WideString(50), Book WideString(50));");
+
+    data::Session session;
+    for (const auto& [name, file] :
+         {std::pair{"Menu", "data/m_Data.dat"}, std::pair{"Book", "data/w_test.dat"}}) {
+        data::Database& db = session.database(QLatin1String(name));
+        db.setFileName(home.path(QLatin1String(file)));
+        db.setPassword(pw);
+    }
+    run(session, "Menu", "insert into TB_cBook (Book, DBFileName) values (:b, 'w_test.dat')",
+        {{"b", kFixtureBook}});
+    run(session, "Menu", "insert into TB_cUnit (Book, Unit) values (:b, :u)",
+        {{"b", kFixtureBook}, {"u", kFixtureUnit}});
+    const QByteArray key = keys.wordFieldKey();
+    for (const FixtureLesson& lesson : lessons) {
+        run(session, "Menu", "insert into TB_cLesson (Unit, Lesson) values (:u, :l)",
+            {{"u", kFixtureUnit}, {"l", lesson.name}});
+        for (const FixtureWord& w : lesson.words)
+            run(session, "Book",
+                "insert into TB_Word (DanCi, YinBiao, CiXing, CiYi, Sound_Qv, Sound_Chi, Lesson, Unit, Book) "
+                "values (:d, :y, :x, :c, :sq, :sc, :l, :u, :b)",
+                {{"d", w.danCi.isNull() ? QVariant() : QVariant(data::EncipherForeign(w.danCi, key))},
+                 {"y", textOrNull(w.yinBiao)},
+                 {"x", textOrNull(w.ciXing)},
+                 {"c", w.ciYi.isNull() ? QVariant() : QVariant(data::EncipherChinese(w.ciYi, key))},
+                 {"sq", blobOrNull(w.soundQv)},
+                 {"sc", blobOrNull(w.soundChi)},
+                 {"l", lesson.name},
+                 {"u", kFixtureUnit},
+                 {"b", kFixtureBook}});
+    }
+}
+
+QList<FixtureWord> MakeWords(int count, const QString& prefix, int foreignMs, int chineseMs) {
+    QList<FixtureWord> words;
+    const QByteArray chinese =
+        chineseMs > 0 ? wavBytes(sineTone(44100, 1, chineseMs, kChineseHz)) : QByteArray();
+    for (int i = 0; i < count; ++i) {
+        const QString n = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        FixtureWord w;
+        w.danCi = prefix + n;
+        w.yinBiao = QStringLiteral("ˈwɜːd");
+        w.ciXing = i % 3 == 2 ? QString() : QStringLiteral("n.");
+        w.ciYi = QStringLiteral("意思") + n;
+        if (foreignMs > 0) w.soundQv = mp3Bytes(sineTone(44100, 1, foreignMs, ForeignHz(i)));
+        w.soundChi = chinese;
+        words.append(w);
+    }
+    return words;
+}
+
+}  // namespace qv::test

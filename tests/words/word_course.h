@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace qv::data {
+class CipherKeys;
+}
+
+namespace qv::test {
+
+class TempProgramFolder;
+
+// One word of a fixture lesson; a null text is stored as NULL, an empty clip as NULL.
+struct FixtureWord {
+    QString danCi, yinBiao, ciXing, ciYi;
+    QByteArray soundQv, soundChi;
+};
+
+struct FixtureLesson {
+    QString name;
+    QList<FixtureWord> words;
+};
+
+inline const QString kFixtureBook = QStringLiteral("测试词汇");
+inline const QString kFixtureUnit = QStringLiteral("第一单元");
+
+// The course of a throw-away program folder: the catalogue "data\m_Data.dat" with the word book
+// kFixtureBook, its unit kFixtureUnit and the given lessons; the book's word database
+// "data\w_test.dat" (DanCi and CiYi enciphered under the word field key, as shipped books are); an
+// empty user library "data\u_Data.dat".
+void BuildWordCourse(const TempProgramFolder& home, const data::CipherKeys& keys,
+                     const QList<FixtureLesson>& lessons);
+
+// Words "<prefix>01".., meanings "意思01".., part of speech "n." except every third word (none),
+// phonetic "ˈwɜːd". With clip lengths given, each word gets a foreign MP3 clip at 400 + 5·i Hz and a
+// Chinese WAV clip at 1200 Hz, so a played clip tells which it was.
+QList<FixtureWord> MakeWords(int count, const QString& prefix = QStringLiteral("word"), int foreignMs = 0,
+                             int chineseMs = 0);
+
+inline constexpr double kChineseHz = 1200.0;
+inline double ForeignHz(int wordIndex) {
+    return 400.0 + 5.0 * wordIndex;
+}
+
+}  // namespace qv::test

@@ -1,0 +1,128 @@
+#include "pcm_tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+
+#include "source_error.h"
+
+namespace qv::tools::pcm {
+
+media::PcmBuffer silence(int sampleRate, int channels, int milliseconds) {
+    media::PcmBuffer pcm;
+    pcm.sampleRate = sampleRate;
+    pcm.channels = channels;
+    pcm.samples.assign(size_t(qint64(sampleRate) * milliseconds / 1000) * size_t(channels), 0.0f);
+    return pcm;
+}
+
+float peak(const media::PcmBuffer& pcm) {
+    float p = 0;
+    for (float s : pcm.samples) p = std::max(p, std::fabs(s));
+    return p;
+}
+
+float rms(const media::PcmBuffer& pcm) {
+    if (pcm.samples.empty()) return 0;
+    double sum = 0;
+    for (float s : pcm.samples) sum += double(s) * s;
+    return float(std::sqrt(sum / double(pcm.samples.size())));
+}
+
+void trimSilence(media::PcmBuffer& pcm, float threshold) {
+    const float limit = peak(pcm) * threshold;
+    const qint64 frames = pcm.frames();
+    const int ch = pcm.channels;
+    auto loud = [&](qint64 f) {
+        for (int c = 0; c < ch; ++c)
+            if (std::fabs(pcm.samples[size_t(f * ch + c)]) > limit) return true;
+        return false;
+    };
+    qint64 first = 0;
+    while (first < frames && !loud(first)) ++first;
+    qint64 last = frames;
+    while (last > first && !loud(last - 1)) --last;
+    pcm.samples = std::vector<float>(pcm.samples.begin() + first * ch, pcm.samples.begin() + last * ch);
+}
+
+void normalizePeak(media::PcmBuffer& pcm, float target) {
+    const float p = peak(pcm);
+    if (p <= 0) return;
+    const float gain = target / p;
+    for (float& s : pcm.samples) s *= gain;
+}
+
+void fadeEnds(media::PcmBuffer& pcm, int milliseconds) {
+    const qint64 frames = pcm.frames();
+    const qint64 n = std::min<qint64>(frames / 2, qint64(pcm.sampleRate) * milliseconds / 1000);
+    for (qint64 f = 0; f < n; ++f) {
+        const float g = float(f) / float(n);
+        for (int c = 0; c < pcm.channels; ++c) {
+            pcm.samples[size_t(f * pcm.channels + c)] *= g;
+            pcm.samples[size_t((frames - 1 - f) * pcm.channels + c)] *= g;
+        }
+    }
+}
+
+void append(media::PcmBuffer& a, const media::PcmBuffer& b) {
+    if (a.channels == 0) {
+        a = b;
+        return;
+    }
+    a.samples.insert(a.samples.end(), b.samples.begin(), b.samples.end());
+}
+
+QByteArray toWav(const media::PcmBuffer& pcm) {
+    const quint32 dataBytes = quint32(pcm.samples.size() * 2);
+    QByteArray out;
+    out.reserve(int(44 + dataBytes));
+    auto u32 = [&out](quint32 v) {
+        const quint32 le = qToLittleEndian(v);
+        out.append(reinterpret_cast<const char*>(&le), 4);
+    };
+    auto u16 = [&out](quint16 v) {
+        const quint16 le = qToLittleEndian(v);
+        out.append(reinterpret_cast<const char*>(&le), 2);
+    };
+    out.append("RIFF", 4);
+    u32(36 + dataBytes);
+    out.append("WAVEfmt ", 8);
+    u32(16);
+    u16(1);  // PCM
+    u16(quint16(pcm.channels));
+    u32(quint32(pcm.sampleRate));
+    u32(quint32(pcm.sampleRate * pcm.channels * 2));
+    u16(quint16(pcm.channels * 2));
+    u16(16);
+    out.append("data", 4);
+    u32(dataBytes);
+    for (float s : pcm.samples) {
+        const float clamped = std::clamp(s, -1.0f, 1.0f);
+        u16(quint16(qint16(std::lround(clamped * 32767.0f))));
+    }
+    return out;
+}
+
+QByteArray toMp3(const media::PcmBuffer& pcm, const media::Mp3Settings& settings) {
+    // The writer works on files; a private temporary file per call keeps parallel calls apart.
+    QTemporaryFile temp;
+    temp.setFileTemplate(QDir::tempPath() + QStringLiteral("/qv_clip_XXXXXX.mp3"));
+    if (!temp.open()) throw BuildError(QStringLiteral("cannot create a temporary file for encoding"));
+    const QString path = temp.fileName();
+    temp.close();
+
+    media::Mp3Writer writer;
+    writer.setSettings(settings);
+    bool ok = writer.create(path) && writer.setInputFormat(pcm.channels, pcm.sampleRate) &&
+              writer.write(pcm.samples.data(), pcm.frames());
+    ok = writer.close() && ok;
+    if (!ok) throw BuildError(QStringLiteral("MP3 encoding failed: %1").arg(writer.errorString()));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw BuildError(QStringLiteral("cannot read back an encoded clip"));
+    return f.readAll();
+}
+
+}  // namespace qv::tools::pcm
