@@ -124,7 +124,8 @@ void TWordFrame01::StartModule() {
         sCheckBox1->setEnabled(true);
         sCheckBox1->setChecked(s_.settings.readBool(kSection, QStringLiteral("SpeakChinese"), true));
         sCheckBox2->setChecked(randomOrder_);
-        sCheckBox3->setChecked(s_.settings.readBool(kSection, QStringLiteral("Mute"), true));
+        // A fresh install plays the clips aloud: a learner pressing "播 放" must hear the lesson.
+        sCheckBox3->setChecked(s_.settings.readBool(kSection, QStringLiteral("Mute"), false));
         SelLessonLabel->setText(lessonName_);
 
         const words::UnfinishedStore::StartChoice choice = store().startupChoice();

@@ -131,6 +131,17 @@ private slots:
         QCOMPARE(f.play.status(3), int(media::SoundPlay::Empty));
     }
 
+    void freshInstallPlaysAloud() {
+        WordFixture f({{"L1", MakeWords(2, "word", 200, 300)}});
+        f.settings.writeBool("WordSteno", "RandomOrder", false);
+        f.openModule();
+        QVERIFY(!f.child<QCheckBox>("sCheckBox3")->isChecked());
+        f.click("sBitBtn1");
+        const QList<Played> clips = runPlayback(f, 100, nullptr);
+        QVERIFY(!clips.isEmpty());
+        QVERIFY(qAbs(clips[0].hz - test::ForeignHz(0)) < 15);  // a muted clip has no pitch
+    }
+
     void loopSpeakStartsAgainAtTheTop() {
         WordFixture f({{"L1", MakeWords(2, "word", 100, 300)}});
         f.settings.writeBool("WordSteno", "RandomOrder", false);
@@ -251,13 +262,14 @@ private slots:
         WordFixture f({{"L1", MakeWords(5)}});
         f.settings.writeInteger("WordSteno", "QvSpeakCiShu", 3);
         f.settings.writeInteger("WordSteno", "JGTime", 4);
+        f.settings.writeBool("WordSteno", "Mute", true);
         f.openModule();
         // Starting the module filled the header from the file and its defaults, writing nothing back.
         QCOMPARE(f.child<QSpinBox>("sSpinEdit1")->value(), 3);
         QCOMPARE(f.child<QSpinBox>("sSpinEdit3")->value(), 4);
         QVERIFY(f.child<QCheckBox>("sCheckBox1")->isChecked());
         QVERIFY(f.child<QCheckBox>("sCheckBox3")->isChecked());
-        for (const char* k : {"ChiSpeakCiShu", "SpeakChinese", "Mute", "RandomOrder"})
+        for (const char* k : {"ChiSpeakCiShu", "SpeakChinese", "RandomOrder"})
             QVERIFY2(!f.settings.hasKey("WordSteno", k), k);
         QCOMPARE(f.child<QLabel>("sLabel2")->text(), QString("英语发音次数:"));
         f.clickMode(mode);
@@ -306,7 +318,7 @@ private slots:
         f.child<QSpinBox>("sSpinEdit3")->setValue(5);
         QCOMPARE(f.settings.readInteger("WordSteno", "JGTime", 0), 5);
         f.click("sCheckBox3");
-        QCOMPARE(f.settings.readBool("WordSteno", "Mute", true), false);
+        QCOMPARE(f.settings.readBool("WordSteno", "Mute", false), true);
         QVERIFY(!f.timer("Timer1")->isActive());
         // The next clip plays at the slider's tempo.
         f.frame->Speak_TimerTimer();
