@@ -13,7 +13,7 @@ const QColor kGroupColors[] = {QColor(0x3F, 0x7F, 0xBF), QColor(0x2E, 0x9E, 0x6A
                                QColor(0x9B, 0x4F, 0xC8), QColor(0x5A, 0x6B, 0x7D), QColor(0xB8, 0x3B, 0x5E)};
 }
 
-BarFrame::BarFrame(const QString& frameName, int groupIndex, const QList<ButtonSpec>& buttons, bool radio,
+BarFrame::BarFrame(const QString& frameName, int groupIndex, const QList<ButtonDef>& buttons, bool radio,
                    QWidget* parent)
     : QFrame(parent), group_(groupIndex), radio_(radio) {
     setObjectName(frameName);
@@ -21,18 +21,18 @@ BarFrame::BarFrame(const QString& frameName, int groupIndex, const QList<ButtonS
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(4);
     auto* exclusive = radio ? new QButtonGroup(this) : nullptr;
-    for (const ButtonSpec& spec : buttons) {
+    for (const ButtonDef& def : buttons) {
         auto* b = new QToolButton(this);
-        b->setObjectName(spec.name);
-        b->setText(spec.caption);
-        b->setIcon(GlyphIcon(spec.glyph, kGroupColors[groupIndex % 6], 40));
+        b->setObjectName(def.name);
+        b->setText(def.caption);
+        b->setIcon(GlyphIcon(def.glyph, kGroupColors[groupIndex % 6], 40));
         b->setIconSize(QSize(40, 40));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setFixedSize(172, 77);
         b->setFont(designFont(QString::fromUtf8("宋体"), 14));
         b->setAutoRaise(true);
         b->setProperty("navButton", true);
-        b->setVisible(spec.visible);
+        b->setVisible(def.visible);
         if (radio) {
             b->setCheckable(true);
             exclusive->addButton(b);

@@ -11,13 +11,13 @@ namespace qv {
 class BarFrame : public QFrame {
     Q_OBJECT
 public:
-    struct ButtonSpec {
+    struct ButtonDef {
         QString name;  // BarButton1..4
         QString caption;
         QString glyph;
         bool visible = true;
     };
-    BarFrame(const QString& frameName, int groupIndex, const QList<ButtonSpec>& buttons, bool radio,
+    BarFrame(const QString& frameName, int groupIndex, const QList<ButtonDef>& buttons, bool radio,
              QWidget* parent);
 
     int groupIndex() const { return group_; }

@@ -178,19 +178,19 @@ void TMainForm::buildFirstPage() {
     layout->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    struct Spec {
+    struct PageButton {
         const char* name;
         const char* caption;
         const char* glyph;
         int choice;
         QColor color;
     };
-    const Spec specs[] = {{"Main_SpeedButton_02", "单词初记", "记", 1, QColor(0x2E, 0x9E, 0x6A)},
+    const PageButton pageButtons[] = {{"Main_SpeedButton_02", "单词初记", "记", 1, QColor(0x2E, 0x9E, 0x6A)},
                           {"Main_SpeedButton_03", "迷你单词", "迷", 2, QColor(0x3F, 0x7F, 0xBF)},
                           {"Main_SpeedButton_01", "单词复习", "复", 3, QColor(0xC0, 0x6A, 0x2B)},
                           {"Main_SpeedButton_04", "朗读句子", "读", 4, QColor(0x9B, 0x4F, 0xC8)},
                           {"Main_SpeedButton_05", "语音复读", "听", 5, QColor(0xB8, 0x3B, 0x5E)}};
-    for (const Spec& s : specs) {
+    for (const PageButton& s : pageButtons) {
         auto* b = new QToolButton(MainPan);
         b->setObjectName(QString::fromLatin1(s.name));
         b->setText(QString::fromUtf8(s.caption));
