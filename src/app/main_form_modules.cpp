@@ -257,6 +257,10 @@ void TMainForm::buildStatusBar() {
     restoreButton_->setAutoRaise(true);
     restoreButton_->setEnabled(false);
     bar->addPermanentWidget(restoreButton_);
+    // Keep the last button clear of the window's edge.
+    for (QToolButton* b : {FirstPage_SpeedButton, backupButton_, restoreButton_})
+        b->setMinimumWidth(b->sizeHint().width() + 12);
+    bar->setContentsMargins(0, 0, 6, 0);
 }
 
 }  // namespace qv
