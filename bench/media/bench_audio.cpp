@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -23,6 +22,7 @@
 #include "media/sound_service.h"
 #include "media/virtual_audio_device.h"
 #include "platform/program_folder.h"
+#include "test_sounds.h"
 
 namespace {
 
@@ -86,48 +86,16 @@ bool writeMp3(const PcmBuffer& pcm, const QString& path) {
            writer.write(pcm.samples.data(), pcm.frames()) && writer.close();
 }
 
-QByteArray mp3Bytes(const PcmBuffer& pcm) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("clip.mp3"));
-    if (!writeMp3(pcm, path)) return {};
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
+// The test clips' WAV image, written to a file for the ffmpeg command line.
 bool writeWav(const PcmBuffer& pcm, const QString& path) {
-    const quint32 dataBytes = quint32(pcm.samples.size() * 2);
-    QByteArray out;
-    out.reserve(qsizetype(44 + dataBytes));
-    auto u32 = [&out](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        out.append(b, 4);
-    };
-    auto u16 = [&out](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        out.append(b, 2);
-    };
-    out.append("RIFF");
-    u32(36 + dataBytes);
-    out.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(quint16(pcm.channels));
-    u32(quint32(pcm.sampleRate));
-    u32(quint32(pcm.sampleRate * pcm.channels * 2));
-    u16(quint16(pcm.channels * 2));
-    u16(16);
-    out.append("data");
-    u32(dataBytes);
-    for (float s : pcm.samples) u16(quint16(qint16(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))));
+    const QByteArray wav = qv::test::wavBytes(pcm);
     QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(out) == out.size();
+    return f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size();
 }
 
 // About 30 KB at 128 kbit/s: 1.9 s of audio.
 const QByteArray& courseClip() {
-    static const QByteArray clip = mp3Bytes(speechLike(1900));
+    static const QByteArray clip = qv::test::mp3Bytes(speechLike(1900));
     return clip;
 }
 
