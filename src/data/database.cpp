@@ -17,8 +17,25 @@ namespace {
 // How long a statement waits for another connection's lock on the same file before it fails.
 constexpr int kBusyTimeoutMs = 10000;
 
-QString missingFileMessage(const QString& path) {
-    return QStringLiteral("Database file '%1' does not exist").arg(path);
+DbError missingFile(const QString& path) {
+    return DbError(DbError::Kind::Missing, path,
+                   QStringLiteral("Database file '%1' does not exist").arg(path));
+}
+
+// Runs a statement of one row without raising an error; returns the engine's result code, with the
+// first column of the row in *value and the engine's message in *why.
+int probe(sqlite3* db, const char* sql, QString* value, QString* why) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW && value)
+            *value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) *why = sqliteError(db);
+    sqlite3_finalize(st);
+    return rc;
 }
 
 }  // namespace
@@ -109,54 +126,53 @@ void Database::openLocked() {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
     if (inMemory_) {
         if (sqlite3_open_v2(":memory:", &db_, flags | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            failOpen(QString());
+            failOpen(DbError::Kind::Failed, QString());
         return;
     }
+    if (fileName_.isEmpty())
+        throw DbError(DbError::Kind::NoFile, QString(),
+                      QStringLiteral("The connection %1 names no database file").arg(name_));
     const QString path = resolvedPath();
-    if (fileName_.isEmpty() || !QFileInfo(path).isFile()) throw DbError(missingFileMessage(fileName_));
+    const QFileInfo file(path);
+    if (!file.isFile()) throw missingFile(fileName_);
+    // The engine would take an empty file for an empty database and fail only at the first query.
+    if (file.size() == 0)
+        throw DbError(DbError::Kind::NotDatabase, fileName_,
+                      QStringLiteral("Cannot open database file '%1': the file is empty").arg(fileName_));
     // Without CREATE: a file that vanished in between must not come back as an empty database.
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr) != SQLITE_OK)
-        failOpen(QString());
+        failOpen(sqliteErrorKind(db_ ? sqlite3_errcode(db_) : SQLITE_NOMEM), QString());
     keyAndCheck();
 }
 
 void Database::keyAndCheck() {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     if (!password_.isEmpty() && sqlite3_key(db_, password_.constData(), int(password_.size())) != SQLITE_OK)
-        failOpen(QString());
-    QString problem;
-    try {
-        // A library without the codec would ignore the key and write plain files.
-        SqliteStatement version(db_, QStringLiteral("PRAGMA cipher_version"));
-        if (!version.step() || version.value(0).toString().isEmpty())
-            problem = QStringLiteral("the database engine has no encryption support");
-    } catch (const DbError& e) {
-        problem = e.message();
-    }
-    if (problem.isEmpty()) {
-        try {
-            // The key is only tried by the first read: a wrong one (or a file that is no database)
-            // shows here and not later as an apparently empty database.
-            SqliteStatement probe(db_, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-            probe.step();
-        } catch (const DbError& e) {
-            if (sqlite3_errcode(db_) == SQLITE_NOTADB)
-                problem = password_.isEmpty() ? QStringLiteral("not a database file, or a password is needed")
-                                              : QStringLiteral("wrong password or not a database file");
-            else
-                problem = e.message();
-        }
-    }
-    if (!problem.isEmpty()) failOpen(problem);
+        failOpen(DbError::Kind::Failed, QString());
+    QString version;
+    QString why;
+    // A library without the codec would ignore the key and write plain files.
+    if (probe(db_, "PRAGMA cipher_version", &version, &why) != SQLITE_OK || version.isEmpty())
+        failOpen(DbError::Kind::Failed,
+                 why.isEmpty() ? QStringLiteral("the database engine has no encryption support") : why);
+    // The key is only tried by the first read: a wrong one (or a file that is no database) shows
+    // here and not later as an apparently empty database.
+    const int rc = probe(db_, "SELECT count(*) FROM sqlite_master", nullptr, &why);
+    if (rc == SQLITE_NOTADB)
+        failOpen(DbError::Kind::NotDatabase,
+                 password_.isEmpty() ? QStringLiteral("not a database file, or a password is needed")
+                                     : QStringLiteral("wrong password or not a database file"));
+    if (rc != SQLITE_OK) failOpen(sqliteErrorKind(rc), why);
 }
 
-void Database::failOpen(const QString& reason) {
-    const QString why = reason.isEmpty() && db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : reason;
+void Database::failOpen(DbError::Kind kind, const QString& reason) {
+    const QString why = reason.isEmpty() && db_ ? sqliteError(db_) : reason;
     sqlite3_close_v2(db_);
     db_ = nullptr;
     const QString what =
         inMemory_ ? QStringLiteral("the in-memory database") : "database file '" + fileName_ + "'";
-    throw DbError(QStringLiteral("Cannot open %1: %2")
+    throw DbError(kind, inMemory_ ? QString() : fileName_,
+                  QStringLiteral("Cannot open %1: %2")
                       .arg(what, why.isEmpty() ? QStringLiteral("out of memory") : why));
 }
 
@@ -172,20 +188,21 @@ void Database::createFile() {
     closeLocked();
     if (inMemory_) return;
     const QString path = resolvedPath();
-    if (fileName_.isEmpty()) throw DbError(missingFileMessage(fileName_));
+    if (fileName_.isEmpty())
+        throw DbError(DbError::Kind::NoFile, QString(),
+                      QStringLiteral("The connection %1 names no database file").arg(name_));
     if (QFileInfo::exists(path))
-        throw DbError(QStringLiteral("Database file '%1' already exists").arg(fileName_));
+        throw DbError(DbError::Kind::Failed, fileName_,
+                      QStringLiteral("Database file '%1' already exists").arg(fileName_));
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr) != SQLITE_OK)
-        failOpen(QString());
+        failOpen(sqliteErrorKind(db_ ? sqlite3_errcode(db_) : SQLITE_NOMEM), QString());
     keyAndCheck();
     // SQLite writes nothing until the first change; writing the header now gives a file that is
     // encrypted from the start, so it can never be mistaken for (or opened as) a plain one.
-    try {
-        sqliteExec(db_, QStringLiteral("PRAGMA user_version = 1"));
-    } catch (const DbError& e) {
-        failOpen(e.message());
-    }
+    QString why;
+    const int rc = probe(db_, "PRAGMA user_version = 1", nullptr, &why);
+    if (rc != SQLITE_OK) failOpen(sqliteErrorKind(rc), why);
 }
 
 }  // namespace qv::data

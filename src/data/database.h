@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include "db_error.h"
+
 struct sqlite3;
 
 namespace qv::data {
@@ -38,9 +40,9 @@ public:
     bool inMemory() const { return inMemory_; }
 
     bool connected() const;
-    // Opening: a missing file throws DbError("Database file '<path>' does not exist"); a wrong
-    // password or a file that is not a database throws DbError as well. Closing closes every
-    // dataset of the connection first.
+    // Opening: a missing file throws DbError (Missing); a wrong password, a file that is not a
+    // database and an empty file throw NotDatabase; a connection without a file throws NoFile.
+    // Closing closes every dataset of the connection first.
     void setConnected(bool on);
     void open() { setConnected(true); }
     void close() { setConnected(false); }
@@ -66,7 +68,7 @@ private:
     void openLocked();
     void closeLocked();
     void keyAndCheck();
-    [[noreturn]] void failOpen(const QString& reason);
+    [[noreturn]] void failOpen(DbError::Kind kind, const QString& reason);
     QString resolvedPath() const;
 
     QString name_;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "cipher_keys.h"
+#include "db_error.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
 #include "query.h"
@@ -80,6 +81,14 @@ void OpenBookDatabase(Session& session, const ProgramFolder& folder, const Ciphe
     query.close();
     if (fileName.isEmpty()) complain();
 
+    if (!fileName.isEmpty() && !isBookFileName(fileName)) {
+        const DbError refused(
+            DbError::Kind::Refused, fileName,
+            QStringLiteral("The catalogue row of book '%1' names '%2', outside the data folder")
+                .arg(book, fileName));
+        dialogs.showError(refused.message());
+        return;
+    }
     const QString path = folder.path("data\\" + fileName);
     if (fileName.isEmpty() || !QFileInfo(path).isFile()) {
         complain();
@@ -87,12 +96,30 @@ void OpenBookDatabase(Session& session, const ProgramFolder& folder, const Ciphe
     }
     const QString name = QLatin1String(word ? kWordData : kSentenceData);
     Database& db = session.database(name);
+    const QString previousFile = db.fileName();
+    const QByteArray previousPassword = db.password();
     if (db.connected()) db.closeDatasets();
     db.setFileName(path);
     db.setPassword(keys.databasePassword());
     db.setDatabaseName(name);
     // The sentence book opens with its first query.
-    if (word) db.open();
+    if (!word) return;
+    try {
+        db.open();
+    } catch (const DbError& e) {
+        // Told once, here; the connection goes back to the book it had, as for a missing file, so
+        // the lesson load that follows does not run into the same file again.
+        db.setFileName(previousFile);
+        db.setPassword(previousPassword);
+        dialogs.showError(e.message());
+    }
+}
+
+bool isBookFileName(const QString& fileName) {
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")) return false;
+    for (const QChar c : fileName)
+        if (c == '/' || c == '\\' || c == ':') return false;
+    return true;
 }
 
 }  // namespace qv::data

@@ -34,8 +34,14 @@ QStringList moduleReleasedConnections();
 
 // Points Word_Data or Sentence_Data at a course book's file. kind is "Word" or "Sentence";
 // any other kind, or an empty book, does nothing. Each failed check shows the book message once
-// and leaves the current book connection unchanged. Engine errors propagate as DbError.
+// and leaves the current book connection unchanged; so does a file name that leaves the data
+// folder, and a word book file that does not open (damaged, empty, another password), each with
+// the file's own message. Errors of the catalogue itself propagate as DbError.
 void OpenBookDatabase(Session& session, const ProgramFolder& folder, const CipherKeys& keys, Dialogs& dialogs,
                       const QString& kind, const QString& book);
+
+// True for a catalogue's DBFileName that names a file in the data folder itself: a plain name,
+// with no folder, drive or parent step in it.
+bool isBookFileName(const QString& fileName);
 
 }  // namespace qv::data

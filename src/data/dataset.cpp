@@ -89,6 +89,12 @@ Database& Dataset::targetDatabase() const {
     return session_.database(databaseName_);
 }
 
+void Dataset::fail(const QString& detail) const {
+    const Database* db = attachedTo_;
+    if (!db && !databaseName_.isEmpty()) db = &targetDatabase();
+    throw DbError(DbError::Kind::Failed, db && !db->inMemory() ? db->fileName() : QString(), detail);
+}
+
 void Dataset::clearData() {
     columns_.clear();
     blobColumns_.clear();
@@ -163,7 +169,7 @@ void Dataset::loadRows(SqliteStatement& st, bool withRowId) {
 }
 
 void Dataset::checkActive() const {
-    if (!active()) throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (!active()) fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
 void Dataset::checkBrowse() {
@@ -254,24 +260,22 @@ int Dataset::fieldIndex(const QString& name) const {
 
 Field Dataset::fieldByName(const QString& name) {
     const int index = fieldIndex(name);
-    if (index < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(name));
+    if (index < 0) fail(QStringLiteral("Field '%1' not found").arg(name));
     return Field(this, index);
 }
 
 const QVariant& Dataset::cell(int index) const {
     static const QVariant null;
-    if (index < 0 || index >= columns_.size())
-        throw DbError(QStringLiteral("Field index %1 out of range").arg(index));
+    if (index < 0 || index >= columns_.size()) fail(QStringLiteral("Field index %1 out of range").arg(index));
     if (state_ == State::Edit || state_ == State::Insert) return editBuffer_[size_t(index)];
     if (rows_.empty()) return null;
     return rows_[size_t(current_)][size_t(index)];
 }
 
 void Dataset::setCell(int index, const QVariant& value) {
-    if (index < 0 || index >= columns_.size())
-        throw DbError(QStringLiteral("Field index %1 out of range").arg(index));
+    if (index < 0 || index >= columns_.size()) fail(QStringLiteral("Field index %1 out of range").arg(index));
     if (state_ != State::Edit && state_ != State::Insert)
-        throw DbError(QStringLiteral("Dataset not in edit or insert mode"));
+        fail(QStringLiteral("Dataset not in edit or insert mode"));
     editBuffer_[size_t(index)] = value;
     modified_[size_t(index)] = true;
 }
@@ -283,7 +287,7 @@ QVariant Dataset::valueAt(int row, int column) const {
 
 void Dataset::append() {
     checkBrowse();
-    if (!canModify()) throw DbError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (!canModify()) fail(QStringLiteral("Cannot modify a read-only dataset"));
     editBuffer_.assign(size_t(columns_.size()), QVariant());
     modified_.assign(size_t(columns_.size()), false);
     state_ = State::Insert;
@@ -292,7 +296,7 @@ void Dataset::append() {
 void Dataset::edit() {
     checkActive();
     if (state_ == State::Edit || state_ == State::Insert) return;
-    if (!canModify()) throw DbError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (!canModify()) fail(QStringLiteral("Cannot modify a read-only dataset"));
     // Editing an empty dataset starts a new record, as the program's datasets always did.
     if (rows_.empty()) {
         append();
@@ -340,8 +344,8 @@ void Dataset::remove() {
         return;
     }
     cancel();
-    if (rows_.empty()) throw DbError(QStringLiteral("Cannot perform this operation on an empty dataset"));
-    if (!canModify()) throw DbError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (rows_.empty()) fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (!canModify()) fail(QStringLiteral("Cannot modify a read-only dataset"));
     {
         QMutexLocker lock(&attachedTo_->mutex());
         doRemove(current_);
@@ -365,8 +369,7 @@ void Dataset::doPost(int row, bool inserting) {
         const bool wanted = inserting ? editBuffer_[i].isValid() : bool(modified_[i]);
         if (!wanted) continue;
         if (originColumns_[i].isEmpty()) {
-            if (modified_[i])
-                throw DbError(QStringLiteral("Field '%1' cannot be modified").arg(columns_[int(i)]));
+            if (modified_[i]) fail(QStringLiteral("Field '%1' cannot be modified").arg(columns_[int(i)]));
             continue;
         }
         names.append(sql::quoteName(originColumns_[i]));

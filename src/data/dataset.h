@@ -119,6 +119,8 @@ protected:
     void scrolled();
     void notifyChanged();
     void checkActive() const;
+    // Throws DbError naming the file of the dataset's connection.
+    [[noreturn]] void fail(const QString& detail) const;
     // Posts a pending edit, as moving to another record does.
     void checkBrowse();
     const QVariant& cell(int index) const;

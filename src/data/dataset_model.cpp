@@ -54,7 +54,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
         dataset_->post();
     } catch (const DbError& e) {
         dataset_->cancel();
-        qWarning("Editing a grid cell failed: %s", qPrintable(e.message()));
+        qWarning("Editing a grid cell failed: %s", qPrintable(e.detail()));
         return false;
     }
     emit QAbstractTableModel::dataChanged(index, index);

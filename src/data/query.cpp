@@ -3,7 +3,6 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QMutexLocker>
-#include <memory>
 
 #include "database.h"
 #include "db_error.h"
@@ -42,11 +41,10 @@ void Query::bindParams(SqliteStatement& st) const {
     const int count = sqlite3_bind_parameter_count(st.get());
     for (int i = 1; i <= count; ++i) {
         const char* raw = sqlite3_bind_parameter_name(st.get(), i);
-        if (!raw) throw DbError(QStringLiteral("Unnamed parameters are not supported"));
+        if (!raw) fail(QStringLiteral("Unnamed parameters are not supported"));
         const QString name = QString::fromUtf8(raw);
         const auto it = params_.constFind(paramKey(name));
-        if (it == params_.constEnd())
-            throw DbError(QStringLiteral("No value for parameter '%1'").arg(name.mid(1)));
+        if (it == params_.constEnd()) fail(QStringLiteral("No value for parameter '%1'").arg(name.mid(1)));
         st.bind(i, *it);
     }
 }
@@ -83,15 +81,10 @@ void Query::openResult(sqlite3* handle, const QString& select) {
     if (requestLive_) {
         const QString live = sql::withRowId(select);
         if (!live.isEmpty()) {
-            std::unique_ptr<SqliteStatement> st;
-            try {
-                st = std::make_unique<SqliteStatement>(handle, live);
-            } catch (const DbError&) {
-                st.reset();
-            }
-            if (st) {
-                bindParams(*st);
-                loadRows(*st, true);
+            SqliteStatement st(handle, live, std::nothrow);
+            if (st.valid()) {
+                bindParams(st);
+                loadRows(st, true);
                 return;
             }
         }

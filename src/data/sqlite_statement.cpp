@@ -10,22 +10,52 @@ QString sqliteError(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+DbError::Kind sqliteErrorKind(int code) {
+    switch (code & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return DbError::Kind::NotDatabase;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+        case SQLITE_AUTH:
+            return DbError::Kind::NoAccess;
+        default:
+            return DbError::Kind::Failed;
+    }
+}
+
+DbError sqliteFailure(sqlite3* db, const QString& detail) {
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return DbError(db ? sqliteErrorKind(sqlite3_extended_errcode(db)) : DbError::Kind::Failed,
+                   file ? QString::fromUtf8(file) : QString(),
+                   detail.isEmpty() && db ? sqliteError(db) : detail);
+}
+
 void sqliteExec(sqlite3* db, const QString& sql) {
     char* err = nullptr;
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = err ? QString::fromUtf8(err) : sqliteError(db);
+        const QString msg = err ? QString::fromUtf8(err) : QString();
         sqlite3_free(err);
-        throw DbError(msg);
+        throw sqliteFailure(db, msg);
     }
 }
 
 SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql) : db_(db) {
+    if (!prepare(sql)) fail();
+}
+
+SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql, std::nothrow_t) : db_(db) {
+    prepare(sql);
+}
+
+bool SqliteStatement::prepare(const QString& sql) {
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()) + 1, &stmt_, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt_);
-        stmt_ = nullptr;
-        fail();
-    }
+    if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()) + 1, &stmt_, nullptr) == SQLITE_OK)
+        return true;
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    return false;
 }
 
 SqliteStatement::~SqliteStatement() {
@@ -33,7 +63,7 @@ SqliteStatement::~SqliteStatement() {
 }
 
 void SqliteStatement::fail() const {
-    throw DbError(sqliteError(db_));
+    throw sqliteFailure(db_, QString());
 }
 
 bool SqliteStatement::step() {

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QVariant>
+#include <new>
+
+#include "db_error.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -13,11 +16,15 @@ namespace qv::data {
 class SqliteStatement {
 public:
     SqliteStatement(sqlite3* db, const QString& sql);
+    // For a statement that may be refused (a probe or a variant with a fallback): a text the
+    // engine cannot prepare leaves the statement invalid instead of raising an error.
+    SqliteStatement(sqlite3* db, const QString& sql, std::nothrow_t);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
-    // False for a text that holds no statement (only blanks or comments).
+    // False for a text that holds no statement (only blanks or comments), or that a non-throwing
+    // statement could not prepare.
     bool valid() const { return stmt_ != nullptr; }
     sqlite3_stmt* get() const { return stmt_; }
 
@@ -35,6 +42,7 @@ public:
     qint64 int64(int column) const;
 
 private:
+    bool prepare(const QString& sql);
     [[noreturn]] void fail() const;
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
@@ -43,5 +51,10 @@ private:
 // Runs statements that return no rows; throws DbError.
 void sqliteExec(sqlite3* db, const QString& sql);
 QString sqliteError(sqlite3* db);
+// What a result code of the engine means for the learner's message.
+DbError::Kind sqliteErrorKind(int code);
+// The error for the connection's last failure, naming its file; detail defaults to the engine's
+// message.
+DbError sqliteFailure(sqlite3* db, const QString& detail);
 
 }  // namespace qv::data

@@ -99,10 +99,9 @@ void Table::copyTable(const QString& newName, Database& target) {
                                QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "
                                               "name = ? COLLATE NOCASE"));
         schema.bind(1, tableName_);
-        if (!schema.step()) throw DbError(QStringLiteral("no such table: %1").arg(tableName_));
+        if (!schema.step()) fail(QStringLiteral("no such table: %1").arg(tableName_));
         columns = columnsPart(schema.value(0).toString());
-        if (columns.isEmpty())
-            throw DbError(QStringLiteral("Cannot read the definition of table %1").arg(tableName_));
+        if (columns.isEmpty()) fail(QStringLiteral("Cannot read the definition of table %1").arg(tableName_));
         SqliteStatement st(d.handle(),
                            QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(sql::quoteName(tableName_)));
         columnCount = st.columnCount();

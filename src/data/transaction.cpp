@@ -31,7 +31,7 @@ void Transaction::rollback() {
     try {
         sqliteExec(db_.handle(), QStringLiteral("ROLLBACK TO qv_tx; RELEASE qv_tx"));
     } catch (const DbError& e) {
-        qWarning("Rolling back a transaction failed: %s", qPrintable(e.message()));
+        qWarning("Rolling back a transaction failed: %s", qPrintable(e.detail()));
     }
 }
 

@@ -49,9 +49,11 @@ public:
                              QWidget* parent = nullptr) = 0;
     virtual void hideBalloon() = 0;
 
-    // The default error box of the program, used for database engine errors.
+    // The default error box of the program, used for database engine errors. An empty text shows
+    // nothing: the failure behind it was told to the learner where it happened.
     void showError(const QString& text, QWidget* parent = nullptr) {
-        messageBox(text, QStringLiteral("Quorvel"), MsgIcon::Error, MsgButton::Ok, parent);
+        if (text.isEmpty()) return;
+        messageBox(text, QStringLiteral("提示"), MsgIcon::Error, MsgButton::Ok, parent);
     }
 };
 

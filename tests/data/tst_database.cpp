@@ -1,6 +1,8 @@
 #include <sqlcipher/sqlite3.h>
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -24,6 +26,8 @@ private slots:
     void init();
     void openFailures_data();
     void openFailures();
+    void statementFailuresNameTheFile_data();
+    void statementFailuresNameTheFile();
     void filesAreEncrypted();
     void unencryptedFileWithoutPassword();
     void connectsImplicitlyAndDisconnects();
@@ -53,34 +57,60 @@ void TestDatabase::init() {
 void TestDatabase::openFailures_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<DbError::Kind>("kind");
+    QTest::addColumn<QString>("detail");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing file") << "nowhere/missing.dat" << kPassword
-                                  << "Database file '%1' does not exist";
-    QTest::newRow("wrong password")
-        << "books.dat" << QByteArray("guess")
-        << "Cannot open database file '%1': wrong password or not a database file";
+    const QString damaged = u"数据库文件『%1』已损坏或不是本软件的数据库文件，请重新安装『Quorvel』软件"_qs;
+    const QString missing = u"数据库文件『%1』不存在，请重新安装『Quorvel』软件"_qs;
+    QTest::newRow("missing file") << "nowhere/missing.dat" << kPassword << DbError::Kind::Missing
+                                  << "Database file '%1' does not exist" << missing;
+    QTest::newRow("wrong password") << "books.dat" << QByteArray("guess") << DbError::Kind::NotDatabase
+                                    << "Cannot open database file '%1': wrong password or not a database file"
+                                    << damaged;
     QTest::newRow("no password for an encrypted file")
-        << "books.dat" << QByteArray()
-        << "Cannot open database file '%1': not a database file, or a password is needed";
-    QTest::newRow("not a database")
-        << "garbage.dat" << kPassword
-        << "Cannot open database file '%1': wrong password or not a database file";
-    QTest::newRow("a folder") << "folder.dat" << kPassword << "Database file '%1' does not exist";
+        << "books.dat" << QByteArray() << DbError::Kind::NotDatabase
+        << "Cannot open database file '%1': not a database file, or a password is needed" << damaged;
+    QTest::newRow("not a database") << "garbage.dat" << kPassword << DbError::Kind::NotDatabase
+                                    << "Cannot open database file '%1': wrong password or not a database file"
+                                    << damaged;
+    // The engine would take these for empty databases and fail only at the first query.
+    QTest::newRow("empty file") << "empty.dat" << kPassword << DbError::Kind::NotDatabase
+                                << "Cannot open database file '%1': the file is empty" << damaged;
+    QTest::newRow("empty file, no password")
+        << "empty.dat" << QByteArray() << DbError::Kind::NotDatabase
+        << "Cannot open database file '%1': the file is empty" << damaged;
+    QTest::newRow("a folder") << "folder.dat" << kPassword << DbError::Kind::Missing
+                              << "Database file '%1' does not exist" << missing;
+    // What a refused book leaves behind: told already, so nothing to show.
+    QTest::newRow("no file named") << "" << kPassword << DbError::Kind::NoFile
+                                   << "The connection Book names no database file"
+                                   << "";
 }
 
+// Each failure names the file in Chinese for the learner and logs the engine's words.
 void TestDatabase::openFailures() {
     QFETCH(QString, file);
     QFETCH(QByteArray, password);
+    QFETCH(DbError::Kind, kind);
+    QFETCH(QString, detail);
     QFETCH(QString, message);
     QFile garbage(path("garbage.dat"));
     QVERIFY(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray(4096, 'x'));
     garbage.close();
+    QFile empty(path("empty.dat"));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
     QDir(dir_.path()).mkpath("folder.dat");
+
+    const QString full = file.isEmpty() ? QString() : path(file);
+    if (detail.contains("%1")) detail = detail.arg(full);
+    if (message.contains("%1")) message = message.arg(QDir::toNativeSeparators(full));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(detail) + "$"));
 
     Session s;
     Database& db = s.database("Book");
-    db.setFileName(path(file));
+    db.setFileName(full);
     db.setPassword(password);
     Query q(s);
     q.setDatabaseName("Book");
@@ -89,11 +119,55 @@ void TestDatabase::openFailures() {
         q.open();
         QFAIL("opened");
     } catch (const DbError& e) {
-        QCOMPARE(e.message(), message.arg(path(file)));
+        QCOMPARE(e.kind(), kind);
+        QCOMPARE(e.detail(), detail);
+        QCOMPARE(e.message(), message);
+        QCOMPARE(e.file(), full);
     }
     QVERIFY(!db.connected());
     QVERIFY(!q.active());
     QVERIFY(!QFile::exists(path("nowhere/missing.dat")));  // opening never creates a file
+    QCOMPARE(QFileInfo(path("empty.dat")).size(), 0);      // nor writes into an empty one
+}
+
+// A statement that fails on an open file names that file too; the in-memory database has none.
+void TestDatabase::statementFailuresNameTheFile_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("book file") << "Book"
+                               << "select * from NoSuchTable"
+                               << "no such table: NoSuchTable";
+    QTest::newRow("missing parameter") << "Book"
+                                       << "select * from TB_Word where Lesson = :dept1"
+                                       << "No value for parameter 'dept1'";
+    QTest::newRow("in-memory database") << "MEMORY"
+                                        << "select * from NoSuchTable"
+                                        << "no such table: NoSuchTable";
+}
+
+void TestDatabase::statementFailuresNameTheFile() {
+    QFETCH(QString, database);
+    QFETCH(QString, sql);
+    QFETCH(QString, detail);
+    Session s;
+    s.database("Book").setFileName(books_);
+    s.database("Book").setPassword(kPassword);
+    Query q(s);
+    q.setDatabaseName(database);
+    q.setSqlText(sql);
+    try {
+        q.open();
+        QFAIL("opened");
+    } catch (const DbError& e) {
+        QCOMPARE(e.kind(), DbError::Kind::Failed);
+        QCOMPARE(e.detail(), detail);
+        const bool memory = database == "MEMORY";
+        QCOMPARE(e.file(), memory ? QString() : books_);
+        QCOMPARE(e.message(),
+                 memory ? u"数据库操作出错"_qs
+                        : u"读写数据库文件『"_qs + QDir::toNativeSeparators(books_) + u"』时出错"_qs);
+    }
 }
 
 void TestDatabase::filesAreEncrypted() {
@@ -295,7 +369,7 @@ void TestDatabase::copyRefusesExistingTable() {
         a.copyTable("b", s.memory());
         QFAIL("copied over an existing table");
     } catch (const DbError& e) {
-        QVERIFY2(e.message().contains("already exists"), qPrintable(e.message()));
+        QVERIFY2(e.detail().contains("already exists"), qPrintable(e.detail()));
     }
     Table b(s);
     b.setInMemory(true);
@@ -339,7 +413,7 @@ void TestDatabase::twoThreadsRead() {
                 if (count != 50) ++failures;
             }
         } catch (const DbError& e) {
-            errors[who] << e.message();
+            errors[who] << e.detail();
             ++failures;
         }
     };

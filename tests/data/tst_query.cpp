@@ -120,7 +120,7 @@ void TestQuery::parameters() {
 
 void TestQuery::engineErrors_data() {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("detail");
     QTest::newRow("missing table") << "select * from Nowhere"
                                    << "no such table: Nowhere";
     QTest::newRow("syntax") << "selec * from T"
@@ -134,7 +134,7 @@ void TestQuery::engineErrors_data() {
 
 void TestQuery::engineErrors() {
     QFETCH(QString, sql);
-    QFETCH(QString, message);
+    QFETCH(QString, detail);
     Session s;
     Query q(s);
     q.setDatabaseName("MEMORY");
@@ -143,7 +143,7 @@ void TestQuery::engineErrors() {
         q.open();
         QFAIL("no error");
     } catch (const DbError& e) {
-        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        QVERIFY2(e.detail().contains(detail), qPrintable(e.detail()));
     }
     QVERIFY(!q.active());
 }

@@ -86,7 +86,7 @@ private:
         try {
             fn();
         } catch (const data::DbError& e) {
-            problem(name + ": " + e.message());
+            problem(name + ": " + e.detail());
         }
     }
 

@@ -22,7 +22,7 @@ DatabaseFile::DatabaseFile(const QString& path, const QByteArray& password)
     try {
         db_->createFile();
     } catch (const data::DbError& e) {
-        throw BuildError(path, 0, e.message());
+        throw BuildError(path, 0, e.detail());
     }
 }
 
@@ -37,7 +37,7 @@ void DatabaseFile::script(const QString& sql) {
     try {
         q.execSql();
     } catch (const data::DbError& e) {
-        throw BuildError(db_->fileName(), 0, e.message());
+        throw BuildError(db_->fileName(), 0, e.detail());
     }
 }
 
@@ -56,7 +56,7 @@ void DatabaseFile::insert(const QString& table, const Values& values) {
     try {
         q.execSql();
     } catch (const data::DbError& e) {
-        throw BuildError(db_->fileName(), 0, e.message());
+        throw BuildError(db_->fileName(), 0, e.detail());
     }
 }
 
