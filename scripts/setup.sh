@@ -15,11 +15,16 @@ PACKAGES=(
   pulseaudio pulseaudio-utils xvfb xauth sqlcipher
 )
 
+# One dpkg-query for the whole list: asking package by package costs seconds at every run. A
+# package dpkg has never heard of prints no line, so it counts as missing too.
+declare -A installed=()
+while read -r name want flag state; do
+  if [ "$want $flag $state" = "install ok installed" ]; then installed[$name]=1; fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
+
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  if [ -z "${installed[$p]:-}" ]; then missing+=("$p"); fi
 done
 
 if ((${#missing[@]})); then
