@@ -324,6 +324,19 @@ private slots:
             float peak = 0;
             for (float s : pcm.samples) peak = std::max(peak, std::fabs(s));
             QVERIFY(peak > 0.1f);
+            // A synthesised clip (the recorded fixture file is a WAV, kept as it is) sounds within
+            // 20 ms of its start and ends within 20 ms of its last sound.
+            if (b.startsWith("RIFF")) continue;
+            qint64 first = -1, last = -1;
+            for (qint64 i = 0; i < qint64(pcm.samples.size()); ++i) {
+                if (std::fabs(pcm.samples[size_t(i)]) < peak * 0.01f) continue;
+                if (first < 0) first = i;
+                last = i;
+            }
+            const qint64 perMs = qint64(pcm.sampleRate) * pcm.channels / 1000;
+            QVERIFY2(first / perMs <= 20, qPrintable(QString("lead-in %1 ms").arg(first / perMs)));
+            QVERIFY2((qint64(pcm.samples.size()) - 1 - last) / perMs <= 20,
+                     qPrintable(QString("tail %1 ms").arg((qint64(pcm.samples.size()) - 1 - last) / perMs)));
         }
     }
 

@@ -49,53 +49,37 @@ void writeMenuDatabase(const QString& path, const CourseSource& source, const da
     tx.commit();
 }
 
-void writeWordBook(const QString& path, const CourseBook& book, ClipSet& clips,
-                   const data::CipherKeys& keys) {
+void writeBook(const QString& path, const CourseBook& book, BookKind kind, ClipSet& clips,
+               const data::CipherKeys& keys) {
+    const bool words = kind == BookKind::Words;
+    // The two kinds differ only in their table, which fields hold the two texts, a word's phonetic
+    // transcription and part of speech, and the field key.
+    const QString table = words ? QStringLiteral("TB_Word") : QStringLiteral("TB_Sentence");
+    const QString foreign = words ? QStringLiteral("DanCi") : QStringLiteral("JuZi");
+    const QString chinese = words ? QStringLiteral("CiYi") : QStringLiteral("JuYi");
+    const QString wordColumns =
+        words ? QStringLiteral(" YinBiao WideString(200), CiXing WideString(10),") : QString();
     DatabaseFile db(path, keys.databasePassword());
-    db.script(QStringLiteral(
-        "Create table TB_Word(ID AUTOINC, DanCi Memo, YinBiao WideString(200), CiXing WideString(10), CiYi "
-        "Memo,"
-        " Sound_Qv BLOB, Sound_Chi BLOB, Lesson WideString(50), Unit WideString(50), Book WideString(50));"
-        "Create index IX_Word_Lesson on TB_Word(Lesson);"));
-    const QByteArray key = keys.wordFieldKey();
+    db.script(QStringLiteral("Create table %1(ID AUTOINC, %2 Memo,%3 %4 Memo, Sound_Qv BLOB, Sound_Chi BLOB,"
+                             " Lesson WideString(50), Unit WideString(50), Book WideString(50));"
+                             "Create index IX_%5_Lesson on %1(Lesson);")
+                  .arg(table, foreign, wordColumns, chinese, table.mid(3)));
+    const QByteArray key = words ? keys.wordFieldKey() : keys.sentenceFieldKey();
     data::Transaction tx(db.database());
     for (const CourseUnit& u : book.units)
         for (const CourseLesson& l : u.lessons)
-            for (const CourseItem& w : l.items) {
-                const ItemClips ids = itemClips(clips, w);
-                db.insert("TB_Word", {{"DanCi", data::EncipherForeign(w.foreign, key)},
-                                      {"YinBiao", w.phonetic},
-                                      {"CiXing", w.partOfSpeech},
-                                      {"CiYi", data::EncipherChinese(w.chinese, key)},
-                                      {"Sound_Qv", clips.bytes(ids.foreign)},
-                                      {"Sound_Chi", clips.bytes(ids.chinese)},
-                                      {"Lesson", l.name},
-                                      {"Unit", u.name},
-                                      {"Book", book.name}});
-            }
-    tx.commit();
-}
-
-void writeSentenceBook(const QString& path, const CourseBook& book, ClipSet& clips,
-                       const data::CipherKeys& keys) {
-    DatabaseFile db(path, keys.databasePassword());
-    db.script(QStringLiteral(
-        "Create table TB_Sentence(ID AUTOINC, JuZi Memo, JuYi Memo, Sound_Qv BLOB, Sound_Chi BLOB,"
-        " Lesson WideString(50), Unit WideString(50), Book WideString(50));"
-        "Create index IX_Sentence_Lesson on TB_Sentence(Lesson);"));
-    const QByteArray key = keys.sentenceFieldKey();
-    data::Transaction tx(db.database());
-    for (const CourseUnit& u : book.units)
-        for (const CourseLesson& l : u.lessons)
-            for (const CourseItem& s : l.items) {
-                const ItemClips ids = itemClips(clips, s);
-                db.insert("TB_Sentence", {{"JuZi", data::EncipherForeign(s.foreign, key)},
-                                          {"JuYi", data::EncipherChinese(s.chinese, key)},
-                                          {"Sound_Qv", clips.bytes(ids.foreign)},
-                                          {"Sound_Chi", clips.bytes(ids.chinese)},
-                                          {"Lesson", l.name},
-                                          {"Unit", u.name},
-                                          {"Book", book.name}});
+            for (const CourseItem& item : l.items) {
+                const ItemClips ids = itemClips(clips, item);
+                DatabaseFile::Values values = {{foreign, data::EncipherForeign(item.foreign, key)}};
+                if (words)
+                    values.insert(values.end(), {{"YinBiao", item.phonetic}, {"CiXing", item.partOfSpeech}});
+                values.insert(values.end(), {{chinese, data::EncipherChinese(item.chinese, key)},
+                                             {"Sound_Qv", clips.bytes(ids.foreign)},
+                                             {"Sound_Chi", clips.bytes(ids.chinese)},
+                                             {"Lesson", l.name},
+                                             {"Unit", u.name},
+                                             {"Book", book.name}});
+                db.insert(table, values);
             }
     tx.commit();
 }

@@ -15,8 +15,9 @@ namespace qv::tools {
 
 namespace {
 
-// Changes whenever the way clips are made changes, so old cached clips are not reused.
-constexpr const char* kClipRecipe = "clip-recipe-4";
+// Changes whenever the way clips are made changes, so old cached clips are not reused (5: the
+// silence around the speech is cut to a few milliseconds instead of padded).
+constexpr const char* kClipRecipe = "clip-recipe-5";
 
 QString formatText(const media::Mp3Settings& f) {
     return QStringLiteral("%1k/%2/%3").arg(f.bitrateKbps).arg(f.sampleRate).arg(f.channels);
@@ -40,10 +41,13 @@ ClipSet::Id ClipSet::add(Clip clip) {
 ClipSet::Id ClipSet::parts(const QList<SpeechPart>& parts, const media::Mp3Settings& format,
                            const QString& origin) {
     if (parts.isEmpty()) throw BuildError(origin + QStringLiteral(": there is nothing to read aloud"));
-    QString recipe = QStringLiteral("%1|%2|%3|%4/%5/%6/%7")
+    const pcm::TrimSettings& trim = style_.trim;
+    QString recipe = QStringLiteral("%1|%2|%3|%4/%5/%6/%7/%8/%9")
                          .arg(QLatin1String(kClipRecipe), synth_.engineVersion(), formatText(format))
-                         .arg(style_.leadMs)
-                         .arg(style_.tailMs)
+                         .arg(double(trim.threshold))
+                         .arg(trim.windowMs)
+                         .arg(trim.marginMs)
+                         .arg(trim.fadeMs)
                          .arg(style_.gapMs)
                          .arg(double(style_.peak));
     for (const SpeechPart& p : parts) {
@@ -98,7 +102,7 @@ QByteArray ClipSet::synthesise(const Clip& clip) {
     media::PcmBuffer spoken;
     for (const SpeechPart& part : clip.parts) {
         media::PcmBuffer piece = synth_.speak(part.text, voiceOf(part.voice));
-        pcm::trimSilence(piece);
+        pcm::trimSilence(piece, style_.trim);
         if (piece.samples.empty()) continue;
         if (!spoken.samples.empty()) pcm::append(spoken, pcm::silence(rate, 1, style_.gapMs));
         pcm::append(spoken, piece);
@@ -106,11 +110,7 @@ QByteArray ClipSet::synthesise(const Clip& clip) {
     if (spoken.samples.empty())
         throw BuildError(clip.origin + QStringLiteral(": the synthesiser made no sound"));
     pcm::normalizePeak(spoken, style_.peak);
-    pcm::fadeEnds(spoken, 4);
-    media::PcmBuffer out = pcm::silence(rate, 1, style_.leadMs);
-    pcm::append(out, spoken);
-    pcm::append(out, pcm::silence(rate, 1, style_.tailMs));
-    return pcm::toMp3(out, clip.format);
+    return pcm::toMp3(spoken, clip.format);
 }
 
 void ClipSet::produce(const std::function<void(int, int)>& progress) {

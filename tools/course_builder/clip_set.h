@@ -8,21 +8,25 @@
 #include <vector>
 
 #include "media/mp3_writer.h"
+#include "pcm_tools.h"
 #include "pinyin.h"
 #include "speech_synth.h"
 
 namespace qv::tools {
 
-// How recordings are made: the two voices, the MP3 format of the stored clips, and the silence
-// around and between the spoken parts. Mono 22,050 Hz is the synthesiser's own rate; the players
-// convert every clip to the device format, so small clips cost nothing in quality.
+// How recordings are made: the two voices, the MP3 format of the stored clips, the silence cut
+// around each spoken part and the pause between parts. Mono 22,050 Hz is the synthesiser's own
+// rate; the players convert every clip to the device format, so small clips cost nothing in
+// quality. A clip starts and ends within 20 ms of its speech: the synthesiser's own lead-in of
+// about 0.1 s would otherwise delay every click on a play button and add up in every chain.
+// 56 kbit/s is the lowest rate at 22,050 Hz whose first frame holds the encoder's tag; without
+// it a decoder cannot remove the encoder's delay, and every clip starts 50 ms late again.
 struct RecordingStyle {
     VoiceSettings english{QStringLiteral("en-us"), 145, 50};
     VoiceSettings chinese{QStringLiteral("cmn-latn-pinyin"), 150, 50};
     VoiceSettings british{QStringLiteral("en"), 145, 50};
-    media::Mp3Settings format{48, 22050, 1};
-    int leadMs = 60;
-    int tailMs = 160;
+    media::Mp3Settings format{56, 22050, 1};
+    pcm::TrimSettings trim;
     int gapMs = 220;
     float peak = 0.89f;
 };

@@ -211,9 +211,9 @@ BuildReport CourseBuilder::run() {
     Staging staging(out.root() + QLatin1String(kStagingName));
     writeMenuDatabase(staging.path("data/m_Data.dat"), source, keys);
     for (const CourseBook& b : source.wordBooks)
-        writeWordBook(staging.path("data/" + b.dbFile), b, clips, keys);
+        writeBook(staging.path("data/" + b.dbFile), b, BookKind::Words, clips, keys);
     for (const CourseBook& b : source.sentenceBooks)
-        writeSentenceBook(staging.path("data/" + b.dbFile), b, clips, keys);
+        writeBook(staging.path("data/" + b.dbFile), b, BookKind::Sentences, clips, keys);
     writeVoiceDatabase(staging.path("data/VoiceDB.dat"), source, clips, keys);
     writeGrammarDatabase(staging.path("data/GData.dat"), source, keys);
     const QList<QByteArray> icons = makeIcons();

@@ -32,20 +32,49 @@ float rms(const media::PcmBuffer& pcm) {
     return float(std::sqrt(sum / double(pcm.samples.size())));
 }
 
-void trimSilence(media::PcmBuffer& pcm, float threshold) {
-    const float limit = peak(pcm) * threshold;
+SpeechSpan findSpeech(const media::PcmBuffer& pcm, const TrimSettings& t) {
     const qint64 frames = pcm.frames();
     const int ch = pcm.channels;
-    auto loud = [&](qint64 f) {
-        for (int c = 0; c < ch; ++c)
-            if (std::fabs(pcm.samples[size_t(f * ch + c)]) > limit) return true;
-        return false;
+    const double limit = double(peak(pcm)) * t.threshold;
+    if (frames == 0 || limit <= 0) return {};
+    const qint64 window = std::max<qint64>(1, qint64(pcm.sampleRate) * t.windowMs / 1000);
+    const qint64 windows = (frames + window - 1) / window;
+    auto loud = [&](qint64 w) {
+        const qint64 from = w * window;
+        const qint64 to = std::min(frames, from + window);
+        double sum = 0;
+        for (qint64 i = from * ch; i < to * ch; ++i)
+            sum += double(pcm.samples[size_t(i)]) * pcm.samples[size_t(i)];
+        return std::sqrt(sum / double((to - from) * ch)) >= limit;
     };
     qint64 first = 0;
-    while (first < frames && !loud(first)) ++first;
-    qint64 last = frames;
-    while (last > first && !loud(last - 1)) --last;
-    pcm.samples = std::vector<float>(pcm.samples.begin() + first * ch, pcm.samples.begin() + last * ch);
+    while (first < windows && !loud(first)) ++first;
+    if (first == windows) return {};
+    qint64 last = windows - 1;
+    while (last > first && !loud(last)) --last;
+    return {first * window, std::min(frames, (last + 1) * window)};
+}
+
+void trimSilence(media::PcmBuffer& pcm, const TrimSettings& t) {
+    const SpeechSpan speech = findSpeech(pcm, t);
+    if (speech.first == speech.end) {
+        pcm.samples.clear();
+        return;
+    }
+    const int ch = pcm.channels;
+    const qint64 margin = qint64(pcm.sampleRate) * t.marginMs / 1000;
+    const qint64 begin = std::max<qint64>(0, speech.first - margin);
+    const qint64 end = std::min(pcm.frames(), speech.end + margin);
+    pcm.samples = std::vector<float>(pcm.samples.begin() + begin * ch, pcm.samples.begin() + end * ch);
+    // The fades stay within the kept silence, so the speech itself is untouched.
+    const qint64 fade = qint64(pcm.sampleRate) * t.fadeMs / 1000;
+    const qint64 in = std::min(fade, speech.first - begin);
+    const qint64 out = std::min(fade, end - speech.end);
+    const qint64 frames = pcm.frames();
+    for (qint64 f = 0; f < in; ++f)
+        for (int c = 0; c < ch; ++c) pcm.samples[size_t(f * ch + c)] *= float(f) / float(in);
+    for (qint64 f = 0; f < out; ++f)
+        for (int c = 0; c < ch; ++c) pcm.samples[size_t((frames - 1 - f) * ch + c)] *= float(f) / float(out);
 }
 
 void normalizePeak(media::PcmBuffer& pcm, float target) {
@@ -53,18 +82,6 @@ void normalizePeak(media::PcmBuffer& pcm, float target) {
     if (p <= 0) return;
     const float gain = target / p;
     for (float& s : pcm.samples) s *= gain;
-}
-
-void fadeEnds(media::PcmBuffer& pcm, int milliseconds) {
-    const qint64 frames = pcm.frames();
-    const qint64 n = std::min<qint64>(frames / 2, qint64(pcm.sampleRate) * milliseconds / 1000);
-    for (qint64 f = 0; f < n; ++f) {
-        const float g = float(f) / float(n);
-        for (int c = 0; c < pcm.channels; ++c) {
-            pcm.samples[size_t(f * pcm.channels + c)] *= g;
-            pcm.samples[size_t((frames - 1 - f) * pcm.channels + c)] *= g;
-        }
-    }
 }
 
 void append(media::PcmBuffer& a, const media::PcmBuffer& b) {

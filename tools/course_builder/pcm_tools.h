@@ -12,12 +12,29 @@ namespace qv::tools {
 namespace pcm {
 
 media::PcmBuffer silence(int sampleRate, int channels, int milliseconds);
-// Cuts leading and trailing stretches quieter than threshold (relative to the peak).
-void trimSilence(media::PcmBuffer& pcm, float threshold = 0.02f);
+
+// How the silence around a recording is cut. Speech is found in short windows whose RMS reaches
+// `threshold` times the sound's peak (−40 dB): soft onsets such as "h" and "f" stay, while the
+// synthesiser's lead-in and any hiss below go. `marginMs` of what lies outside the speech is kept,
+// so a word's first breath is never cut, and faded over `fadeMs` so the cut never clicks.
+struct TrimSettings {
+    float threshold = 0.01f;
+    int windowMs = 5;
+    int marginMs = 10;
+    int fadeMs = 4;
+};
+
+struct SpeechSpan {
+    qint64 first = 0;  // frame where the first loud window starts
+    qint64 end = 0;    // frame after the last loud window; first == end when nothing is loud
+};
+// Where the speech of a sound lies, by the windows of `t`.
+SpeechSpan findSpeech(const media::PcmBuffer& pcm, const TrimSettings& t = {});
+// Keeps the speech and at most marginMs + windowMs of silence before and after it, fading the
+// kept silence; a sound without speech becomes empty.
+void trimSilence(media::PcmBuffer& pcm, const TrimSettings& t = {});
 // Scales the sound so that its peak is at `peak`; a silent sound stays as it is.
 void normalizePeak(media::PcmBuffer& pcm, float peak);
-// Short linear fades at both ends, so a cut never clicks.
-void fadeEnds(media::PcmBuffer& pcm, int milliseconds);
 // Appends b to a (same rate and channels).
 void append(media::PcmBuffer& a, const media::PcmBuffer& b);
 float peak(const media::PcmBuffer& pcm);

@@ -24,9 +24,11 @@ inline constexpr const char* kUserSentenceLesson = "我的句子第1组";
 // installation's password; course texts are enciphered with the field keys where the program
 // expects cipher text. All rows of a file go in within one transaction. Throw BuildError.
 void writeMenuDatabase(const QString& path, const CourseSource& source, const data::CipherKeys& keys);
-void writeWordBook(const QString& path, const CourseBook& book, ClipSet& clips, const data::CipherKeys& keys);
-void writeSentenceBook(const QString& path, const CourseBook& book, ClipSet& clips,
-                       const data::CipherKeys& keys);
+enum class BookKind { Words, Sentences };
+// A course book's own file: TB_Word (word field key) or TB_Sentence (sentence field key), indexed
+// on Lesson as the lesson loads read it.
+void writeBook(const QString& path, const CourseBook& book, BookKind kind, ClipSet& clips,
+               const data::CipherKeys& keys);
 void writeVoiceDatabase(const QString& path, const CourseSource& source, ClipSet& clips,
                         const data::CipherKeys& keys);
 void writeGrammarDatabase(const QString& path, const CourseSource& source, const data::CipherKeys& keys);
