@@ -4,6 +4,7 @@
 #include <QTranslator>
 
 #include "app/about_form.h"
+#include "app/clip_end_listener.h"
 #include "app/clip_router.h"
 #include "app/full_screen_form.h"
 #include "app/main_form.h"
@@ -60,20 +61,19 @@ int main(int argc, char* argv[]) {
     qv::TAboutForm about(services);
     if (about.exec() != QDialog::Accepted) return 0;
 
-    qv::TMainForm mainForm(services, [&services](int code, QWidget* parent) {
-        return qv::CreateModuleFrame(services, code, parent);
-    });
-    qv::TFullScreenForm fullScreen(services);
+    qv::TMainForm mainForm(services, qv::StandardModules());
+    qv::TFullScreenForm fullScreen;
     qv::TMiniForm miniForm(services);
     mainForm.setAboutForm(&about);
     mainForm.setMiniForm(&miniForm);
+    mainForm.setFullScreenForm(&fullScreen);
     qv::TSystemSetForm systemSet(sound, settings, folder, &mainForm);
     mainForm.setSystemSetForm(&systemSet);
 
     // The end of every clip on the word player goes to the module that plays automatically.
-    qv::ClipRouter router(shell, settings, [&]() -> QObject* {
-        if (shell.moduleCode == 6) return &miniForm;
-        return mainForm.activeFrame();
+    qv::ClipRouter router(shell, [&]() -> qv::ClipEndListener* {
+        qv::ModuleFrame* frame = mainForm.activeFrame();
+        return frame ? frame->clipEndListener() : nullptr;
     });
     router.attach(sound);
     mainForm.show();

@@ -17,39 +17,42 @@
 
 namespace qv {
 
-ModuleFrame* CreateModuleFrame(AppServices& s, int code, QWidget* parent) {
-    switch (code) {
-        case 1:
-            return new TVoiceFrame1(s, parent);
-        case 2:
-            return new TVoiceFrame2(s, parent);
-        case 3:
-            return new TVoiceFrame3(s, parent);
-        case 4:
-            return new TWordFrame01(s, parent);
-        case 5:
-            return new TWordFrame02(s, parent);
-        case 7:
-            return new TTextFrame01(s, parent);
-        case 8:
-            return new TVoiceRepeatFrame(s, parent);
-        case 9:
-            return new TVoiceOutFrame(s, parent);
-        case 10:
-            return new TReadTranFrame(s, parent);
-        case 11:
-            return new TGrammarFrame(s, parent);
-        case 12:
-            return new TGameFrame1(s, parent);
-        case 13:
-            return new TGameFrame2(s, parent);
-        case 14:
-            return new TUserWordFrame(s, parent);
-        case 15:
-            return new TUserSentenceFrame(s, parent);
-        default:
-            return nullptr;
-    }
+namespace {
+
+template <class Frame>
+ModuleFrame* make(AppServices& services, QWidget* parent) {
+    return new Frame(services, parent);
+}
+
+using C = ModuleCode;
+constexpr unsigned kWordAndUser = WordMenus | UserWordMenus;
+constexpr unsigned kBoth = WordMenus | SentenceMenus;
+
+// clang-format off
+constexpr ModuleInfo kModules[] = {
+    {C::PronunciationBook, "VoiceFrame1",       "英语语音", 0, "BarButton1", NoMenus,       false, &make<TVoiceFrame1>},
+    {C::Letters,           "VoiceFrame2",       "英语字母", 0, "BarButton2", NoMenus,       true,  &make<TVoiceFrame2>},
+    {C::PhoneticSymbols,   "VoiceFrame3",       "英语音标", 0, "BarButton3", NoMenus,       true,  &make<TVoiceFrame3>},
+    {C::WordFirst,         "WordFrame01",       "单词初记", 1, "BarButton1", kWordAndUser,  false, &make<TWordFrame01>},
+    {C::WordReview,        "WordFrame02",       "单词复习", 1, "BarButton2", kWordAndUser,  false, &make<TWordFrame02>},
+    {C::MiniWord,          "",                  "迷你单词", 1, "BarButton3", NoMenus,       false, nullptr},
+    {C::SentenceReading,   "TextFrame01",       "朗读句子", 1, "BarButton4", SentenceMenus, false, &make<TTextFrame01>},
+    {C::VoiceRepeat,       "VoiceRepeatFrame",  "语音复读", 2, "BarButton1", kBoth,         false, &make<TVoiceRepeatFrame>},
+    {C::VoiceOut,          "VoiceOutFrame",     "MP3制作",  2, "BarButton2", kBoth,         false, &make<TVoiceOutFrame>},
+    {C::ReadTranslation,   "ReadTranFrame",     "阅读翻译", 2, "BarButton3", NoMenus,       false, &make<TReadTranFrame>},
+    {C::Grammar,           "GrammarFrame",      "语法学习", 2, "BarButton4", NoMenus,       false, &make<TGrammarFrame>},
+    {C::PicturePuzzle,     "GameFrame1",        "单词拆图", 3, "BarButton1", WordMenus,     false, &make<TGameFrame1>},
+    {C::WordMatching,      "GameFrame2",        "单词连线", 3, "BarButton2", WordMenus,     false, &make<TGameFrame2>},
+    {C::UserWords,         "UserWordFrame",     "用户单词", 4, "BarButton3", NoMenus,       false, &make<TUserWordFrame>},
+    {C::UserSentences,     "UserSentenceFrame", "用户句子", 4, "BarButton4", NoMenus,       false, &make<TUserSentenceFrame>},
+};
+// clang-format on
+
+}  // namespace
+
+const ModuleTable& StandardModules() {
+    static const ModuleTable table{kModules};
+    return table;
 }
 
 }  // namespace qv

@@ -1,14 +1,10 @@
 #pragma once
 
-#include "app/app_services.h"
-
-class QWidget;
+#include "app/module_table.h"
 
 namespace qv {
 
-class ModuleFrame;
-
-// The module frame of a module code (1..5, 7..15); nullptr for other codes.
-ModuleFrame* CreateModuleFrame(AppServices& services, int code, QWidget* parent);
+// Every module of the program: code, frame name, caption, navigation button, menus and factory.
+const ModuleTable& StandardModules();
 
 }  // namespace qv

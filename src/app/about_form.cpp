@@ -5,21 +5,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QPainter>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLinearGradient>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "data/database_registry.h"
 #include "main_form.h"
-#include "platform/desktop.h"
 #include "platform/app_path.h"
 #include "platform/color_scheme.h"
+#include "platform/desktop.h"
 #include "platform/fonts.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
 #include "text_helpers.h"
+#include "version.h"
 
 namespace qv {
 
@@ -105,7 +106,7 @@ void TAboutForm::showEvent(QShowEvent* event) {
              origin.y() + CentreOffset(centreOver_->height() - height()));
     }
     sLabel1->setText(SpacedName(QStringLiteral("Quorvel")));
-    sLabel6->setText(QStringLiteral("8.0 Build 2017.12.12"));
+    sLabel6->setText(VersionBuild());
     Timer1.start();
 }
 
@@ -120,7 +121,9 @@ void TAboutForm::paintEvent(QPaintEvent*) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-void TAboutForm::mousePressEvent(QMouseEvent*) { Timer1Timer(); }
+void TAboutForm::mousePressEvent(QMouseEvent*) {
+    Timer1Timer();
+}
 
 void TAboutForm::Timer1Timer() {
     Timer1.stop();

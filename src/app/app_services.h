@@ -9,9 +9,6 @@ class Desktop;
 class Clock;
 class Random;
 class ShellState;
-class CourseMenus;
-class TMainForm;
-class TFullScreenForm;
 
 namespace data {
 class Session;
@@ -25,7 +22,7 @@ class SoundService;
 }  // namespace media
 
 // The services of one run, created in main() (or a test fixture) and handed to every window
-// and module frame by reference.
+// and module frame by reference. Services only: windows are handed to each other where needed.
 struct AppServices {
     const ProgramFolder& folder;
     IniFile& settings;
@@ -39,11 +36,6 @@ struct AppServices {
     media::SoundPlay* sound = nullptr;
     media::SoundRecorder* recorder = nullptr;
     media::SoundService* soundService = nullptr;
-    // Set by the main window when it is created.
-    TMainForm* mainForm = nullptr;
-    CourseMenus* courseMenus = nullptr;
-    // The full-screen window, created in main() after the main window.
-    TFullScreenForm* fullScreen = nullptr;
 };
 
 }  // namespace qv

@@ -5,37 +5,33 @@
 
 namespace qv {
 
-class IniFile;
+class ClipEndListener;
 class ShellState;
 
 namespace media {
 class SoundPlay;
 }
 
-// Routes the end of a clip on the word player to the active module, by module code: the
-// repetition rule for codes 4, 6 and 7 (modules that are AutoSpeakHosts), the module's own hook
-// for codes 9 and 10 (ClipFinishedHooks); nothing while the auto-play flag is clear.
+// Routes the natural end of a clip on the word player to the active module's listener (its
+// automatic playback, or its own step); nothing while the auto-play flag is clear. A clip that
+// was stopped or replaced is not routed, so no module needs a "skip the next end" flag.
 class ClipRouter : public QObject {
     Q_OBJECT
 public:
-    // `activeModule` returns the object that plays automatically for the current module code:
-    // the active module frame, or the mini word window for code 6.
-    ClipRouter(ShellState& shell, IniFile& settings, std::function<QObject*()> activeModule,
-               QObject* parent = nullptr);
+    // `listener` returns who listens now: the active module frame's listener, or the mini
+    // word window's while it shows.
+    ClipRouter(ShellState& shell, std::function<ClipEndListener*()> listener, QObject* parent = nullptr);
 
-    // Listens to the player's stopped notifications of the word player.
+    // Listens to the ends of the word player's plays.
     void attach(media::SoundPlay& play);
 
 public slots:
     // The single end-of-playback notification; the MP3 job also calls it after each clip it writes.
-    void ClipFinished();
+    void ClipFinished(quint64 playId = 0);
 
 private:
-    void applyRepetitionRule(QObject* target, int moduleCode);
-
     ShellState& shell_;
-    IniFile& settings_;
-    std::function<QObject*()> activeModule_;
+    std::function<ClipEndListener*()> listener_;
 };
 
 }  // namespace qv

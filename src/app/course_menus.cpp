@@ -33,9 +33,8 @@ CourseMenus::CourseMenus(AppServices& services, std::function<ModuleFrame*()> ac
     QAction* manage = UserWord_Menu->addAction(QStringLiteral("用户单词管理"));
     UserWord_Menu->addSeparator();
     connect(UserWord_Menu, &QMenu::aboutToShow, this, [this, manage] {
-        ModuleFrame* f = activeFrame_();
-        const QString name = f ? f->frameName() : QString();
-        manage->setEnabled(name != QLatin1String("WordFrame01") && name != QLatin1String("WordFrame02"));
+        const ModuleFrame* f = activeFrame_();
+        manage->setEnabled(!(f && f->savesWords()));
     });
     connect(&wordLoader_, &CatalogueLoader::built, this,
             [this](const QList<CatalogueNode>& t) { onBuilt(CatalogueKind::Word, t); });
@@ -183,9 +182,7 @@ void CourseMenus::saveWordTo(int unitIdx, const QString& unit, int lessonIdx, co
         return;
     }
     ModuleFrame* f = activeFrame_();
-    if (!f ||
-        (f->frameName() != QLatin1String("WordFrame01") && f->frameName() != QLatin1String("WordFrame02")))
-        return;
+    if (!f || !f->savesWords()) return;
     WordRecord word;
     if (!f->currentWord(&word)) return;
     try {

@@ -15,14 +15,9 @@
 #include <cmath>
 
 #include "course_menus.h"
-#include "data/dataset.h"
-#include "data/db_error.h"
+#include "full_screen_source.h"
 #include "glyph_icon.h"
-#include "main_form.h"
-#include "media/sound_service.h"
-#include "module_frame.h"
 #include "platform/fonts.h"
-#include "shell_state.h"
 #include "text_helpers.h"
 
 namespace qv {
@@ -59,6 +54,10 @@ QToolButton* button(QWidget* parent, const char* name, int size) {
     b->setObjectName(QLatin1String(name));
     b->setFixedSize(size, size);
     b->setAutoRaise(true);
+    // White on black like every text of this window, whatever colour scheme the program wears.
+    b->setStyleSheet(
+        QStringLiteral("QToolButton { color: white; background: transparent; border: none; }"
+                       "QToolButton:hover { color: #FFD75E; }"));
     // Keys belong to the window: a focused button would take Space for itself.
     b->setFocusPolicy(Qt::NoFocus);
     return b;
@@ -66,8 +65,8 @@ QToolButton* button(QWidget* parent, const char* name, int size) {
 
 }  // namespace
 
-TFullScreenForm::TFullScreenForm(AppServices& services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), s_(services) {
+TFullScreenForm::TFullScreenForm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("FullScreenForm"));
     setWindowTitle(QStringLiteral("浏览记忆全屏"));
     setFocusPolicy(Qt::StrongFocus);
@@ -99,8 +98,10 @@ TFullScreenForm::TFullScreenForm(AppServices& services, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     sSpeedButton2 = button(ctrlGroup_, "sSpeedButton2", 79);
     sSpeedButton2->setText(QStringLiteral("<"));
+    sSpeedButton2->setAccessibleName(QStringLiteral("上一个"));
     sSpeedButton3 = button(ctrlGroup_, "sSpeedButton3", 79);
     sSpeedButton3->setText(QStringLiteral(">"));
+    sSpeedButton3->setAccessibleName(QStringLiteral("下一个"));
     for (QToolButton* b : {sSpeedButton2, sSpeedButton3})
         b->setFont(designFont(QStringLiteral("QvTahoma"), 73));
     auto* box = new QWidget(ctrlGroup_);
@@ -112,6 +113,8 @@ TFullScreenForm::TFullScreenForm(AppServices& services, QWidget* parent)
     sSpeedButton1 = button(box, "sSpeedButton1", 36);
     sSpeedButton1->setIcon(GlyphIcon(QStringLiteral("♪"), QColor(0x2E, 0x6F, 0xC8), 32));
     sSpeedButton1->setIconSize(QSize(32, 32));
+    sSpeedButton1->setAccessibleName(QStringLiteral("发音"));
+    sSpeedButton1->setToolTip(QStringLiteral("发音"));
     boxLayout->addWidget(LL_JLabel);
     boxLayout->addWidget(sSpeedButton1, 0, Qt::AlignHCenter);
     row->addWidget(sSpeedButton2);
@@ -144,13 +147,10 @@ TFullScreenForm::TFullScreenForm(AppServices& services, QWidget* parent)
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive) keepInFront();
     });
-    if (s_.courseMenus) attachCourseMenus(s_.courseMenus);
-    s_.fullScreen = this;
 }
 
 TFullScreenForm::~TFullScreenForm() {
     detachCatalogue();
-    if (s_.fullScreen == this) s_.fullScreen = nullptr;
 }
 
 void TFullScreenForm::keepInFront() {
@@ -180,35 +180,44 @@ void TFullScreenForm::detachCatalogue() {
         PopupMenu_FullScreen->removeAction(actions[3]);
 }
 
-ModuleFrame* TFullScreenForm::module() const {
-    const int code = s_.shell.moduleCode;
-    if ((code != 4 && code != 7) || !s_.mainForm) return nullptr;
-    ModuleFrame* m = s_.mainForm->activeFrame();
-    if (!m ||
-        (m->frameName() != QLatin1String("WordFrame01") && m->frameName() != QLatin1String("TextFrame01")))
-        return nullptr;
-    return m;
+void TFullScreenForm::showFor(FullScreenSource* source) {
+    follow(source);
+    if (isVisible())
+        FormShow();
+    else
+        show();
 }
 
-data::Dataset* TFullScreenForm::moduleTable() const {
-    ModuleFrame* m = module();
-    data::Dataset* table = m ? m->findChild<data::Dataset*>(QStringLiteral("ABSQuery_Temp")) : nullptr;
-    return table && table->active() ? table : nullptr;
+void TFullScreenForm::follow(FullScreenSource* source) {
+    if (source_ != source) {
+        disconnect(itemConnection_);
+        disconnect(autoPlayConnection_);
+        source_ = source;
+        if (source) {
+            itemConnection_ = connect(source, &FullScreenSource::itemChanged, this, [this] {
+                if (isVisible()) showItem();
+            });
+            autoPlayConnection_ =
+                connect(source, &FullScreenSource::autoPlayChanged, this, &TFullScreenForm::showAutoPlay);
+        }
+    }
+    showAutoPlay(source && source->autoPlaying());
 }
 
-void TFullScreenForm::clickModuleButton(const char* name) {
-    if (ModuleFrame* m = module())
-        if (auto* b = m->findChild<QAbstractButton*>(QLatin1String(name))) b->click();
+void TFullScreenForm::showItem() {
+    if (!source_) return;
+    const FullScreenSource::Item item = source_->fullScreenItem();
+    LessonLabel->setText(item.lesson.trimmed());
+    LL_DispLabel->setText(item.text.trimmed());
+    LL_ChineseLabel->setText(item.meaning.trimmed());
+    LL_JLabel->setText(item.count > 0
+                           ? QString::number(item.position) + QLatin1Char('/') + QString::number(item.count)
+                           : QString());
 }
 
-void TFullScreenForm::showLesson(const QString& lesson) {
-    LessonLabel->setText(lesson);
-}
-
-void TFullScreenForm::showItem(const QString& word, const QString& meaning, const QString& position) {
-    LL_DispLabel->setText(word);
-    LL_ChineseLabel->setText(meaning);
-    LL_JLabel->setText(position);
+void TFullScreenForm::showAutoPlay(bool running) {
+    FullScreen_Menu_AutoPlay->setEnabled(!running);
+    FullScreen_Menu_Stop->setEnabled(running);
 }
 
 void TFullScreenForm::showEvent(QShowEvent* event) {
@@ -222,21 +231,9 @@ void TFullScreenForm::FormShow() {
     setFocus();
     LL_DispLabel->setFont(designFont(QStringLiteral("QvTahoma"), 37));
     LL_ChineseLabel->setFont(designFont(QStringLiteral("宋体"), 37));
-    if (ModuleFrame* m = module()) {
-        auto text = [m](const char* name) {
-            const auto* l = m->findChild<QLabel*>(QLatin1String(name));
-            return l ? l->text().trimmed() : QString();
-        };
-        LessonLabel->setText(text("SelLessonLabel"));
-        LL_DispLabel->setText(text("LL_DispLabel"));
-        LL_ChineseLabel->setText(text("LL_ChineseLabel"));
-        const data::Dataset* table = moduleTable();
-        LL_JLabel->setText(table ? QString::number(table->recNo()) + QLatin1Char('/') +
-                                       QString::number(table->recordCount())
-                                 : QString());
-    }
-    FullScreen_Menu_AutoPlay->setEnabled(!s_.shell.autoPlay);
-    FullScreen_Menu_Stop->setEnabled(s_.shell.autoPlay);
+    sawPress_ = false;
+    showItem();
+    showAutoPlay(source_ && source_->autoPlaying());
 }
 
 void TFullScreenForm::resizeEvent(QResizeEvent* event) {
@@ -268,7 +265,7 @@ void TFullScreenForm::keyPressEvent(QKeyEvent* event) {
             sSpeedButton2->click();
             break;
         case Qt::Key_Space:
-            if (!s_.shell.autoPlay) sSpeedButton1->click();
+            if (!(source_ && source_->autoPlaying())) sSpeedButton1->click();
             break;
         case Qt::Key_Escape:
             close();
@@ -280,9 +277,14 @@ void TFullScreenForm::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+void TFullScreenForm::mousePressEvent(QMouseEvent* event) {
+    sawPress_ = true;
+    QWidget::mousePressEvent(event);
+}
+
 void TFullScreenForm::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
-    close();
+    if (sawPress_) close();
 }
 
 void TFullScreenForm::contextMenuEvent(QContextMenuEvent* event) {
@@ -290,54 +292,31 @@ void TFullScreenForm::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TFullScreenForm::sSpeedButton1Click() {
-    ModuleFrame* m = module();
-    data::Dataset* table = moduleTable();
-    if (!m || !table || table->isEmpty() || !s_.soundService) return;
-    const auto* mute = m->findChild<QCheckBox*>(QStringLiteral("sCheckBox3"));
-    const auto* speed = m->findChild<QSlider*>(QStringLiteral("sTrackBar1"));
-    try {
-        s_.soundService->PlayRecordClip(table->fieldByName(QStringLiteral("Sound_Qv")).asBytes(),
-                                        mute && mute->isChecked(),
-                                        speed ? speed->value() : s_.shell.speechRate);
-    } catch (const data::DbError& e) {
-        qWarning("Full screen pronounce: %s", qPrintable(e.message()));
-    }
+    if (source_) source_->speakItem();
 }
 
 void TFullScreenForm::sSpeedButton2Click() {
-    if (!module()) return;
-    if (s_.shell.autoPlay) clickModuleButton("sBitBtn3");
-    clickModuleButton("sBitBtn4");
+    if (source_) source_->stepBack();
 }
 
 void TFullScreenForm::sSpeedButton3Click() {
-    if (!module()) return;
-    if (s_.shell.autoPlay) clickModuleButton("sBitBtn3");
-    data::Dataset* table = moduleTable();
-    if (!table) return;
-    // The list wraps around: after the last record comes the first.
-    if (table->recNo() != table->recordCount())
-        clickModuleButton("sBitBtn5");
-    else
-        table->first();
+    if (source_) source_->stepForward();
 }
 
 void TFullScreenForm::FullScreen_Menu_AutoPlayClick() {
-    if (!module()) return;
-    clickModuleButton("sBitBtn1");
-    FullScreen_Menu_Stop->setEnabled(true);
-    FullScreen_Menu_AutoPlay->setEnabled(false);
+    if (!source_) return;
+    source_->startAutoPlay();
+    showAutoPlay(true);
 }
 
 void TFullScreenForm::FullScreen_Menu_StopClick() {
-    if (!module()) return;
-    if (s_.shell.autoPlay) clickModuleButton("sBitBtn3");
-    FullScreen_Menu_Stop->setEnabled(false);
-    FullScreen_Menu_AutoPlay->setEnabled(true);
+    if (!source_) return;
+    if (source_->autoPlaying()) source_->stopAutoPlay();
+    showAutoPlay(false);
 }
 
 void TFullScreenForm::FullScreen_Menu_ESCClick() {
-    if (module()) close();
+    if (source_) close();
 }
 
 }  // namespace qv

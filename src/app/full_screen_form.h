@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
-#include "app_services.h"
 #include "course_choice.h"
+#include "full_screen_source.h"
 
 class QAction;
 class QLabel;
@@ -12,22 +13,17 @@ class QToolButton;
 
 namespace qv {
 
-class ModuleFrame;
-
-namespace data {
-class Dataset;
-}
+class CourseMenus;
 
 // "浏览记忆全屏": the current item of the word first-memorization or sentence reading module in
 // large white letters on black, covering the screen, kept in front of the program's other windows.
-// It drives the module through the module's own buttons, found by their names, and its right-click
+// It shows and drives the module only through the module's FullScreenSource, and its right-click
 // menu PopupMenu_FullScreen also offers the last built course catalogue as "选择课程". Created once
-// after the main window (it registers itself in the services) and only hidden, never destroyed, when
-// closed.
+// after the main window and only hidden, never destroyed, when closed.
 class TFullScreenForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TFullScreenForm(AppServices& services, QWidget* parent = nullptr);
+    explicit TFullScreenForm(QWidget* parent = nullptr);
     ~TFullScreenForm() override;
 
     QMenu* PopupMenu_FullScreen = nullptr;
@@ -37,15 +33,18 @@ public:
     QAction* FullScreen_Menu_Line02 = nullptr;
     QAction* FullScreen_Menu_ESC = nullptr;
 
-    // What the module writes while the window shows.
-    void showLesson(const QString& lesson);
-    void showItem(const QString& word, const QString& meaning, const QString& position);
+    // Shows the window on a module's current item; the window follows the source's changes while
+    // it shows. A source that goes away (its module closed) leaves the labels as they are.
+    void showFor(FullScreenSource* source);
+    // Follows a module's playback state without showing (the menu's entries stay right).
+    void follow(FullScreenSource* source);
+    FullScreenSource* source() const { return source_; }
 
     // Hangs a catalogue menu in as the fourth entry "选择课程" (replacing an earlier one), or takes it
     // out again (at shutdown, before the menus are destroyed).
     void insertCatalogue(QMenu* catalogue);
     void detachCatalogue();
-    // Follows the course menus' builds (done by the constructor when the services already have them).
+    // Follows the course menus' builds.
     void attachCourseMenus(CourseMenus* menus);
 
 public slots:
@@ -60,19 +59,22 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void FormShow();
     void placePanels();
-    // The active module when it is one this window serves (module code 4 or 7), else nullptr.
-    ModuleFrame* module() const;
-    data::Dataset* moduleTable() const;
-    void clickModuleButton(const char* name);
+    void showItem();
+    void showAutoPlay(bool running);
     void keepInFront();
 
-    AppServices& s_;
+    QPointer<FullScreenSource> source_;
+    QMetaObject::Connection itemConnection_, autoPlayConnection_;
+    // A double click closes the window only when the window saw its first click: the second click
+    // of a double click on the module's "全屏" button must not close the window it just opened.
+    bool sawPress_ = false;
     QWidget* LessonPanel = nullptr;
     QWidget* LearnPanel = nullptr;
     QWidget* ChinesePanel = nullptr;

@@ -16,7 +16,7 @@
 #include "data/database_registry.h"
 #include "data/db_error.h"
 #include "data/session.h"
-#include "data/table.h"
+#include "full_screen_form.h"
 #include "module_frame.h"
 #include "navigation_bar.h"
 #include "platform/clock.h"
@@ -27,28 +27,14 @@
 #include "platform/program_folder.h"
 #include "shell_state.h"
 #include "system_set_form.h"
+#include "system_settings.h"
 #include "text_helpers.h"
+#include "version.h"
 
 namespace qv {
 
-namespace {
-const QString kSystemSet = QStringLiteral("SystemSet");
-// Module codes by navigation group and bar button.
-struct ModuleButton {
-    int group;
-    const char* button;
-    int code;
-};
-constexpr ModuleButton kModuleButtons[] = {
-    {0, "BarButton1", 1},  {0, "BarButton2", 2},  {0, "BarButton3", 3},  {1, "BarButton1", 4},
-    {1, "BarButton2", 5},  {1, "BarButton3", 6},  {1, "BarButton4", 7},  {2, "BarButton1", 8},
-    {2, "BarButton2", 9},  {2, "BarButton3", 10}, {2, "BarButton4", 11}, {3, "BarButton1", 12},
-    {3, "BarButton2", 13}, {4, "BarButton3", 14}, {4, "BarButton4", 15},
-};
-}  // namespace
-
-TMainForm::TMainForm(AppServices& services, ModuleFactory factory, QWidget* parent)
-    : QMainWindow(parent), s_(services), factory_(std::move(factory)) {
+TMainForm::TMainForm(AppServices& services, const ModuleTable& modules, QWidget* parent)
+    : QMainWindow(parent), s_(services), modules_(modules) {
     setObjectName(QStringLiteral("MainForm"));
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);
@@ -83,7 +69,6 @@ TMainForm::TMainForm(AppServices& services, ModuleFactory factory, QWidget* pare
     // The window sees keys before its controls do.
     qApp->installEventFilter(this);
 
-    ABSTable_UnFinishedInDisk = std::make_unique<data::Table>(s_.session);
     menus_ = new CourseMenus(
         s_, [this] { return activeFrame(); },
         [this](CatalogueKind kind, const QString& book) {
@@ -91,8 +76,6 @@ TMainForm::TMainForm(AppServices& services, ModuleFactory factory, QWidget* pare
                 kind == CatalogueKind::Word ? QStringLiteral("Word") : QStringLiteral("Sentence"), book);
         },
         this);
-    s_.mainForm = this;
-    s_.courseMenus = menus_;
     FormCreate();
 
     resize(1002, 666 + statusBar()->sizeHint().height());
@@ -108,17 +91,13 @@ TMainForm::TMainForm(AppServices& services, ModuleFactory factory, QWidget* pare
 
 TMainForm::~TMainForm() {
     qApp->removeEventFilter(this);
-    if (s_.mainForm == this) {
-        s_.mainForm = nullptr;
-        s_.courseMenus = nullptr;
-    }
 }
 
 void TMainForm::FormCreate() {
     data::configureMainConnections(s_.session, s_.folder, s_.keys);
-    s_.shell.hintCounter = s_.settings.readInteger(kSystemSet, QStringLiteral("Hint_TS"), 0);
-    if (s_.shell.hintCounter > 0)
-        s_.settings.writeInteger(kSystemSet, QStringLiteral("Hint_TS"), s_.shell.hintCounter - 1);
+    const SystemSettings system(s_.settings);
+    s_.shell.hintCounter = system.hintTS();
+    if (s_.shell.hintCounter > 0) system.hintTS.set(s_.shell.hintCounter - 1);
     bar_->setGroupTitle(0, QStringLiteral("英语发音"));
 }
 
@@ -126,31 +105,32 @@ void TMainForm::FormShow() {
     startTick_ = s_.clock.tickCount();
     Timer_JS.start();
     TitleLab->setText(SpacedName(QStringLiteral("Quorvel")));
-    setWindowTitle(QStringLiteral("Quorvel v8.0"));
+    setWindowTitle(ProgramTitle());
     statusWelcome_->setText(QStringLiteral("欢迎使用Quorvel学习软件"));
     static const QColor kSchemeFonts[] = {QColor(0x80, 0xA4, 0xBD), QColor(0xCD, 0x7A, 0xAC),
                                           QColor(0x9A, 0xCD, 0x72), QColor(0xA7, 0x6F, 0xCF),
                                           QColor(0xCC, 0x99, 0x00)};
     for (int i = 0; i < schemeButtons_.size(); ++i)
         schemeButtons_[i]->setStyleSheet(QStringLiteral("color: %1;").arg(kSchemeFonts[i].name()));
-    ChangeSkinColor(s_.settings.readInteger(kSystemSet, QStringLiteral("SkinColor"), 0));
+    const SystemSettings system(s_.settings);
+    ChangeSkinColor(system.skinColor());
 
-    const int state = s_.settings.readInteger(kSystemSet, QStringLiteral("MyFormState"), 0);
+    const int state = system.myFormState();
     if (state == 0)
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
     else if (state == 1)
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 
-    const int firstPageTs = s_.settings.readInteger(kSystemSet, QStringLiteral("FirstPageTS"), 0);
+    const int firstPageTs = system.firstPageTS();
     hintPending_ = true;
     hintAllowed_ = firstPageTs > 0;
-    if (hintAllowed_) s_.settings.writeInteger(kSystemSet, QStringLiteral("FirstPageTS"), firstPageTs - 1);
+    if (hintAllowed_) system.firstPageTS.set(firstPageTs - 1);
 
-    s_.shell.speechRate = s_.settings.readInteger(kSystemSet, QStringLiteral("Tempo"), 0);
+    s_.shell.speechRate = system.tempo();
 
-    if (s_.settings.readBool(kSystemSet, QStringLiteral("FirstRun"), true)) {
+    if (system.firstRun()) {
         s_.desktop.openHelp(QStringLiteral("Main.htm"));
-        s_.settings.writeBool(kSystemSet, QStringLiteral("FirstRun"), false);
+        system.firstRun.set(false);
     }
     Timer_JSTimer();
 }
@@ -163,7 +143,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::writeFormState() {
     if (isMinimized()) return;
-    s_.settings.writeInteger(kSystemSet, QStringLiteral("MyFormState"), isMaximized() ? 1 : 0);
+    SystemSettings(s_.settings).myFormState.set(isMaximized() ? 1 : 0);
 }
 
 void TMainForm::hideEvent(QHideEvent* event) {
@@ -197,28 +177,7 @@ bool TMainForm::FormKeyDown(int key) {
         Timer1.start();
         return true;
     }
-    if (!active_ || active_->frameName() != QLatin1String("WordFrame01")) return false;
-    QWidget* pages = active_->findChild<QWidget*>(QStringLiteral("sPageControl1"));
-    if (!pages || pages->property("currentIndex").toInt() != 1) return false;
-    auto clickIfEnabled = [this](const char* name) {
-        auto* b = active_->findChild<QAbstractButton*>(QString::fromLatin1(name));
-        if (b && b->isEnabled()) b->click();
-        return b != nullptr;
-    };
-    switch (key) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            if (s_.shell.autoPlay) return false;
-            if (auto* b = active_->findChild<QAbstractButton*>(QStringLiteral("sSpeedButton18"))) b->click();
-            return true;
-        case Qt::Key_Left:
-            return clickIfEnabled("sSpeedButton15");
-        case Qt::Key_Right:
-            return clickIfEnabled("sSpeedButton16");
-        default:
-            return false;
-    }
+    return active_ && active_->forwardedKey(key);
 }
 
 void TMainForm::Timer1Timer() {
@@ -245,7 +204,7 @@ BarFrame* TMainForm::currentBarFrame() const {
     return bar_->currentBarFrame();
 }
 
-int TMainForm::moduleCode() const {
+ModuleCode TMainForm::moduleCode() const {
     return s_.shell.moduleCode;
 }
 
@@ -307,14 +266,12 @@ void TMainForm::onBarFrameCreated(BarFrame* frame, int index) {
 }
 
 void TMainForm::onBarButton(int group, const QString& buttonName) {
-    for (const ModuleButton& m : kModuleButtons) {
-        if (m.group == group && buttonName == QLatin1String(m.button)) {
-            if (m.code == 6)
-                openMiniWindow();
-            else
-                OpenModule(m.code);
-            return;
-        }
+    if (const ModuleInfo* m = modules_.findByButton(group, buttonName)) {
+        if (m->code == ModuleCode::MiniWord)
+            openMiniWindow();
+        else
+            OpenModule(m->code);
+        return;
     }
     if (group == 4 && buttonName == QLatin1String("BarButton1")) {
         if (systemSetForm_) {
@@ -345,7 +302,7 @@ void TMainForm::sendFeedbackMail() {
                          QStringLiteral("     日    期：") + d.toString(QStringLiteral("yyyy")) +
                          QStringLiteral("年") + d.toString(QStringLiteral("MM")) + QStringLiteral("月") +
                          d.toString(QStringLiteral("dd")) + QStringLiteral("日") + br +
-                         QStringLiteral("     软件名称：Quorvel 8.0 Build 2017.12.12") + br +
+                         QStringLiteral("     软件名称：Quorvel ") + VersionBuild() + br +
                          QStringLiteral("     反馈问题：") + br;
     s_.desktop.openMail(QStringLiteral("support@quorvel.com"), QStringLiteral("《Quorvel》用户反馈信息"),
                         body);

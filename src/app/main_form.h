@@ -11,6 +11,8 @@
 #include "about_form.h"
 #include "app_services.h"
 #include "module_frame.h"
+#include "module_host.h"
+#include "module_table.h"
 #include "system_set_form.h"
 
 class QDialog;
@@ -22,33 +24,37 @@ class CourseMenus;
 class ModuleFrame;
 class NavigationBar;
 class TAboutForm;
-
-namespace data {
-class Table;
-}
-
-// Creates the module frame of a module code (1..5, 7..15), owned by the given parent.
-using ModuleFactory = std::function<ModuleFrame*(int code, QWidget* parent)>;
+class TFullScreenForm;
 
 // The main window: navigation bar, work area with the first page or one module frame,
-// status bar; opens and closes the modules and keeps the program-wide values.
-class TMainForm : public QMainWindow {
+// status bar; opens and closes the modules and keeps the program-wide values. It is the host of
+// the active module frame.
+class TMainForm : public QMainWindow, public ModuleHost {
     Q_OBJECT
 public:
-    TMainForm(AppServices& services, ModuleFactory factory, QWidget* parent = nullptr);
+    TMainForm(AppServices& services, const ModuleTable& modules, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // Other windows the main window opens (each optional).
     void setAboutForm(TAboutForm* about) { aboutForm_ = about; }
     void setMiniForm(QWidget* mini);
     void setSystemSetForm(TSystemSetForm* dialog) { systemSetForm_ = dialog; }
+    void setFullScreenForm(TFullScreenForm* full);
 
     // --- module frame protocol
-    void OpenModule(int code);
+    void OpenModule(ModuleCode code);
     void CloseModuleFrame();
     void ShowModuleFrame();
     ModuleFrame* activeFrame() const { return active_; }
-    int moduleCode() const;
+    ModuleCode moduleCode() const;
+
+    // --- ModuleHost
+    void showFullScreen(FullScreenSource& source) override;
+    bool fullScreenShowing() const override;
+    bool focusFullScreen() override;
+    void popupCatalogue(CatalogueKind kind, const QPoint& globalPos) override;
+    void popupUserWordMenu(const QPoint& globalPos) override;
+    QString programCaption() const override;
 
     void ChangeSkinColor(int scheme);
     void OpenBookDatabase(const QString& kind, const QString& book);
@@ -64,7 +70,6 @@ public:
     bool firstPageHintPending() const { return hintPending_; }
     QString learningTimeText() const;
     QTimer* timer(const QString& name);
-    data::Table* unFinishedInDisk() const { return ABSTable_UnFinishedInDisk.get(); }
     CourseMenus* courseMenus() const { return menus_; }
     static QString homePage();
 
@@ -99,7 +104,7 @@ private:
     void sendFeedbackMail();
 
     AppServices& s_;
-    ModuleFactory factory_;
+    const ModuleTable& modules_;
     NavigationBar* bar_ = nullptr;
     QWidget* WorkAreaPan = nullptr;
     QWidget* MainPan = nullptr;
@@ -120,7 +125,7 @@ private:
     QPointer<TAboutForm> aboutForm_;
     QPointer<QWidget> miniForm_;
     QPointer<TSystemSetForm> systemSetForm_;
-    std::unique_ptr<data::Table> ABSTable_UnFinishedInDisk;
+    QPointer<TFullScreenForm> fullScreen_;
     CourseMenus* menus_ = nullptr;
 
     quint32 startTick_ = 0;

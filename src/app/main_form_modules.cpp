@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -14,7 +15,6 @@
 #include "data/database_registry.h"
 #include "data/db_error.h"
 #include "data/session.h"
-#include "data/table.h"
 #include "full_screen_form.h"
 #include "glyph_icon.h"
 #include "main_form.h"
@@ -25,21 +25,24 @@
 #include "platform/fonts.h"
 #include "platform/ini_file.h"
 #include "shell_state.h"
+#include "system_settings.h"
 #include "text_helpers.h"
 
 namespace qv {
 
-void TMainForm::OpenModule(int code) {
+void TMainForm::OpenModule(ModuleCode code) {
     if (active_) CloseModuleFrame();
-    ModuleFrame* frame = factory_ ? factory_(code, WorkAreaPan) : nullptr;
+    ModuleFrame* frame = modules_.create(code, s_, WorkAreaPan);
     if (!frame) return;
+    frame->setHost(this);
+    if (fullScreen_) fullScreen_->follow(frame->fullScreenSource());
     active_ = frame;
     ShowModuleFrame();
     s_.shell.moduleCode = code;
 }
 
 void TMainForm::CloseModuleFrame() {
-    s_.shell.moduleCode = 0;
+    s_.shell.moduleCode = ModuleCode::None;
     if (!active_) return;
     ModuleFrame* frame = active_;
     try {
@@ -73,30 +76,19 @@ void TMainForm::ShowModuleFrame() {
     placeFrame();
     active_->show();
     active_->raise();
-    s_.shell.speechRate = s_.settings.readInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), 0);
+    s_.shell.speechRate = SystemSettings(s_.settings).tempo();
     startActiveModule();
 }
 
 void TMainForm::startActiveModule() {
     ModuleFrame* frame = active_;
-    const QString name = frame->frameName();
+    const unsigned menus = frame->moduleInfo() ? frame->moduleInfo()->menus : NoMenus;
     try {
-        if (name == QLatin1String("WordFrame01") || name == QLatin1String("WordFrame02")) {
-            ABSTable_UnFinishedInDisk->close();
-            ABSTable_UnFinishedInDisk->setDatabaseName(QString::fromLatin1(data::kUnFinishedDB));
-            ABSTable_UnFinishedInDisk->setTableName(name == QLatin1String("WordFrame01")
-                                                        ? QStringLiteral("UnFinishedWord1")
-                                                        : QStringLiteral("UnFinishedWord2"));
-        }
         frame->StartModule();
-        // The course menus each module needs.
-        const bool words = name == QLatin1String("WordFrame01") || name == QLatin1String("WordFrame02") ||
-                           name == QLatin1String("GameFrame1") || name == QLatin1String("GameFrame2");
-        const bool both = name == QLatin1String("VoiceRepeatFrame") || name == QLatin1String("VoiceOutFrame");
-        if (words || both) menus_->startLoader(CatalogueKind::Word);
-        if (both || name == QLatin1String("TextFrame01")) menus_->startLoader(CatalogueKind::Sentence);
-        if (name == QLatin1String("WordFrame01") || name == QLatin1String("WordFrame02"))
-            menus_->buildUserWordMenus();
+        // The course menus the module needs.
+        if (menus & WordMenus) menus_->startLoader(CatalogueKind::Word);
+        if (menus & SentenceMenus) menus_->startLoader(CatalogueKind::Sentence);
+        if (menus & UserWordMenus) menus_->buildUserWordMenus();
     } catch (const data::DbError& e) {
         s_.dialogs.showError(e.message(), this);
     }
@@ -106,9 +98,7 @@ void TMainForm::placeFrame() {
     if (!active_) return;
     const int w = WorkAreaPan->width();
     const int h = WorkAreaPan->height();
-    const QString name = active_->frameName();
-    const bool fixed =
-        (name == QLatin1String("VoiceFrame2") || name == QLatin1String("VoiceFrame3")) && w >= 815 && h > 636;
+    const bool fixed = active_->moduleInfo() && active_->moduleInfo()->fixedSize && w >= 815 && h > 636;
     if (fixed)
         active_->setGeometry(CentreOffset(w - 804), CentreOffset(h - 626), 804, 626);
     else
@@ -135,7 +125,40 @@ void TMainForm::openMiniWindow() {
     }
     miniForm_->show();
     hide();
-    s_.shell.moduleCode = 6;
+    s_.shell.moduleCode = ModuleCode::MiniWord;
+}
+
+void TMainForm::setFullScreenForm(TFullScreenForm* full) {
+    fullScreen_ = full;
+    if (full) full->attachCourseMenus(menus_);
+}
+
+void TMainForm::showFullScreen(FullScreenSource& source) {
+    if (fullScreen_) fullScreen_->showFor(&source);
+}
+
+bool TMainForm::fullScreenShowing() const {
+    return fullScreen_ && fullScreen_->isVisible();
+}
+
+bool TMainForm::focusFullScreen() {
+    if (!fullScreenShowing()) return false;
+    fullScreen_->activateWindow();
+    fullScreen_->setFocus();
+    return true;
+}
+
+void TMainForm::popupCatalogue(CatalogueKind kind, const QPoint& globalPos) {
+    QMenu* menu = kind == CatalogueKind::Word ? menus_->WordLibSelect_Menu : menus_->SentLibSelect_Menu;
+    if (menu) menu->popup(globalPos);
+}
+
+void TMainForm::popupUserWordMenu(const QPoint& globalPos) {
+    if (menus_->UserWord_Menu) menus_->UserWord_Menu->popup(globalPos);
+}
+
+QString TMainForm::programCaption() const {
+    return windowTitle();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -149,9 +172,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     closing_ = true;
     // The catalogue sub-menu belongs to the course menus, not to the full-screen menu.
-    if (s_.fullScreen) {
-        s_.fullScreen->detachCatalogue();
-        s_.fullScreen->hide();
+    if (fullScreen_) {
+        fullScreen_->detachCatalogue();
+        fullScreen_->hide();
     }
     CloseModuleFrame();
     Timer_JS.stop();
@@ -186,10 +209,10 @@ void TMainForm::buildFirstPage() {
         QColor color;
     };
     const PageButton pageButtons[] = {{"Main_SpeedButton_02", "单词初记", "记", 1, QColor(0x2E, 0x9E, 0x6A)},
-                          {"Main_SpeedButton_03", "迷你单词", "迷", 2, QColor(0x3F, 0x7F, 0xBF)},
-                          {"Main_SpeedButton_01", "单词复习", "复", 3, QColor(0xC0, 0x6A, 0x2B)},
-                          {"Main_SpeedButton_04", "朗读句子", "读", 4, QColor(0x9B, 0x4F, 0xC8)},
-                          {"Main_SpeedButton_05", "语音复读", "听", 5, QColor(0xB8, 0x3B, 0x5E)}};
+                                      {"Main_SpeedButton_03", "迷你单词", "迷", 2, QColor(0x3F, 0x7F, 0xBF)},
+                                      {"Main_SpeedButton_01", "单词复习", "复", 3, QColor(0xC0, 0x6A, 0x2B)},
+                                      {"Main_SpeedButton_04", "朗读句子", "读", 4, QColor(0x9B, 0x4F, 0xC8)},
+                                      {"Main_SpeedButton_05", "语音复读", "听", 5, QColor(0xB8, 0x3B, 0x5E)}};
     for (const PageButton& s : pageButtons) {
         auto* b = new QToolButton(MainPan);
         b->setObjectName(QString::fromLatin1(s.name));

@@ -7,11 +7,17 @@
 
 namespace qv {
 
-ModuleFrame::ModuleFrame(const QString& frameName, const QString& caption, QWidget* parent)
-    : QFrame(parent), caption_(caption) {
-    setObjectName(frameName);
+ModuleFrame::ModuleFrame(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(true);
+}
+
+void ModuleFrame::setModuleInfo(const ModuleInfo& info) {
+    info_ = &info;
+    caption_ = QString::fromUtf8(info.caption);
+    setObjectName(QString::fromLatin1(info.frameName));
+    if (auto* title = findChild<QLabel*>(QStringLiteral("CaptionLabel"), Qt::FindDirectChildrenOnly))
+        title->setText(caption_);
 }
 
 void ModuleFrame::buildCaptionPage() {

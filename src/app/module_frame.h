@@ -5,20 +5,36 @@
 #include <optional>
 
 #include "course_choice.h"
+#include "module_table.h"
 
 namespace qv {
 
 struct ColorScheme;
+class ClipEndListener;
+class FullScreenSource;
+class ModuleHost;
 
-// A learning module shown in the main window's work area. The frame name (its object name)
-// is how the main window and the sound routing recognise the active module.
+// A learning module shown in the main window's work area. Its identity (code, frame name, caption)
+// comes from the module table when the table makes it; other windows reach it only through the
+// virtual methods below and the small interfaces they return.
 class ModuleFrame : public QFrame {
     Q_OBJECT
 public:
-    ModuleFrame(const QString& frameName, const QString& caption, QWidget* parent = nullptr);
+    explicit ModuleFrame(QWidget* parent = nullptr);
 
+    // Set by the module table right after the frame is made.
+    void setModuleInfo(const ModuleInfo& info);
+    ModuleCode moduleCode() const { return info_ ? info_->code : ModuleCode::None; }
+    const ModuleInfo* moduleInfo() const { return info_; }
+    // Whether the module offers the user-word menus (the word modules save words to the library).
+    bool savesWords() const { return info_ && (info_->menus & UserWordMenus); }
     QString frameName() const { return objectName(); }
     const QString& caption() const { return caption_; }
+
+    // The window that shows the frame, set before StartModule; the frame reaches the shell's
+    // menus and the full-screen window through it.
+    void setHost(ModuleHost* host) { host_ = host; }
+    ModuleHost* host() const { return host_; }
 
     // Loads the module's settings and first data; called once after the frame is placed.
     virtual void StartModule() {}
@@ -42,13 +58,24 @@ public:
     }
     // Re-colours the displays that follow the colour scheme.
     virtual void ApplyScheme(const ColorScheme& scheme) { Q_UNUSED(scheme); }
+    // A key the main window forwards while this frame is active; true when the frame used it.
+    virtual bool forwardedKey(int key) {
+        Q_UNUSED(key);
+        return false;
+    }
+    // What the full-screen window shows and drives; nullptr for modules it does not serve.
+    virtual FullScreenSource* fullScreenSource() { return nullptr; }
+    // Who hears the end of a clip on the word player while the auto-play flag is set.
+    virtual ClipEndListener* clipEndListener() { return nullptr; }
 
 protected:
     // A page that shows only the module's caption, for modules whose screens are not built yet.
     void buildCaptionPage();
 
 private:
+    const ModuleInfo* info_ = nullptr;
     QString caption_;
+    ModuleHost* host_ = nullptr;
 };
 
 }  // namespace qv

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/auto_speak_host.h"
-
 namespace qv {
+
+// Which recording of a record a clip is: `Sound_Qv` (foreign) or `Sound_Chi` (Chinese).
+enum class ClipKind { Foreign = 0, Chinese = 1 };
 
 // Where automatic playback goes after a clip: each clip is repeated its count of times, the
 // Chinese clip follows the foreign one when speak-Chinese is on, and every step waits the pause.

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include "app/module_table.h"
+
 namespace qv {
 
 // Program-wide values owned by the main window and read by the modules and the sound routing.
@@ -10,8 +12,8 @@ class ShellState : public QObject {
 public:
     using QObject::QObject;
 
-    // Which module is active: 0 none, 1..15 by module (6 = the mini window).
-    int moduleCode = 0;
+    // Which module is active (the mini window counts as one while it shows).
+    ModuleCode moduleCode = ModuleCode::None;
     // Set while a module plays its list automatically.
     bool autoPlay = false;
     // Tempo of every clip, -50..+50, reloaded from SystemSet/Tempo at every module opening.

@@ -2,8 +2,7 @@
 
 namespace qv {
 
-TGameFrame1::TGameFrame1(AppServices& services, QWidget* parent)
-    : ModuleFrame(QStringLiteral("GameFrame1"), QStringLiteral("单词拆图"), parent), s_(services) {
+TGameFrame1::TGameFrame1(AppServices& services, QWidget* parent) : ModuleFrame(parent), s_(services) {
     buildCaptionPage();
 }
 

@@ -2,8 +2,7 @@
 
 namespace qv {
 
-TGameFrame2::TGameFrame2(AppServices& services, QWidget* parent)
-    : ModuleFrame(QStringLiteral("GameFrame2"), QStringLiteral("单词连线"), parent), s_(services) {
+TGameFrame2::TGameFrame2(AppServices& services, QWidget* parent) : ModuleFrame(parent), s_(services) {
     buildCaptionPage();
 }
 

@@ -4,20 +4,21 @@
 
 namespace qv::media {
 
-QString pressRecordButton(SoundRecorder& recorder, const QString& caption, int device, int channel) {
-    recorder.reset();
-    if (caption == kStopRecordCaption) {
-        recorder.StopRecorder();
-        return kRecordCaption;
+void RecordToggle::pressRecord(int device, int channel) {
+    recorder_.reset();
+    if (recording_) {
+        recorder_.StopRecorder();
+        recording_ = false;
+        return;
     }
-    recorder.StartRecording(device, channel);
-    return kStopRecordCaption;
+    recorder_.StartRecording(device, channel);
+    recording_ = true;
 }
 
-QString pressListenButton(SoundRecorder& recorder, const QString& recordCaption) {
-    if (recordCaption == kStopRecordCaption) recorder.StopRecorder();
-    recorder.PlayRecording();
-    return kRecordCaption;
+void RecordToggle::pressListen() {
+    if (recording_) recorder_.StopRecorder();
+    recording_ = false;
+    recorder_.PlayRecording();
 }
 
 }  // namespace qv::media

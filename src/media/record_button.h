@@ -6,18 +6,29 @@ namespace qv::media {
 
 class SoundRecorder;
 
-// The record-button convention shared by the modules that record the learner's voice.
-inline const QString kRecordCaption = QStringLiteral("录 音");
-inline const QString kStopRecordCaption = QStringLiteral("停 止");
-inline const QString kListenCaption = QStringLiteral("试 听");
+// The record and listen buttons of a module that records the learner's voice. The toggle keeps
+// whether the learner started a recording; the record button's caption follows it ("录 音" when
+// idle, "停 止" while recording), never the other way round.
+class RecordToggle {
+public:
+    static QString recordCaption() { return QStringLiteral("录 音"); }
+    static QString stopCaption() { return QStringLiteral("停 止"); }
+    static QString listenCaption() { return QStringLiteral("试 听"); }
 
-// A press of the record button that reads `caption`: the recorder is reset first; then a button
-// reading "停 止" stops the recorder, any other starts recording from the device and channel
-// given. Returns the caption the button shows afterwards.
-QString pressRecordButton(SoundRecorder& recorder, const QString& caption, int device, int channel);
+    explicit RecordToggle(SoundRecorder& recorder) : recorder_(recorder) {}
 
-// A press of "试 听": a running recording (the record button reads "停 止") is stopped first,
-// then the last recording is played back. Returns the record button's caption afterwards.
-QString pressListenButton(SoundRecorder& recorder, const QString& recordCaption);
+    bool recording() const { return recording_; }
+    QString caption() const { return recording_ ? stopCaption() : recordCaption(); }
+
+    // A press of the record button: the recorder is reset first; then a running recording is
+    // stopped, otherwise a new one starts from the device and channel given.
+    void pressRecord(int device, int channel);
+    // A press of "试 听": a running recording is stopped first, then the last recording plays.
+    void pressListen();
+
+private:
+    SoundRecorder& recorder_;
+    bool recording_ = false;
+};
 
 }  // namespace qv::media

@@ -21,6 +21,7 @@ struct SoundPlay::Player {
 
     bool playing = false;
     quint64 generation = 0;
+    quint64 playId = 0;  // of the play running now
     std::shared_ptr<PlaybackStream> stream;
     std::unique_ptr<RenderJob> job;
     std::unique_ptr<OutputVoice> voice;
@@ -93,17 +94,15 @@ bool SoundPlay::loadRecording(int player, const SoundRecorder& recorder) {
     return loadPcm(player, recorder.lastRecording());
 }
 
-void SoundPlay::play(int player) {
-    if (!valid(player)) return;
+quint64 SoundPlay::play(int player) {
+    if (!valid(player)) return 0;
     Player& p = *players_[size_t(player)];
-    if (p.playing) stop(player);
+    if (p.playing) stopWith(player, EndReason::Replaced);
+    const quint64 id = ++lastPlayId_;
     if (p.source == Player::Source::None) {
-        if (p.loadFailed) {
-            // Nothing to hear, but whoever waits for this sound's end must still hear of it.
-            QMetaObject::invokeMethod(
-                this, [this, player] { emit stopped(player); }, Qt::QueuedConnection);
-        }
-        return;
+        // Nothing to hear, but whoever waits for this sound's end must still hear of it.
+        if (p.loadFailed) notifyEnd(player, id, EndReason::Finished);
+        return id;
     }
     std::unique_ptr<FrameSource> source;
     switch (p.source) {
@@ -119,11 +118,12 @@ void SoundPlay::play(int player) {
             p.reader = AudioReader();
             break;
         case Player::Source::None:
-            return;
+            return id;
     }
     const DeviceFormat fmt = output_.outputFormat();
     ++p.generation;
     p.playing = true;
+    p.playId = id;
     p.stream = std::make_shared<PlaybackStream>(fmt.channels, fmt.sampleRate);
     p.stream->setVolume(p.volume);
     p.job = std::make_unique<RenderJob>(std::move(source), p.stream, p.tempo, fmt.sampleRate, fmt.channels);
@@ -134,27 +134,44 @@ void SoundPlay::play(int player) {
             this, [this, player, generation] { voiceFinished(player, generation); }, Qt::QueuedConnection);
     });
     p.voice->start();
+    return id;
 }
 
 void SoundPlay::voiceFinished(int player, quint64 generation) {
     Player& p = *players_[size_t(player)];
     if (!p.playing || p.generation != generation) return;
+    const quint64 id = p.playId;
     release(p);
     emit stopped(player);
+    emit ended(player, id, EndReason::Finished);
+}
+
+void SoundPlay::notifyEnd(int player, quint64 playId, EndReason reason) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, player, playId, reason] {
+            emit stopped(player);
+            emit ended(player, playId, reason);
+        },
+        Qt::QueuedConnection);
+}
+
+void SoundPlay::stopWith(int player, EndReason reason) {
+    Player& p = *players_[size_t(player)];
+    if (!p.playing) return;
+    const quint64 id = p.playId;
+    release(p);
+    notifyEnd(player, id, reason);
 }
 
 void SoundPlay::stop(int player) {
     if (!valid(player)) return;
-    Player& p = *players_[size_t(player)];
-    if (!p.playing) return;
-    release(p);
-    QMetaObject::invokeMethod(
-        this, [this, player] { emit stopped(player); }, Qt::QueuedConnection);
+    stopWith(player, EndReason::Stopped);
 }
 
 void SoundPlay::close(int player) {
     if (!valid(player)) return;
-    stop(player);
+    stopWith(player, EndReason::Replaced);
     Player& p = *players_[size_t(player)];
     p.source = Player::Source::None;
     p.path.clear();

@@ -28,6 +28,8 @@ class SoundRecorder;
 // Exactly one stopped(player) follows each play(): when the sound runs out (after its last sample
 // was played, also at volume 0) or when it is stopped, replaced or closed. A sound that could not
 // be loaded still gives its stopped() when played, so an automatic sequence never waits forever.
+// Beside it, ended(player, playId, reason) says which play ended and why, so a listener can tell
+// the natural end of its own clip from a stop or a replacement.
 class SoundPlay : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +38,10 @@ public:
     static constexpr int kWordPlayer = 3;
     // status(): 0 nothing loaded, 1 playing, 2 loaded and not playing.
     enum Status { Empty = 0, Playing = 1, Loaded = 2 };
+    // Why a play ended: its sound ran out (or could not be loaded), it was stopped, or a new
+    // load or play replaced it.
+    enum class EndReason { Finished, Stopped, Replaced };
+    Q_ENUM(EndReason)
 
     // The output device must outlive the player.
     explicit SoundPlay(AudioOutput& output, QObject* parent = nullptr);
@@ -49,7 +55,8 @@ public:
     // The recorder's last recording; false when there is none.
     bool loadRecording(int player, const SoundRecorder& recorder);
 
-    void play(int player);
+    // Returns the play's id (never 0), which its ended() notification carries; 0 for a bad player.
+    quint64 play(int player);
     void stop(int player);
     void close(int player);
     int status(int player) const;
@@ -68,6 +75,7 @@ public:
 
 signals:
     void stopped(int player);
+    void ended(int player, quint64 playId, qv::media::SoundPlay::EndReason reason);
     void WaveformReady(int player, int width);
 
 private:
@@ -75,10 +83,13 @@ private:
     bool valid(int player) const { return player >= 0 && player < kPlayerCount; }
     void voiceFinished(int player, quint64 generation);
     void release(Player& p);
+    void stopWith(int player, EndReason reason);
+    void notifyEnd(int player, quint64 playId, EndReason reason);
 
     AudioOutput& output_;
     std::array<std::unique_ptr<Player>, kPlayerCount> players_;
     QThreadPool analysisPool_;
+    quint64 lastPlayId_ = 0;
 };
 
 }  // namespace qv::media

@@ -32,7 +32,7 @@ bool SoundService::loadThroughTempFile(int player, const QString& tempName, cons
     return play_.loadMemory(player, sound);
 }
 
-void SoundService::PlayRecordClip(const QByteArray& clip, bool mute, int rate) {
+quint64 SoundService::PlayRecordClip(const QByteArray& clip, bool mute, int rate) {
     const int player = SoundPlay::kWordPlayer;
     if (recorder_) recorder_->hideSpectrum();
     loadThroughTempFile(player, kClipTempFile, clip);
@@ -40,7 +40,7 @@ void SoundService::PlayRecordClip(const QByteArray& clip, bool mute, int rate) {
     play_.setTempo(player, rate);
     // An empty or unreadable clip plays nothing, but its end is still reported so that an
     // automatic sequence moves on.
-    play_.play(player);
+    return play_.play(player);
 }
 
 void SoundService::StopClip() {

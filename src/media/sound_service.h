@@ -21,8 +21,8 @@ public:
     SoundService(SoundPlay& play, const ProgramFolder& folder, SoundRecorder* recorder = nullptr);
 
     // Plays a course record's recording (its BLOB) on the word player at volume 0 when muted,
-    // else 100, at tempo `rate` (-50..+50), through "Temp\Sound.mp3".
-    void PlayRecordClip(const QByteArray& clip, bool mute, int rate);
+    // else 100, at tempo `rate` (-50..+50), through "Temp\Sound.mp3". Returns the play's id.
+    quint64 PlayRecordClip(const QByteArray& clip, bool mute, int rate);
     // Stops the word player and closes its sound.
     void StopClip();
     // Plays a shipped sound file of the program folder on a player; a missing file plays nothing.

@@ -2,8 +2,7 @@
 
 namespace qv {
 
-TGrammarFrame::TGrammarFrame(AppServices& services, QWidget* parent)
-    : ModuleFrame(QStringLiteral("GrammarFrame"), QStringLiteral("语法学习"), parent), s_(services) {
+TGrammarFrame::TGrammarFrame(AppServices& services, QWidget* parent) : ModuleFrame(parent), s_(services) {
     buildCaptionPage();
 }
 

@@ -2,8 +2,7 @@
 
 namespace qv {
 
-TReadTranFrame::TReadTranFrame(AppServices& services, QWidget* parent)
-    : ModuleFrame(QStringLiteral("ReadTranFrame"), QStringLiteral("阅读翻译"), parent), s_(services) {
+TReadTranFrame::TReadTranFrame(AppServices& services, QWidget* parent) : ModuleFrame(parent), s_(services) {
     buildCaptionPage();
 }
 

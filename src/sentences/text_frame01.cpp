@@ -2,8 +2,7 @@
 
 namespace qv {
 
-TTextFrame01::TTextFrame01(AppServices& services, QWidget* parent)
-    : ModuleFrame(QStringLiteral("TextFrame01"), QStringLiteral("朗读句子"), parent), s_(services) {
+TTextFrame01::TTextFrame01(AppServices& services, QWidget* parent) : ModuleFrame(parent), s_(services) {
     buildCaptionPage();
 }
 

@@ -2,8 +2,7 @@
 
 namespace qv {
 
-TVoiceFrame1::TVoiceFrame1(AppServices& services, QWidget* parent)
-    : ModuleFrame(QStringLiteral("VoiceFrame1"), QStringLiteral("英语语音"), parent), s_(services) {
+TVoiceFrame1::TVoiceFrame1(AppServices& services, QWidget* parent) : ModuleFrame(parent), s_(services) {
     buildCaptionPage();
 }
 

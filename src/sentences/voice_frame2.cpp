@@ -2,8 +2,7 @@
 
 namespace qv {
 
-TVoiceFrame2::TVoiceFrame2(AppServices& services, QWidget* parent)
-    : ModuleFrame(QStringLiteral("VoiceFrame2"), QStringLiteral("英语字母"), parent), s_(services) {
+TVoiceFrame2::TVoiceFrame2(AppServices& services, QWidget* parent) : ModuleFrame(parent), s_(services) {
     buildCaptionPage();
 }
 

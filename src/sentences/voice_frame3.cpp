@@ -2,8 +2,7 @@
 
 namespace qv {
 
-TVoiceFrame3::TVoiceFrame3(AppServices& services, QWidget* parent)
-    : ModuleFrame(QStringLiteral("VoiceFrame3"), QStringLiteral("英语音标"), parent), s_(services) {
+TVoiceFrame3::TVoiceFrame3(AppServices& services, QWidget* parent) : ModuleFrame(parent), s_(services) {
     buildCaptionPage();
 }
 

@@ -2,8 +2,7 @@
 
 namespace qv {
 
-TVoiceOutFrame::TVoiceOutFrame(AppServices& services, QWidget* parent)
-    : ModuleFrame(QStringLiteral("VoiceOutFrame"), QStringLiteral("MP3制作"), parent), s_(services) {
+TVoiceOutFrame::TVoiceOutFrame(AppServices& services, QWidget* parent) : ModuleFrame(parent), s_(services) {
     buildCaptionPage();
 }
 

@@ -3,7 +3,7 @@
 namespace qv {
 
 TVoiceRepeatFrame::TVoiceRepeatFrame(AppServices& services, QWidget* parent)
-    : ModuleFrame(QStringLiteral("VoiceRepeatFrame"), QStringLiteral("语音复读"), parent), s_(services) {
+    : ModuleFrame(parent), s_(services) {
     buildCaptionPage();
 }
 

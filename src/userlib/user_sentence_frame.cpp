@@ -3,7 +3,7 @@
 namespace qv {
 
 TUserSentenceFrame::TUserSentenceFrame(AppServices& services, QWidget* parent)
-    : ModuleFrame(QStringLiteral("UserSentenceFrame"), QStringLiteral("用户句子"), parent), s_(services) {
+    : ModuleFrame(parent), s_(services) {
     buildCaptionPage();
 }
 

@@ -2,8 +2,7 @@
 
 namespace qv {
 
-TUserWordFrame::TUserWordFrame(AppServices& services, QWidget* parent)
-    : ModuleFrame(QStringLiteral("UserWordFrame"), QStringLiteral("用户单词"), parent), s_(services) {
+TUserWordFrame::TUserWordFrame(AppServices& services, QWidget* parent) : ModuleFrame(parent), s_(services) {
     buildCaptionPage();
 }
 

@@ -29,13 +29,11 @@ constexpr LeaveStep kFirstMemorizationSteps[] = {{0, 0, false}, {2, 3, true}, {3
 }  // namespace
 
 UnfinishedStore::UnfinishedStore(IniFile& settings, const QString& section, data::Session& session,
-                                 data::Table* disk, const QString& diskTableName)
-    : settings_(settings), section_(section), session_(session), disk_(disk) {
-    if (!disk_) {
-        ownDisk_ = std::make_unique<data::Table>(session_);
-        ownDisk_->setDatabaseName(QString::fromLatin1(data::kUnFinishedDB));
-        ownDisk_->setTableName(diskTableName);
-    }
+                                 const QString& diskTableName)
+    : settings_(settings), section_(section), session_(session) {
+    disk_ = std::make_unique<data::Table>(session_);
+    disk_->setDatabaseName(QString::fromLatin1(data::kUnFinishedDB));
+    disk_->setTableName(diskTableName);
     memory_ = std::make_unique<data::Table>(session_);
     memory_->setInMemory(true);
     memory_->setDatabaseName(QString::fromLatin1(data::kMemory));
@@ -45,7 +43,7 @@ UnfinishedStore::UnfinishedStore(IniFile& settings, const QString& section, data
 UnfinishedStore::~UnfinishedStore() = default;
 
 data::Table& UnfinishedStore::disk() {
-    return disk_ ? *disk_ : *ownDisk_;
+    return *disk_;
 }
 
 int UnfinishedStore::finishProgress() const {

@@ -25,9 +25,9 @@ namespace qv::words {
 // as not restored, and the module loads its lesson afresh.
 class UnfinishedStore {
 public:
-    // `disk` is the main window's disk-table object (database UnFinishedDB, table named by the main
-    // window); without one the store uses its own on UnFinishedDB named `diskTableName`.
-    UnfinishedStore(IniFile& settings, const QString& section, data::Session& session, data::Table* disk,
+    // The store keeps its own disk-table object on UnFinishedDB, named `diskTableName`
+    // (UnFinishedWord1, UnFinishedWord2).
+    UnfinishedStore(IniFile& settings, const QString& section, data::Session& session,
                     const QString& diskTableName);
     ~UnfinishedStore();
 
@@ -35,6 +35,8 @@ public:
     int unfinishedMode() const;
     int residualCount() const;
     int recordRow() const;
+    // The mode to open at the next start (the browse mode writes 1 when it is chosen).
+    void setUnfinishedMode(int mode) { write("UnfinishedWZ", mode); }
 
     // Save step of the first-memorization module when it is left on `page` (0..3) with `rows` rows
     // in its work table and its current record at `position`.
@@ -68,8 +70,7 @@ private:
     IniFile& settings_;
     QString section_;
     data::Session& session_;
-    data::Table* disk_;
-    std::unique_ptr<data::Table> ownDisk_;
+    std::unique_ptr<data::Table> disk_;
     std::unique_ptr<data::Table> memory_;
 };
 

@@ -1,11 +1,12 @@
 #include "word_frame01.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCursor>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,43 +15,58 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
-#include "app/course_menus.h"
-#include "app/full_screen_form.h"
-#include "app/main_form.h"
+#include "app/module_host.h"
+#include "app/recorder_controls.h"
 #include "app/shell_state.h"
-#include "data/cipher_keys.h"
-#include "data/database_registry.h"
-#include "data/db_error.h"
+#include "app/spectrum_display.h"
+#include "app/system_settings.h"
+#include "data/dataset_model.h"
 #include "data/query.h"
-#include "data/table.h"
-#include "media/recorder_controls.h"
+#include "media/record_button.h"
 #include "media/sound_recorder.h"
-#include "media/sound_service.h"
-#include "media/spectrum_display.h"
 #include "platform/color_scheme.h"
 #include "platform/dialogs.h"
-#include "platform/ini_file.h"
-#include "words/drill_queue.h"
-#include "words/unfinished_store.h"
-#include "words/word_lesson.h"
-#include "words/word_row.h"
+#include "platform/fonts.h"
+#include "words/word_grid_model.h"
 
 namespace qv {
 
-namespace {
-const QString kSection = QStringLiteral("WordSteno");
-const QString kSystemSet = QStringLiteral("SystemSet");
+TWordFrame01::TWordFrame01(AppServices& services, QWidget* parent)
+    : ModuleFrame(parent), s_(services), flow_(services, this) {
+    flow_.setDialogParent(this);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+    root->setSpacing(4);
+    header_.build(this);
+    modes_.build(this);
+    sPageControl1 = new QStackedWidget(this);
+    sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
+    for (int i = 1; i <= 5; ++i) {
+        auto* page = new QWidget(sPageControl1);
+        page->setObjectName(QStringLiteral("sTabSheet%1").arg(i));
+        sPageControl1->addWidget(page);
+    }
+    browse_.build(sPageControl1->widget(0));
+    readAfter_.build(sPageControl1->widget(1));
+    judge_.build(sPageControl1->widget(2), true);
+    spell_.build(sPageControl1->widget(3), false);
+    // The empty page shows until StartModule selects a mode.
+    sPageControl1->setCurrentIndex(4);
+    root->addWidget(header_.sPanel1);
+    root->addWidget(modes_.sPanel2);
+    root->addWidget(sPageControl1, 1);
 
-// Clears a flag when the scope ends, also when a database error ends it early.
-struct FlagScope {
-    bool& flag;
-    explicit FlagScope(bool& f) : flag(f) { flag = true; }
-    ~FlagScope() { flag = false; }
-};
-}  // namespace
+    gridModel_ = new words::WordGridModel(this);
+    gridModel_->setSourceModel(new data::DatasetModel(&flow_.lesson().work(), this));
+    wireHeader();
+    wireBrowse();
+    wireReadAfter();
+    wireDrills();
+    wireFlow();
+}
 
 TWordFrame01::~TWordFrame01() = default;
 
@@ -58,143 +74,153 @@ int TWordFrame01::currentPage() const {
     return sPageControl1->currentIndex();
 }
 
-QString TWordFrame01::autoSpeakSection() const {
-    return kSection;
+// ---- wiring
+
+void TWordFrame01::wireHeader() {
+    connect(header_.sSpinEdit1, &QSpinBox::valueChanged, &flow_, &words::FirstMemorization::setForeignCount);
+    connect(header_.sSpinEdit2, &QSpinBox::valueChanged, &flow_, &words::FirstMemorization::setChineseCount);
+    connect(header_.sSpinEdit3, &QSpinBox::valueChanged, &flow_, &words::FirstMemorization::setPauseSeconds);
+    connect(header_.sCheckBox1, &QCheckBox::clicked, &flow_, &words::FirstMemorization::setSpeakChinese);
+    connect(header_.sCheckBox2, &QCheckBox::clicked, &flow_, &words::FirstMemorization::setRandomOrder);
+    connect(header_.sCheckBox3, &QCheckBox::clicked, &flow_, &words::FirstMemorization::setMute);
+    connect(header_.sTrackBar1, &QSlider::valueChanged, &flow_, &words::FirstMemorization::setSpeed);
+    header_.SelLessonLabel->installEventFilter(this);
+    for (int i = 0; i < 4; ++i)
+        connect(modes_.buttons[i], &QToolButton::clicked, &flow_, [this, i] { flow_.chooseMode(i + 1); });
 }
 
-bool TWordFrame01::autoSpeakPageShown() const {
-    return currentPage() == 0;
+void TWordFrame01::wireBrowse() {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{browse_.LL_Panel1, browse_.LL_Panel2, browse_.LL_DispLabel,
+                                         browse_.LL_ChineseLabel, browse_.DBGridEh1})
+        w->installEventFilter(this);
+    connect(browse_.sBitBtn1, &QPushButton::clicked, &flow_, &words::FirstMemorization::play);
+    connect(browse_.sBitBtn3, &QPushButton::clicked, &flow_, &words::FirstMemorization::stop);
+    connect(browse_.sBitBtn4, &QPushButton::clicked, &flow_, &words::FirstMemorization::prior);
+    connect(browse_.sBitBtn5, &QPushButton::clicked, &flow_, &words::FirstMemorization::next);
+    connect(browse_.sSpeedButton5, &QToolButton::clicked, this, &TWordFrame01::showFullScreen);
+    connect(browse_.sBitBtn6, &QPushButton::clicked, this, [this] {
+        if (host())
+            host()->popupUserWordMenu(browse_.sBitBtn6->mapToGlobal(QPoint(0, browse_.sBitBtn6->height())));
+    });
+    connect(browse_.DBGridEh1, &QTableView::clicked, &flow_, &words::FirstMemorization::gridClicked);
 }
 
-QTimer* TWordFrame01::autoSpeakTimer(int number) {
-    switch (number) {
-        case 1:
-            return AutoSpeakTimer01;
-        case 2:
-            return AutoSpeakTimer02;
-        case 3:
-            return AutoSpeakTimer03;
-        default:
-            return nullptr;
+void TWordFrame01::wireReadAfter() {
+    readAfter_.GD_MiddlePanel->installEventFilter(this);
+    connect(readAfter_.sSpeedButton15, &QToolButton::clicked, &flow_, &words::FirstMemorization::prior);
+    connect(readAfter_.sSpeedButton16, &QToolButton::clicked, &flow_, &words::FirstMemorization::next);
+    connect(readAfter_.sSpeedButton17, &QToolButton::clicked, &flow_, &words::FirstMemorization::markRead);
+    connect(readAfter_.sSpeedButton18, &QToolButton::clicked, &flow_, &words::FirstMemorization::speak);
+    connect(readAfter_.sSpeedButton13, &QToolButton::clicked, this, [this] {
+        if (!recordToggle_) return;
+        recordToggle_->pressRecord(readAfter_.ComboInputDevices->currentIndex(),
+                                   readAfter_.ComboInputChannels->currentIndex());
+        readAfter_.sSpeedButton13->setText(recordToggle_->caption());
+    });
+    connect(readAfter_.sSpeedButton14, &QToolButton::clicked, this, [this] {
+        if (!recordToggle_) return;
+        recordToggle_->pressListen();
+        readAfter_.sSpeedButton13->setText(recordToggle_->caption());
+    });
+    connect(&flow_, &words::FirstMemorization::rowLeft, this, [this] {
+        if (s_.recorder) s_.recorder->endRecordedSoundPlayback();
+    });
+}
+
+void TWordFrame01::wireDrills() {
+    words::WordDrills& drills = flow_.drills();
+    using Drills = words::WordDrills;
+    void (Drills::*const answers[])() = {&Drills::remember, &Drills::forget, &Drills::confirmRight,
+                                         &Drills::confirmWrong, &Drills::nextWord};
+    for (int i = 0; i < 5; ++i) connect(judge_.answers[i], &QToolButton::clicked, &drills, answers[i]);
+    connect(&drills, &Drills::stageChanged, this, [this](Drills::Stage stage, const QString& prompt) {
+        judge_.sPageControl2->setCurrentIndex(int(stage));
+        judge_.sLabel7->setText(prompt);
+    });
+    connect(&drills, &Drills::revealed, this, [this] { drillPage(flow_.mode()).revealAll(); });
+    connect(&drills, &Drills::answered, this, [this](bool right) {
+        spell_.Image2->setPixmap(right ? spell_.Image_OK->pixmap() : spell_.Image_NO->pixmap());
+    });
+    connect(spell_.sEdit1, &QLineEdit::returnPressed, this, [this] { flow_.answer(spell_.sEdit1->text()); });
+    connect(judge_.speakButton, &QToolButton::clicked, &flow_, &words::FirstMemorization::speak);
+    connect(spell_.speakButton, &QToolButton::clicked, this, [this] {
+        flow_.speak();
+        if (currentPage() == 3) spell_.sEdit1->setFocus();
+    });
+    for (int mode : {3, 4}) {
+        for (int i = 0; i < 3; ++i) {
+            connect(drillPage(mode).options[i], &QRadioButton::toggled, this, [this, mode, i](bool checked) {
+                if (checked) {
+                    drillPage(mode).setVisibility(i + 1);
+                    flow_.chooseOption(mode, i + 1);
+                }
+                if (mode == 4 && currentPage() == 3) spell_.sEdit1->setFocus();
+            });
+        }
     }
 }
 
-words::UnfinishedStore& TWordFrame01::store() {
-    // The main window points its disk table at UnFinishedWord1 before StartModule.
-    if (!store_)
-        store_ = std::make_unique<words::UnfinishedStore>(
-            s_.settings, kSection, s_.session, s_.mainForm ? s_.mainForm->unFinishedInDisk() : nullptr,
-            QStringLiteral("UnFinishedWord1"));
-    return *store_;
+void TWordFrame01::wireFlow() {
+    using Flow = words::FirstMemorization;
+    connect(&flow_, &Flow::modeShown, this, &TWordFrame01::showMode);
+    connect(&flow_, &Flow::positionCaptionShown, header_.LearnPositionLabel, &QLabel::setText);
+    connect(&flow_, &Flow::headerShown, this, &TWordFrame01::showHeader);
+    connect(&flow_, &Flow::lessonShown, header_.SelLessonLabel, [this](const QString& lesson) {
+        header_.SelLessonLabel->setText(lesson);
+        header_.SelLessonLabel->setToolTip(lesson);
+    });
+    connect(&flow_, &Flow::rowShown, this, &TWordFrame01::showRow);
+    connect(&flow_, &Flow::stepsShown, this, &TWordFrame01::showSteps);
+    connect(&flow_, &Flow::playingShown, this, &TWordFrame01::showPlaying);
+    connect(&flow_, &Flow::countersShown, this,
+            [this](int mode, int done, int total) { drillPage(mode).showCounters(done, total); });
+    connect(&flow_, &Flow::optionShown, this,
+            [this](int mode, int option) { drillPage(mode).options[option - 1]->setChecked(true); });
+    connect(&flow_, &Flow::hintDue, this, &TWordFrame01::showHint);
+    connect(&flow_, &Flow::focusWanted, this, &TWordFrame01::focusDisplay);
+    connect(&flow_, &Flow::itemChanged, this, [this] { syncGrid(flow_.lesson().recNo()); });
 }
 
-bool TWordFrame01::fullScreenShowing() const {
-    return s_.fullScreen && s_.fullScreen->isVisible();
-}
+// ---- module protocol
 
 void TWordFrame01::StartModule() {
+    header_.sLabel2->setText(QStringLiteral("英语发音次数:"));
+    if (s_.recorder) {
+        recorderControls_ =
+            new RecorderControls(*s_.recorder, s_.dialogs, readAfter_.ComboInputDevices,
+                                 readAfter_.ComboInputChannels, readAfter_.SliderVolume1, this);
+        recorderControls_->FillInputDevices();
+        recordToggle_ = std::make_unique<media::RecordToggle>(*s_.recorder);
+        ApplyScheme(ColorScheme::byIndex(SystemSettings(s_.settings).skinColor()));
+    }
     {
-        FlagScope loading(loading_);
-        sLabel2->setText(QStringLiteral("英语发音次数:"));
-        if (s_.recorder) {
-            recorderControls_ = new media::RecorderControls(*s_.recorder, s_.dialogs, ComboInputDevices,
-                                                            ComboInputChannels, SliderVolume1, this);
-            recorderControls_->FillInputDevices();
-            ApplyScheme(
-                ColorScheme::byIndex(s_.settings.readInteger(kSystemSet, QStringLiteral("SkinColor"), 0)));
-        }
-        bookName_ = s_.settings.readString(kSection, QStringLiteral("BookName"), QStringLiteral("少儿英语"));
-        unitName_ = s_.settings.readString(kSection, QStringLiteral("UnitName"),
-                                           QStringLiteral("《灵通少儿英语》(第1册)"));
-        lessonName_ = s_.settings.readString(kSection, QStringLiteral("LessonName"),
-                                             QStringLiteral("《灵通少儿英语》(第1册)第1组"));
-        try {
-            data::OpenBookDatabase(s_.session, s_.folder, s_.keys, s_.dialogs, QStringLiteral("Word"),
-                                   bookName_);
-        } catch (const data::DbError& e) {
-            s_.dialogs.showError(e.message(), this);
-        }
-        // LoopSpeak and the pause are read where playback needs them.
-        randomOrder_ = s_.settings.readBool(kSection, QStringLiteral("RandomOrder"), true);
-        sTrackBar1->setRange(-50, 50);
-        sTrackBar1->setValue(s_.shell.speechRate);
-        sSpinEdit1->setValue(s_.settings.readInteger(kSection, QStringLiteral("QvSpeakCiShu"), 1));
-        sSpinEdit2->setValue(s_.settings.readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1));
-        sSpinEdit3->setValue(s_.settings.readInteger(kSection, QStringLiteral("JGTime"), 2));
-        sCheckBox1->setEnabled(true);
-        sCheckBox1->setChecked(s_.settings.readBool(kSection, QStringLiteral("SpeakChinese"), true));
-        sCheckBox2->setChecked(randomOrder_);
-        // A fresh install plays the clips aloud: a learner pressing "播 放" must hear the lesson.
-        sCheckBox3->setChecked(s_.settings.readBool(kSection, QStringLiteral("Mute"), false));
-        SelLessonLabel->setText(lessonName_);
-
-        const words::UnfinishedStore::StartChoice choice = store().startupChoice();
-        if (choice.allFinished) {
-            modeButtons_[0]->click();
-            for (QToolButton* b : modeButtons_) setButtonImage(b, 2);
-            LearnPositionLabel->setText(modeButtons_[0]->text());
-            const QString caption = (s_.mainForm ? s_.mainForm->windowTitle() : window()->windowTitle());
-            s_.dialogs.messageBox(
-                lessonName_ + QStringLiteral(" 在智能记忆中已学习完！可选择新内容进行学习。"),
-                caption + QStringLiteral("提示"), MsgIcon::Warning, MsgButton::Ok, this);
-        } else {
-            // A mode number out of range opens browsing, so the module never starts without a mode.
-            const int mode = choice.mode >= 1 && choice.mode <= 4 ? choice.mode : 1;
-            modeButtons_[mode - 1]->click();
-        }
-        applyFonts();
+        const QSignalBlocker block(header_.sTrackBar1);
+        header_.sTrackBar1->setRange(-50, 50);
+        header_.sTrackBar1->setValue(s_.shell.speechRate);
     }
-    if (s_.shell.hintCounter > 0) {
-        Timer_Hint->setInterval(2000);
-        Timer_Hint->start();
-    }
+    if (host()) flow_.setProgramCaption(host()->programCaption());
+    flow_.StartModule();
+    applyFonts();
 }
 
 void TWordFrame01::LeaveModule() {
-    for (QTimer* t : {Timer1, Speak_Timer, AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03, Timer_Hint,
-                      ZC_JSTimer, PX_Timer})
-        t->stop();
-    const bool open = ABSQuery_Temp->active();
-    store().saveFirstMemorization(currentPage(), open ? ABSQuery_Temp->recordCount() : 0,
-                                  open ? ABSQuery_Temp->recNo() : 0);
-    ABSQuery_Temp->close();
-    ABSQuery_Word_01->close();
-    s_.shell.autoPlay = false;
-    wordList_.clear();
-    if (s_.recorder) s_.recorder->endRecordedSoundPlayback();
+    flow_.Leave();
 }
 
 std::optional<CourseChoice> TWordFrame01::currentCourse(CatalogueKind kind) const {
     if (kind != CatalogueKind::Word) return std::nullopt;
-    return CourseChoice{s_.settings.readInteger(kSection, QStringLiteral("BookIdx"), 0),   bookName_,
-                        s_.settings.readInteger(kSection, QStringLiteral("UnitIdx"), 0),   unitName_,
-                        s_.settings.readInteger(kSection, QStringLiteral("LessonIdx"), 0), lessonName_};
+    return flow_.currentCourse();
 }
 
 void TWordFrame01::CourseChosen(CatalogueKind kind, const CourseChoice& choice) {
-    if (kind != CatalogueKind::Word) return;
-    bookName_ = choice.bookName;
-    unitName_ = choice.unitName;
-    lessonName_ = choice.lessonName;
-    SelLessonLabel->setText(lessonName_);
-    s_.settings.writeInteger(kSection, QStringLiteral("BookIdx"), choice.bookIdx);
-    s_.settings.writeString(kSection, QStringLiteral("BookName"), choice.bookName);
-    s_.settings.writeInteger(kSection, QStringLiteral("UnitIdx"), choice.unitIdx);
-    s_.settings.writeString(kSection, QStringLiteral("UnitName"), choice.unitName);
-    s_.settings.writeInteger(kSection, QStringLiteral("LessonIdx"), choice.lessonIdx);
-    s_.settings.writeString(kSection, QStringLiteral("LessonName"), choice.lessonName);
-    if (s_.shell.autoPlay) {
-        if (fullScreenShowing())
-            s_.fullScreen->FullScreen_Menu_StopClick();
-        else
-            sBitBtn3->click();
-    }
-    Timer1->start();
+    if (kind == CatalogueKind::Word) flow_.chooseCourse(choice);
 }
 
 bool TWordFrame01::currentWord(WordRecord* word) const {
-    if (!ABSQuery_Temp->active() || ABSQuery_Temp->isEmpty()) return false;
-    const words::WordRow row = words::ReadWordRow(*ABSQuery_Temp);
+    words::WordLessonSession& lesson = const_cast<words::FirstMemorization&>(flow_).lesson();
+    if (!lesson.hasRows()) return false;
+    const words::WordRow row = lesson.row();
     word->danCi = row.danCi.value_or(QString());
     word->yinBiao = row.yinBiao.value_or(QString());
     word->ciXing = row.ciXing.value_or(QString());
@@ -203,238 +229,197 @@ bool TWordFrame01::currentWord(WordRecord* word) const {
 }
 
 void TWordFrame01::ApplyScheme(const ColorScheme& scheme) {
+    // A new scheme re-polishes every widget; the module's display fonts must stay as they are.
+    applyFonts();
     if (!s_.recorder) return;
     s_.recorder->setSpectrumColors(scheme.mainColor(), scheme.borderColor(), scheme.titleShadow);
-    if (!spectrum_) spectrum_ = media::SpectrumDisplay::attach(*s_.recorder, sPanel_SpectrumDisp);
+    if (!spectrum_) spectrum_ = SpectrumDisplay::attach(*s_.recorder, readAfter_.sPanel_SpectrumDisp);
     s_.recorder->showSpectrum();
 }
 
-// ---- mode switch and header
-
-void TWordFrame01::modeButtonClick(int mode) {
-    if (currentPage() == 0 && s_.shell.autoPlay) sBitBtn3->click();
-    clearPages();
-    sPageControl1->setCurrentIndex(mode - 1);
-    auto finished = [this](int m) {
-        return s_.settings.readInteger(kSection, QStringLiteral("Learn_%1").arg(m), 0) != 0 ? 2 : 0;
+bool TWordFrame01::forwardedKey(int key) {
+    // Only the read-after page takes the main window's keys.
+    if (currentPage() != 1) return false;
+    auto clickIfEnabled = [](QAbstractButton* b) {
+        if (b->isEnabled()) b->click();
+        return true;
     };
-    for (int m = 1; m <= 4; ++m) setButtonImage(modeButtons_[m - 1], m == mode ? 1 : finished(m));
-    if (mode == 1) {
-        {
-            const QSignalBlocker b1(sSpinEdit1), b2(sSpinEdit2), b3(sSpinEdit3);
-            sSpinEdit1->setValue(s_.settings.readInteger(kSection, QStringLiteral("QvSpeakCiShu"), 3));
-            sSpinEdit2->setValue(s_.settings.readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 0));
-            sSpinEdit3->setValue(s_.settings.readInteger(kSection, QStringLiteral("JGTime"), 1));
-        }
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{sSpinEdit1, sSpinEdit2, sSpinEdit3, sCheckBox2, sCheckBox3})
-            w->setEnabled(true);
-        LearnPositionLabel->setText(QStringLiteral("浏览记忆"));
-        s_.settings.writeInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
-        setGridSource(true);
-    } else {
-        for (QSpinBox* e : {sSpinEdit1, sSpinEdit2, sSpinEdit3}) {
-            setHeaderCount(e, 1);
-            e->setEnabled(false);
-        }
-        setHeaderCheck(sCheckBox1, false);
-        sCheckBox1->setEnabled(false);
-        sCheckBox2->setEnabled(true);
-        setHeaderCheck(sCheckBox3, false);
-        sCheckBox3->setEnabled(false);
-        setGridSource(false);
-        if (mode == 3) {
-            sLabel7->setText(words::JudgementCountdown::promptText(words::JudgementCountdown::kSeconds));
-            const int option = s_.settings.readInteger(kSection, QStringLiteral("ZC_Learn_Mode"), 1);
-            zcOptions_[option >= 1 && option <= 3 ? option - 1 : 0]->setChecked(true);
-        } else if (mode == 4) {
-            const int option = s_.settings.readInteger(kSection, QStringLiteral("PX_Learn_Mode"), 1);
-            pxOptions_[option >= 1 && option <= 3 ? option - 1 : 0]->setChecked(true);
-        }
-    }
-    Timer1->setInterval(200);
-    Timer1->start();
-}
-
-void TWordFrame01::clearPages() {
-    for (QLabel* l : {LL_DispLabel, LL_ChineseLabel, GD_DispLabel, GD_RomanLabel, GD_ChineseLabel,
-                      GD_YiXueLabel, GD_WeiXueLabel, ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel,
-                      PX_DispLabel, PX_RomanLabel, PX_ChineseLabel, sLabel7, Image2})
-        l->clear();
-    stopCountdown();
-    ZC_JSLabel->setText(QStringLiteral("完成:"));
-    ZC_RecCount_Label->setText(QStringLiteral("总共:"));
-    PX_JSLabel->setText(QStringLiteral("完成:"));
-    PX_RecCount_Label->setText(QStringLiteral("总共:"));
-    sEdit1->clear();
-    sPageControl2->setCurrentIndex(0);
-}
-
-void TWordFrame01::setHeaderCount(QSpinBox* edit, int value) {
-    // Changed through the change handler, as a learner's change would be.
-    {
-        const QSignalBlocker block(edit);
-        edit->setValue(value);
-    }
-    spinEditChange(edit);
-}
-
-void TWordFrame01::setHeaderCheck(QCheckBox* box, bool checked) {
-    box->setChecked(checked);
-    checkBoxClick(box);
-}
-
-void TWordFrame01::spinEditChange(QSpinBox* edit) {
-    if (loading_) return;
-    const char* key = edit == sSpinEdit1 ? "QvSpeakCiShu" : edit == sSpinEdit2 ? "ChiSpeakCiShu" : "JGTime";
-    s_.settings.writeString(kSection, QLatin1String(key), edit->text());
-}
-
-void TWordFrame01::checkBoxClick(QCheckBox* box) {
-    if (loading_) return;
-    const bool on = box->isChecked();
-    if (box == sCheckBox1) {
-        s_.settings.writeBool(kSection, QStringLiteral("SpeakChinese"), on);
-    } else if (box == sCheckBox2) {
-        randomOrder_ = on;
-        s_.settings.writeBool(kSection, QStringLiteral("RandomOrder"), on);
-        Timer1->start();
-    } else if (box == sCheckBox3) {
-        s_.settings.writeBool(kSection, QStringLiteral("Mute"), on);
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (flow_.autoPlaying()) return false;
+            readAfter_.sSpeedButton18->click();
+            return true;
+        case Qt::Key_Left:
+            return clickIfEnabled(readAfter_.sSpeedButton15);
+        case Qt::Key_Right:
+            return clickIfEnabled(readAfter_.sSpeedButton16);
+        default:
+            return false;
     }
 }
 
-void TWordFrame01::trackBarChange(int position) {
-    if (loading_) return;
-    s_.shell.speechRate = position;
-    s_.settings.writeInteger(kSystemSet, QStringLiteral("QvTTSSpeed_A"), position);
-}
+// ---- showing the module's state
 
-// ---- loading
-
-void TWordFrame01::Timer1Timer() {
-    Timer1->stop();
-    loadLesson();
-}
-
-void TWordFrame01::loadLesson() {
-    FlagScope loading(loading_);
-    const int page = currentPage();
-    try {
-        bool restored = false;
-        if (page != 0 && store().resumeFirstMemorization(page, s_.dialogs, this) ==
-                             words::UnfinishedStore::Resume::Restore)
-            restored = restoreUnfinished();
-        int row = 1;
-        if (restored) {
-            total_ = ABSQuery_Temp->recordCount();
-            if (page == 1) row = store().recordRow();
-        } else {
-            words::OpenLessonWords(*ABSQuery_Word_01, lessonName_);
-            total_ = ABSQuery_Word_01->recordCount();
-            const QList<int> order = words::LessonOrder(total_, randomOrder_, s_.random);
-            LL_JSPanel->setText(QStringLiteral("1/") + QString::number(total_));
-            words::FillWordTable(*ABSQuery_Word_01, *ABSQuery_Temp, order, s_.keys.wordFieldKey());
-        }
-        switch (page) {
-            case 0:
-                browseAfterLoad();
-                break;
-            case 1:
-                // The saved row: first row, then forward; 0 and 1 both give the first row.
-                if (row > 1) ABSQuery_Temp->moveBy(row - 1);
-                readAfterShowRow(ABSQuery_Temp->recNo());
-                break;
-            default:
-                drillAfterLoad();
-                break;
-        }
-    } catch (const data::DbError& e) {
-        s_.dialogs.showError(e.message(), this);
+void TWordFrame01::showMode(int mode, const QList<int>& images) {
+    for (int m = 0; m < 4; ++m) words::ModeBar::setImage(modes_.buttons[m], images.value(m));
+    readAfter_.clear();
+    browse_.LL_DispLabel->clear();
+    browse_.LL_ChineseLabel->clear();
+    judge_.clear();
+    spell_.clear();
+    judge_.sLabel7->setText(mode == 3 ? flow_.drills().prompt() : QString());
+    judge_.sPageControl2->setCurrentIndex(0);
+    for (words::DrillPage* p : {&judge_, &spell_}) {
+        p->JSLabel->setText(QStringLiteral("完成:"));
+        p->RecCount_Label->setText(QStringLiteral("总共:"));
     }
+    sPageControl1->setCurrentIndex(mode - 1);
+    setGridSource(mode == 1);
 }
 
-bool TWordFrame01::restoreUnfinished() {
-    // A disk table that cannot be read back (TempDB.dat missing or damaged) means a fresh load.
-    return store().copyFromDisk(*ABSQuery_Temp);
+void TWordFrame01::showHeader(const words::HeaderView& h) {
+    const QSignalBlocker b1(header_.sSpinEdit1), b2(header_.sSpinEdit2), b3(header_.sSpinEdit3);
+    header_.sSpinEdit1->setValue(h.foreignCount);
+    header_.sSpinEdit2->setValue(h.chineseCount);
+    header_.sSpinEdit3->setValue(h.pauseSeconds);
+    for (QSpinBox* e : {header_.sSpinEdit1, header_.sSpinEdit2, header_.sSpinEdit3})
+        e->setEnabled(h.countsEnabled);
+    header_.sCheckBox1->setChecked(h.speakChinese);
+    header_.sCheckBox1->setEnabled(h.speakChineseEnabled);
+    header_.sCheckBox2->setChecked(h.randomOrder);
+    header_.sCheckBox3->setChecked(h.mute);
+    header_.sCheckBox3->setEnabled(h.muteEnabled);
 }
 
-void TWordFrame01::afterScroll() {
-    if (ABSQuery_Temp->state() != data::Dataset::State::Browse) return;
-    switch (currentPage()) {
-        case 0:
-            if (!loading_) browseAfterScroll();
-            break;
+void TWordFrame01::showRow(int mode, const words::RowView& row) {
+    switch (mode) {
         case 1:
-            if (!loading_) readAfterAfterScroll();
+            browse_.LL_DispLabel->setText(row.word);
+            browse_.LL_ChineseLabel->setText(row.meaning);
+            browse_.LL_JSPanel->setText(row.position);
+            syncGrid(row.recNo);
             break;
         case 2:
-        case 3:
-            if (!queue_->moving() && !ABSQuery_Temp->isEmpty()) presentRow();
+            readAfter_.clear();
+            readAfter_.GD_DispLabel->setText(row.word);
+            readAfter_.GD_RomanLabel->setText(row.phonetic);
+            readAfter_.GD_ChineseLabel->setText(row.meaning);
+            readAfter_.GD_YiXueLabel->setText(row.above);
+            readAfter_.GD_WeiXueLabel->setText(row.below);
+            readAfter_.GD_JSLabel->setText(row.position);
+            readAfter_.Image1->setVisible(row.flagged);
             break;
-        default:
+        default: {
+            words::DrillPage& page = drillPage(mode);
+            page.clear();
+            page.setVisibility(flow_.drillOption(mode));
+            page.DispLabel->setText(row.word);
+            page.RomanLabel->setText(row.phonetic);
+            page.ChineseLabel->setText(row.meaning);
             break;
+        }
     }
 }
 
-void TWordFrame01::Speak_TimerTimer() {
-    Speak_Timer->stop();
-    speakRow();
+void TWordFrame01::showSteps(bool prior, bool next) {
+    if (flow_.mode() == 2) {
+        readAfter_.sSpeedButton15->setEnabled(prior);
+        readAfter_.sSpeedButton16->setEnabled(next);
+    } else {
+        browse_.sBitBtn4->setEnabled(prior);
+        browse_.sBitBtn5->setEnabled(next);
+    }
 }
 
-void TWordFrame01::speakRow() {
-    playClip(ClipKind::Foreign, sCheckBox3->isChecked());
+void TWordFrame01::showPlaying(bool playing) {
+    browse_.sBitBtn1->setVisible(true);
+    browse_.sBitBtn1->setEnabled(!playing);
+    browse_.sBitBtn2->setVisible(false);
+    browse_.sBitBtn3->setEnabled(playing);
+    header_.sPanel1->setEnabled(!playing);
 }
 
-void TWordFrame01::playClip(ClipKind kind, bool mute) {
-    if (!s_.soundService) return;
-    QByteArray clip;
-    if (ABSQuery_Temp->active() && !ABSQuery_Temp->isEmpty())
-        clip = ABSQuery_Temp
-                   ->fieldByName(kind == ClipKind::Foreign ? QStringLiteral("Sound_Qv")
-                                                           : QStringLiteral("Sound_Chi"))
-                   .asBytes();
-    // An empty clip still reports its end, so automatic playback moves on.
-    s_.soundService->PlayRecordClip(clip, mute, sTrackBar1->value());
+void TWordFrame01::setGridSource(bool on) {
+    QTableView* grid = browse_.DBGridEh1;
+    if (!on) {
+        grid->setModel(nullptr);
+        return;
+    }
+    if (grid->model() != gridModel_) {
+        grid->setModel(gridModel_);
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, &flow_,
+                [this](const QModelIndex& current) {
+                    if (current.isValid()) flow_.gridRowChosen(current.row() + 1);
+                });
+    }
+    browse_.layoutGridColumns();
 }
 
-// ---- lesson hint, menus, events
-
-void TWordFrame01::Timer_HintTimer() {
-    Timer_Hint->stop();
-    if (fullScreenShowing()) return;
-    const QPoint at =
-        SelLessonLabel->mapToGlobal(QPoint(SelLessonLabel->width() / 3, SelLessonLabel->height()));
-    s_.dialogs.showBalloon(QStringLiteral("提示："), QStringLiteral("点击这里，选择学习课程！"), at, 5000,
-                           this);
+void TWordFrame01::syncGrid(int recNo) {
+    QTableView* grid = browse_.DBGridEh1;
+    if (grid->model() && recNo > 0 && grid->currentIndex().row() != recNo - 1) grid->selectRow(recNo - 1);
+    // A reload in place resets the columns: the share rule holds after every load.
+    browse_.layoutGridColumns();
 }
 
-void TWordFrame01::SelLessonLabelClick() {
-    s_.dialogs.hideBalloon();
-    if (s_.courseMenus) s_.courseMenus->WordLibSelect_Menu->popup(QCursor::pos());
+void TWordFrame01::focusDisplay() {
+    if (host() && host()->focusFullScreen()) return;
+    if (currentPage() == 0) browse_.DBGridEh1->setFocus();
 }
 
-void TWordFrame01::sBitBtn6Click() {
-    if (s_.courseMenus)
-        s_.courseMenus->UserWord_Menu->popup(sBitBtn6->mapToGlobal(QPoint(0, sBitBtn6->height())));
+void TWordFrame01::showHint() {
+    if (host() && host()->fullScreenShowing()) return;
+    QLabel* l = header_.SelLessonLabel;
+    s_.dialogs.showBalloon(QStringLiteral("提示："), QStringLiteral("点击这里，选择学习课程！"),
+                           l->mapToGlobal(QPoint(l->width() / 3, l->height())), 5000, this);
 }
+
+void TWordFrame01::showFullScreen() {
+    if (host()) host()->showFullScreen(flow_);
+}
+
+void TWordFrame01::applyFonts() {
+    const QFont word = designFont(QStringLiteral("QvTahoma"), 36, true);
+    const QFont phonetic = designFont(QStringLiteral("QvFrench Phonetic"), 22);
+    const QFont meaning = designFont(QStringLiteral("宋体"), 22);
+    for (QLabel* l : {browse_.LL_DispLabel, readAfter_.GD_DispLabel, judge_.DispLabel, spell_.DispLabel})
+        l->setFont(word);
+    for (QLabel* l : {readAfter_.GD_RomanLabel, judge_.RomanLabel, spell_.RomanLabel}) l->setFont(phonetic);
+    for (QLabel* l :
+         {browse_.LL_ChineseLabel, readAfter_.GD_ChineseLabel, judge_.ChineseLabel, spell_.ChineseLabel})
+        l->setFont(meaning);
+    spell_.sEdit1->setFont(designFont(QStringLiteral("QvTahoma"), 24));
+    const QFont neighbour = designFont(QStringLiteral("QvTahoma"), 18);
+    readAfter_.GD_YiXueLabel->setFont(neighbour);
+    readAfter_.GD_WeiXueLabel->setFont(neighbour);
+    gridModel_->setColumnFonts({designFont(QStringLiteral("QvTahoma"), 14),
+                                designFont(QStringLiteral("QvFrench Phonetic"), 14),
+                                designFont(QStringLiteral("宋体"), 14)});
+}
+
+// ---- events
 
 bool TWordFrame01::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonRelease:
-            if (watched == SelLessonLabel && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                SelLessonLabelClick();
+            if (watched == header_.SelLessonLabel &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                s_.dialogs.hideBalloon();
+                if (host()) host()->popupCatalogue(CatalogueKind::Word, QCursor::pos());
+            }
             break;
         case QEvent::MouseButtonDblClick:
-            if (watched == LL_DispLabel || watched == LL_ChineseLabel || watched == LL_WordPanel ||
-                watched == LL_MeaningPanel) {
+            if (watched == browse_.LL_DispLabel || watched == browse_.LL_ChineseLabel ||
+                watched == browse_.LL_Panel1 || watched == browse_.LL_Panel2) {
                 showFullScreen();
                 return true;
             }
             break;
         case QEvent::Resize:
-            if (watched == DBGridEh1) layoutGridColumns();
-            if (watched == GD_MiddlePanel) layoutReadAfterPanels();
+            if (watched == browse_.DBGridEh1) browse_.layoutGridColumns();
+            if (watched == readAfter_.GD_MiddlePanel) readAfter_.layoutPanels();
             break;
         default:
             break;

@@ -2,8 +2,7 @@
 
 namespace qv {
 
-TWordFrame02::TWordFrame02(AppServices& services, QWidget* parent)
-    : ModuleFrame(QStringLiteral("WordFrame02"), QStringLiteral("单词复习"), parent), s_(services) {
+TWordFrame02::TWordFrame02(AppServices& services, QWidget* parent) : ModuleFrame(parent), s_(services) {
     buildCaptionPage();
 }
 

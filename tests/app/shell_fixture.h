@@ -40,9 +40,7 @@ struct ShellFixture {
     }
 
     std::unique_ptr<TMainForm> makeMainForm() {
-        return std::make_unique<TMainForm>(services, [this](int code, QWidget* parent) {
-            return CreateModuleFrame(services, code, parent);
-        });
+        return std::make_unique<TMainForm>(services, StandardModules());
     }
 };
 

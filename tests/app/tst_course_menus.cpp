@@ -18,7 +18,7 @@ namespace {
 // A word module stand-in: its current course and word, and the choices it was handed.
 class CourseTarget : public ModuleFrame {
 public:
-    CourseTarget(const QString& name, QWidget* parent) : ModuleFrame(name, name, parent) {}
+    using ModuleFrame::ModuleFrame;
     std::optional<CourseChoice> current;
     WordRecord word{"it's", QString::fromUtf8("ɪts"), "abbr.", QString::fromUtf8("它是")};
     QList<CourseChoice> chosen;
@@ -32,9 +32,21 @@ public:
     }
 };
 
+CourseTarget* lastTarget = nullptr;
+ModuleFrame* makeTarget(AppServices&, QWidget* parent) {
+    return lastTarget = new CourseTarget(parent);
+}
+// A word module that saves words, and a sentence module that does not.
+constexpr ModuleInfo kTargets[] = {
+    {ModuleCode::WordFirst, "WordFrame01", "单词初记", 1, "BarButton1", WordMenus | UserWordMenus, false,
+     &makeTarget},
+    {ModuleCode::SentenceReading, "TextFrame01", "朗读句子", 1, "BarButton4", SentenceMenus, false,
+     &makeTarget},
+};
+
 struct MenuFixture : ShellFixture {
     CourseTarget* frame = nullptr;
-    QString frameName = "WordFrame01";
+    const ModuleTable modules{kTargets};
     std::unique_ptr<TMainForm> w;
 
     MenuFixture() {
@@ -68,13 +80,13 @@ struct MenuFixture : ShellFixture {
             "insert into TB_cUnit (Book, Unit) values ('用户词库', 'Tom''s words');"
             "insert into TB_cLesson (Book, Unit, Lesson) values ('用户词库', 'Tom''s words', 'it''s "
             "group');");
-        w = std::make_unique<TMainForm>(
-            services, [this](int, QWidget* parent) { return frame = new CourseTarget(frameName, parent); });
+        w = std::make_unique<TMainForm>(services, modules);
         w->show();
     }
     CourseMenus& menus() { return *w->courseMenus(); }
     void open() {
-        w->OpenModule(4);
+        w->OpenModule(ModuleCode::WordFirst);
+        frame = lastTarget;
         menus().waitForLoaders();
     }
     int userWordCount() {
@@ -108,8 +120,8 @@ class TestCourseMenus : public QObject {
 private slots:
     void wordCatalogueMenuIsBuiltWithCaptionsAndMarks() {
         MenuFixture f;
-        f.frameName = "WordFrame01";
-        f.w->OpenModule(4);
+        f.w->OpenModule(ModuleCode::WordFirst);
+        f.frame = lastTarget;
         f.frame->current = CourseChoice{0, "少儿英语", 0, "第一单元", 1, "第2组"};
         f.menus().startLoader(CatalogueKind::Word);
         f.menus().waitForLoaders();
@@ -147,7 +159,8 @@ private slots:
     void loaderStartedTwiceDuringABuildBuildsOnce() {
         MenuFixture f;
         CatalogueLoader& loader = f.menus().loader(CatalogueKind::Word);
-        f.w->OpenModule(4);  // starts a build
+        f.w->OpenModule(ModuleCode::WordFirst);  // starts a build
+        f.frame = lastTarget;
         QVERIFY(loader.running() || loader.buildsStarted() == 1);
         if (loader.running()) QVERIFY(!f.shell.menusReady);
         f.menus().startLoader(CatalogueKind::Word);
@@ -195,8 +208,8 @@ private slots:
 
     void savingFromAnotherModuleDoesNothing() {
         MenuFixture f;
-        f.frameName = "TextFrame01";
-        f.w->OpenModule(7);
+        f.w->OpenModule(ModuleCode::SentenceReading);
+        f.frame = lastTarget;
         f.menus().buildUserWordMenus();
         f.menus().UserWord_Menu->actions()[2]->menu()->actions()[0]->menu()->actions()[0]->trigger();
         QCOMPARE(f.userWordCount(), 0);

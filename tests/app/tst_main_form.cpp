@@ -14,25 +14,25 @@ using namespace qv;
 using qv::test::ShellFixture;
 
 namespace {
-// A word module stand-in with just the controls the main window forwards keys to.
+// A module that records the keys the main window forwards to it, using those `used` lists.
 class KeyTargetFrame : public ModuleFrame {
 public:
-    explicit KeyTargetFrame(QWidget* parent) : ModuleFrame("WordFrame01", "单词初记", parent) {
-        pages = new QStackedWidget(this);
-        pages->setObjectName("sPageControl1");
-        pages->addWidget(new QWidget);
-        pages->addWidget(new QWidget);
-        for (const char* name : {"sSpeedButton18", "sSpeedButton15", "sSpeedButton16"}) {
-            auto* b = new QPushButton(name, this);
-            b->setObjectName(name);
-            connect(b, &QPushButton::clicked, this, [this, name] { clicks << name; });
-        }
-        edit = new QLineEdit(this);
+    explicit KeyTargetFrame(QWidget* parent) : ModuleFrame(parent) { edit = new QLineEdit(this); }
+    bool forwardedKey(int key) override {
+        keys << key;
+        return used.contains(key);
     }
-    QStackedWidget* pages;
     QLineEdit* edit;
-    QStringList clicks;
+    QList<int> keys;
+    QList<int> used;
 };
+
+KeyTargetFrame* lastKeyTarget = nullptr;
+ModuleFrame* makeKeyTarget(AppServices&, QWidget* parent) {
+    return lastKeyTarget = new KeyTargetFrame(parent);
+}
+constexpr ModuleInfo kKeyTargetModules[] = {
+    {ModuleCode::WordFirst, "WordFrame01", "单词初记", 1, "BarButton1", NoMenus, false, &makeKeyTarget}};
 }  // namespace
 
 class TestMainForm : public QObject {
@@ -93,7 +93,7 @@ private slots:
         f.settings.writeInteger("SystemSet", "FirstPageTS", 2);
         auto w = f.makeMainForm();
         w->show();
-        w->OpenModule(7);
+        w->OpenModule(ModuleCode(7));
         QTimer* t = w->timer("FirstPageTS_Timer");
         QVERIFY(t->isActive());
         QCOMPARE(t->interval(), 1000);
@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(f.dialogs.calls().size(), 1);
         QCOMPARE(f.dialogs.calls()[0].text, QString("点击这里或按F12键，返回到首页（导航页面）！"));
         QCOMPARE(f.dialogs.calls()[0].caption, QString("提示："));
-        w->OpenModule(8);
+        w->OpenModule(ModuleCode(8));
         w->FirstPageTS_TimerTimer();
         QCOMPARE(f.dialogs.calls().size(), 1);
     }
@@ -135,16 +135,16 @@ private slots:
         ShellFixture f;
         auto w = f.makeMainForm();
         w->show();
-        w->OpenModule(code);
+        w->OpenModule(ModuleCode(code));
         QVERIFY(w->activeFrame());
         QCOMPARE(w->activeFrame()->frameName(), frameName);
-        QCOMPARE(f.shell.moduleCode, code);
+        QCOMPARE(int(f.shell.moduleCode), code);
         QVERIFY(w->firstPage()->isHidden());
         QVERIFY(w->activeFrame()->isVisible());
         QPointer<ModuleFrame> frame = w->activeFrame();
         w->CloseModuleFrame();
         flushDeletes();
-        QCOMPARE(f.shell.moduleCode, 0);
+        QCOMPARE(f.shell.moduleCode, ModuleCode::None);
         QVERIFY(!frame);
     }
 
@@ -152,9 +152,9 @@ private slots:
         ShellFixture f;
         auto w = f.makeMainForm();
         w->show();
-        w->OpenModule(12);
+        w->OpenModule(ModuleCode(12));
         QPointer<ModuleFrame> first = w->activeFrame();
-        w->OpenModule(13);
+        w->OpenModule(ModuleCode(13));
         flushDeletes();
         QVERIFY(!first);
         QCOMPARE(w->workArea()->findChildren<ModuleFrame*>().size(), 1);
@@ -178,7 +178,7 @@ private slots:
         ShellFixture f;
         auto w = f.makeMainForm();
         w->show();
-        w->OpenModule(code);
+        w->OpenModule(ModuleCode(code));
         w->workArea()->resize(area);  // the rule runs again on every resize of the work area
         QCOMPARE(w->activeFrame()->geometry(), geometry);
     }
@@ -207,12 +207,12 @@ private slots:
         w->show();
         w->navigationBar()->openGroup(1);
         w->currentBarFrame()->button("BarButton4")->click();
-        QCOMPARE(f.shell.moduleCode, 7);
+        QCOMPARE(f.shell.moduleCode, ModuleCode::SentenceReading);
         QVERIFY(w->currentBarFrame()->button("BarButton4")->isChecked());
         QTest::keyClick(w->activeFrame(), Qt::Key_F12);
         w->Timer1Timer();
         QVERIFY(!w->activeFrame());
-        QCOMPARE(f.shell.moduleCode, 0);
+        QCOMPARE(f.shell.moduleCode, ModuleCode::None);
         QVERIFY(w->firstPage()->isVisible());
         QVERIFY(!w->currentBarFrame()->button("BarButton4")->isChecked());
     }
@@ -246,10 +246,10 @@ private slots:
         if (groupOpenBefore == group) QCOMPARE(w->currentBarFrame(), before.data());  // not reopened
         QVERIFY(w->timer("ButtonClickTimer")->isActive());
         QCOMPARE(w->timer("ButtonClickTimer")->interval(), 100);
-        QCOMPARE(f.shell.moduleCode, 0);  // nothing happens before the timer fires
+        QCOMPARE(f.shell.moduleCode, ModuleCode::None);  // nothing happens before the timer fires
         w->ButtonClickTimerTimer();
         QVERIFY(!w->timer("ButtonClickTimer")->isActive());
-        QCOMPARE(f.shell.moduleCode, code);
+        QCOMPARE(int(f.shell.moduleCode), code);
         QVERIFY(w->currentBarFrame()->button(barButton)->isChecked());
     }
 
@@ -262,14 +262,14 @@ private slots:
         w->navigationBar()->titleButton(3)->click();
         QCOMPARE(w->pendingChoice(), 0);
         w->ButtonClickTimerTimer();
-        QCOMPARE(f.shell.moduleCode, 0);
+        QCOMPARE(f.shell.moduleCode, ModuleCode::None);
     }
 
     void openingGroup4ClosesTheActiveModule() {
         ShellFixture f;
         auto w = f.makeMainForm();
         w->show();
-        w->OpenModule(9);
+        w->OpenModule(ModuleCode(9));
         w->navigationBar()->titleButton(4)->click();
         QVERIFY(!w->activeFrame());
         QVERIFY(w->firstPage()->isVisible());
@@ -322,11 +322,11 @@ private slots:
         f.dialogs.setStrict(true);
         auto w = f.makeMainForm();
         w->show();
-        w->OpenModule(10);
+        w->OpenModule(ModuleCode(10));
         f.dialogs.answerMessage(MsgButton::No);
         QVERIFY(!w->close());
         QVERIFY(w->isVisible());
-        QCOMPARE(f.shell.moduleCode, 10);
+        QCOMPARE(f.shell.moduleCode, ModuleCode::ReadTranslation);
         QVERIFY(w->timer("Timer_JS")->isActive());
         const auto msgs = f.dialogs.messages();
         QCOMPARE(msgs.size(), 1);
@@ -342,10 +342,10 @@ private slots:
         ShellFixture f;
         auto w = f.makeMainForm();
         w->show();
-        w->OpenModule(12);
+        w->OpenModule(ModuleCode(12));
         f.dialogs.answerMessage(MsgButton::Yes);
         QVERIFY(w->close());
-        QCOMPARE(f.shell.moduleCode, 0);
+        QCOMPARE(f.shell.moduleCode, ModuleCode::None);
         QVERIFY(!w->activeFrame());
         QVERIFY(!w->timer("Timer_JS")->isActive());
         QCOMPARE(f.desktop.urls, QStringList{TMainForm::homePage()});
@@ -367,10 +367,10 @@ private slots:
         QWidget mini;
         w->setMiniForm(&mini);
         w->show();
-        w->OpenModule(4);
+        w->OpenModule(ModuleCode(4));
         w->navigationBar()->openGroup(1);
         w->currentBarFrame()->button("BarButton3")->click();
-        QCOMPARE(f.shell.moduleCode, 6);
+        QCOMPARE(f.shell.moduleCode, ModuleCode::MiniWord);
         QVERIFY(mini.isVisible());
         QVERIFY(!w->isVisible());
         QCOMPARE(mini.y(), 0);
@@ -379,42 +379,33 @@ private slots:
         QVERIFY(w->isVisible());
     }
 
-    void keysAreForwardedToTheWordModule_data() {
-        QTest::addColumn<int>("page");
-        QTest::addColumn<bool>("autoPlay");
-        QTest::addColumn<bool>("nextEnabled");
+    void keysAreForwardedToTheActiveModule_data() {
         QTest::addColumn<int>("key");
-        QTest::addColumn<QStringList>("clicks");
-        QTest::newRow("enter speaks")
-            << 1 << false << true << int(Qt::Key_Return) << QStringList{"sSpeedButton18"};
-        QTest::newRow("space speaks")
-            << 1 << false << true << int(Qt::Key_Space) << QStringList{"sSpeedButton18"};
-        QTest::newRow("enter during auto-play") << 1 << true << true << int(Qt::Key_Return) << QStringList{};
-        QTest::newRow("left") << 1 << true << true << int(Qt::Key_Left) << QStringList{"sSpeedButton15"};
-        QTest::newRow("right") << 1 << false << true << int(Qt::Key_Right) << QStringList{"sSpeedButton16"};
-        QTest::newRow("right disabled") << 1 << false << false << int(Qt::Key_Right) << QStringList{};
-        QTest::newRow("other page") << 0 << false << true << int(Qt::Key_Return) << QStringList{};
+        QTest::addColumn<QList<int>>("forwarded");
+        QTest::newRow("enter") << int(Qt::Key_Return) << QList<int>{Qt::Key_Return};
+        QTest::newRow("space") << int(Qt::Key_Space) << QList<int>{Qt::Key_Space};
+        QTest::newRow("left") << int(Qt::Key_Left) << QList<int>{Qt::Key_Left};
+        QTest::newRow("a letter") << int(Qt::Key_A) << QList<int>{Qt::Key_A};
+        // F12 belongs to the main window: it arms the return to the first page.
+        QTest::newRow("F12") << int(Qt::Key_F12) << QList<int>{};
     }
-    void keysAreForwardedToTheWordModule() {
-        QFETCH(int, page);
-        QFETCH(bool, autoPlay);
-        QFETCH(bool, nextEnabled);
+    void keysAreForwardedToTheActiveModule() {
         QFETCH(int, key);
-        QFETCH(QStringList, clicks);
+        QFETCH(QList<int>, forwarded);
         ShellFixture f;
-        KeyTargetFrame* frame = nullptr;
-        TMainForm w(f.services,
-                    [&frame](int, QWidget* parent) { return frame = new KeyTargetFrame(parent); });
+        const ModuleTable modules{kKeyTargetModules};
+        TMainForm w(f.services, modules);
         w.show();
-        w.OpenModule(4);
-        frame->pages->setCurrentIndex(page);
-        frame->findChild<QPushButton*>("sSpeedButton16")->setEnabled(nextEnabled);
-        f.shell.autoPlay = autoPlay;
+        w.OpenModule(ModuleCode::WordFirst);
+        KeyTargetFrame* frame = lastKeyTarget;
+        QCOMPARE(w.activeFrame(), frame);
         QApplication::setActiveWindow(&w);
         frame->edit->setFocus();
         QCOMPARE(QApplication::focusWidget(), frame->edit);
+        // Each key reaches the module once, whichever of its widgets has the focus.
         QTest::keyClick(frame->edit, Qt::Key(key));
-        QCOMPARE(frame->clicks, clicks);
+        QCOMPARE(frame->keys, forwarded);
+        QCOMPARE(w.timer("Timer1")->isActive(), key == Qt::Key_F12);
     }
 
     void helpGroupButtons() {

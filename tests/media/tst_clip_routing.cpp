@@ -2,7 +2,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/auto_speak_host.h"
+#include "app/auto_speak_chain.h"
+#include "app/clip_end_listener.h"
 #include "app/clip_router.h"
 #include "app/repetition_rule.h"
 #include "app/shell_state.h"
@@ -16,37 +17,58 @@ using namespace qv;
 
 namespace {
 
-// A module that plays its list automatically and also has a clip hook, as seen by the router.
-class FakeModule : public QObject, public AutoSpeakHost, public ClipFinishedHook {
+// A list of `size` items whose clips play on the word player of a real SoundPlay (or nowhere),
+// recording what was played as "F2" (foreign clip of item 2) or "C1".
+class FakeList : public AutoSpeakList {
 public:
-    explicit FakeModule(QString section) : section_(std::move(section)) {
-        for (QTimer& t : timers) t.setSingleShot(true);
+    FakeList(int size, media::SoundPlay* play = nullptr, QByteArray clip = {})
+        : size_(size), play_(play), clip_(std::move(clip)) {}
+    quint64 playAutoClip(ClipKind kind) override {
+        played << QStringLiteral("%1%2").arg(kind == ClipKind::Foreign ? 'F' : 'C').arg(item);
+        if (!play_) return ++lastId;
+        play_->loadMemory(media::SoundPlay::kWordPlayer, clip_);
+        return lastId = play_->play(media::SoundPlay::kWordPlayer);
     }
-    QString autoSpeakSection() const override { return section_; }
-    bool autoSpeakPageShown() const override { return pageZero; }
-    AutoSpeakState& autoSpeakState() override { return state; }
-    QTimer* autoSpeakTimer(int number) override { return &timers[number - 1]; }
-    void clipFinished() override { ++hookCalls; }
+    bool atLastItem() const override { return item >= size_; }
+    void toFirstItem() override { item = 1; }
+    void toNextItem() override { ++item; }
 
-    // The armed step timer (1..3), or 0 when none is armed.
-    int armed() const {
-        int found = 0;
-        for (int i = 0; i < 3; ++i)
-            if (timers[i].isActive()) found = found ? -1 : i + 1;
-        return found;
-    }
-    void disarm() {
-        for (QTimer& t : timers) t.stop();
-    }
-
-    bool pageZero = true;
-    AutoSpeakState state;
-    QTimer timers[3];
-    int hookCalls = 0;
+    int item = 1;
+    quint64 lastId = 0;
+    QStringList played;
 
 private:
-    QString section_;
+    int size_;
+    media::SoundPlay* play_;
+    QByteArray clip_;
 };
+
+AutoSpeakOptions optionsOf(IniFile& ini, const QString& section) {
+    return AutoSpeakOptions{{ini, section, QStringLiteral("QvSpeakCiShu"), 3},
+                            {ini, section, QStringLiteral("ChiSpeakCiShu"), 1},
+                            {ini, section, QStringLiteral("JGTime"), 1},
+                            {ini, section, QStringLiteral("SpeakChinese"), true},
+                            {ini, section, QStringLiteral("LoopSpeak"), false}};
+}
+
+// The armed step timer of a chain (1..3), 0 when none is, -1 when more than one is.
+int armed(AutoSpeakChain& chain) {
+    int found = 0;
+    for (int n = 1; n <= 3; ++n)
+        if (chain.timer(n)->isActive()) found = found ? -1 : n;
+    return found;
+}
+
+// Fires the armed step at once and returns its interval.
+int fire(AutoSpeakChain& chain) {
+    const int n = armed(chain);
+    if (n <= 0) return -1;
+    const int interval = chain.timer(n)->interval();
+    if (n == 1) chain.AutoSpeakTimer01Timer();
+    if (n == 2) chain.AutoSpeakTimer02Timer();
+    if (n == 3) chain.AutoSpeakTimer03Timer();
+    return interval;
+}
 
 }  // namespace
 
@@ -59,32 +81,24 @@ private slots:
     void repetitionRule();
     void automaticChain_data();
     void automaticChain();
-    void routingByModuleCode_data();
-    void routingByModuleCode();
-    void sentenceSkipFlagSwallowsOneNotification();
-    void settingsComeFromTheModulesSection();
-    void onlyTheWordPlayerIsRouted();
+    void endOfListStopsOrLoops();
+    void onlyItsOwnClipsNaturalEndMovesTheChain();
+    void routerNeedsTheAutoPlayFlagAndTheWordPlayer();
+    void stopCancelsEveryPendingStep();
 
 private:
     std::unique_ptr<test::TempProgramFolder> folder_;
     std::unique_ptr<IniFile> ini_;
     std::unique_ptr<ShellState> shell_;
-    std::unique_ptr<FakeModule> module_;
-    std::unique_ptr<ClipRouter> router_;
 };
 
 void TestClipRouting::init() {
     folder_ = std::make_unique<test::TempProgramFolder>();
     ini_ = std::make_unique<IniFile>(folder_->path(QStringLiteral("Config.ini")));
     shell_ = std::make_unique<ShellState>();
-    module_ = std::make_unique<FakeModule>(QStringLiteral("WordSteno"));
-    router_ =
-        std::make_unique<ClipRouter>(*shell_, *ini_, [this] { return static_cast<QObject*>(module_.get()); });
 }
 
 void TestClipRouting::cleanup() {
-    router_.reset();
-    module_.reset();
     shell_.reset();
     ini_.reset();
     folder_.reset();
@@ -136,12 +150,15 @@ void TestClipRouting::automaticChain_data() {
     QTest::addColumn<int>("chinese");
     QTest::addColumn<int>("pause");
     QTest::addColumn<bool>("speakChinese");
-    // The clips of one word, then the move: "F" foreign, "C" Chinese, "N" next row.
-    QTest::addColumn<QString>("steps");
-    QTest::newRow("foreign x2, Chinese x1, 2 s") << 2 << 1 << 2 << true << "FFCN";
-    QTest::newRow("foreign x1, Chinese x2, 3 s") << 1 << 2 << 3 << true << "FCCN";
-    QTest::newRow("foreign x3, Chinese off, 1 s") << 3 << 1 << 1 << false << "FFFN";
-    QTest::newRow("defaults") << 1 << 1 << 2 << true << "FCN";
+    // The clips of two items and the intervals of the steps that led to them.
+    QTest::addColumn<QStringList>("played");
+    QTest::addColumn<QList<int>>("intervals");
+    QTest::newRow("foreign x2, Chinese x1, 2 s")
+        << 2 << 1 << 2 << true << QStringList{"F1", "F1", "C1", "F2"} << QList<int>{1, 2000, 2000, 1};
+    QTest::newRow("foreign x1, Chinese x2, 3 s")
+        << 1 << 2 << 3 << true << QStringList{"F1", "C1", "C1", "F2"} << QList<int>{1, 3000, 3000, 1};
+    QTest::newRow("foreign x3, Chinese off, 1 s")
+        << 3 << 1 << 1 << false << QStringList{"F1", "F1", "F1", "F2"} << QList<int>{1, 1000, 1000, 1};
 }
 
 void TestClipRouting::automaticChain() {
@@ -149,108 +166,144 @@ void TestClipRouting::automaticChain() {
     QFETCH(int, chinese);
     QFETCH(int, pause);
     QFETCH(bool, speakChinese);
-    QFETCH(QString, steps);
-    ini_->writeInteger(QStringLiteral("WordSteno"), QStringLiteral("JGTime"), pause);
-    ini_->writeBool(QStringLiteral("WordSteno"), QStringLiteral("SpeakChinese"), speakChinese);
-    shell_->moduleCode = 4;
-    shell_->autoPlay = true;
-    module_->state.foreignCount = foreign;
-    module_->state.chineseCount = chinese;
-    // The first foreign clip is played by the frame itself; each clip's end then arms the next step.
-    for (int i = 1; i < steps.size(); ++i) {
-        module_->state.lastClip = steps[i - 1] == 'F' ? ClipKind::Foreign : ClipKind::Chinese;
-        router_->ClipFinished();
-        const int expected = steps[i] == 'F' ? 1 : steps[i] == 'C' ? 2 : 3;
-        QCOMPARE(module_->armed(), expected);
-        QCOMPARE(module_->timers[expected - 1].interval(), pause * 1000);
-        module_->disarm();
+    QFETCH(QStringList, played);
+    QFETCH(QList<int>, intervals);
+    const QString section = QStringLiteral("WordSteno");
+    ini_->writeInteger(section, QStringLiteral("QvSpeakCiShu"), foreign);
+    ini_->writeInteger(section, QStringLiteral("ChiSpeakCiShu"), chinese);
+    ini_->writeInteger(section, QStringLiteral("JGTime"), pause);
+    ini_->writeBool(section, QStringLiteral("SpeakChinese"), speakChinese);
+    FakeList list(3);
+    AutoSpeakChain chain(*shell_, list, optionsOf(*ini_, section));
+    ClipRouter router(*shell_, [&chain]() -> ClipEndListener* { return &chain; });
+    chain.start();
+    QVERIFY(shell_->autoPlay);
+    QList<int> seen;
+    while (list.played.size() < played.size()) {
+        const int n = armed(chain);
+        if (n == 3) {
+            // The move to the next item waits one pause too.
+            QCOMPARE(chain.timer(3)->interval(), pause * 1000);
+            fire(chain);
+            continue;
+        }
+        QVERIFY2(n > 0, qPrintable(list.played.join(' ')));
+        seen << fire(chain);
+        router.ClipFinished(list.lastId);
     }
+    QCOMPARE(list.played, played);
+    QCOMPARE(seen, intervals);
 }
 
-void TestClipRouting::routingByModuleCode_data() {
-    QTest::addColumn<int>("code");
-    QTest::addColumn<bool>("autoPlay");
-    QTest::addColumn<bool>("pageZero");
-    QTest::addColumn<int>("armed");
-    QTest::addColumn<int>("hookCalls");
-    QTest::newRow("word module") << 4 << true << true << 2 << 0;
-    QTest::newRow("word module, other page") << 4 << true << false << 0 << 0;
-    QTest::newRow("mini window, any page") << 6 << true << false << 2 << 0;
-    QTest::newRow("sentence module") << 7 << true << true << 2 << 0;
-    QTest::newRow("sentence module, other page") << 7 << true << false << 0 << 0;
-    QTest::newRow("MP3 making") << 9 << true << true << 0 << 1;
-    QTest::newRow("reading translation") << 10 << true << true << 0 << 1;
-    QTest::newRow("other module") << 5 << true << true << 0 << 0;
-    QTest::newRow("no module") << 0 << true << true << 0 << 0;
-    for (int code : {4, 6, 7, 9, 10})
-        QTest::newRow(qPrintable(QStringLiteral("auto-play clear, code %1").arg(code)))
-            << code << false << true << 0 << 0;
+void TestClipRouting::endOfListStopsOrLoops() {
+    const QString section = QStringLiteral("MiniWord");
+    ini_->writeInteger(section, QStringLiteral("QvSpeakCiShu"), 1);
+    ini_->writeBool(section, QStringLiteral("SpeakChinese"), false);
+    FakeList list(2);
+    AutoSpeakChain chain(*shell_, list, optionsOf(*ini_, section));
+    QSignalSpy ended(&chain, &AutoSpeakChain::reachedEnd);
+    chain.start();
+    for (int i = 0; i < 4 && ended.isEmpty(); ++i) {
+        fire(chain);  // the clip
+        chain.clipFinished(list.lastId);
+        fire(chain);  // the move
+    }
+    QCOMPARE(list.played, QStringList({"F1", "F2"}));
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(armed(chain), 0);
+    chain.stop();  // what the module's stop does on reachedEnd()
+
+    // Looping: after the last item comes the first.
+    ini_->writeBool(section, QStringLiteral("LoopSpeak"), true);
+    list.played.clear();
+    chain.start();
+    fire(chain);
+    chain.clipFinished(list.lastId);
+    fire(chain);
+    QCOMPARE(list.item, 1);
+    fire(chain);
+    QCOMPARE(list.played, QStringList({"F2", "F1"}));
+    QCOMPARE(ended.size(), 1);
 }
 
-void TestClipRouting::routingByModuleCode() {
-    QFETCH(int, code);
-    QFETCH(bool, autoPlay);
-    QFETCH(bool, pageZero);
-    shell_->moduleCode = code;
-    shell_->autoPlay = autoPlay;
-    module_->pageZero = pageZero;
-    module_->state = AutoSpeakState{ClipKind::Foreign, 1, 1, false};
-    router_->ClipFinished();
-    QTEST(module_->armed(), "armed");
-    QTEST(module_->hookCalls, "hookCalls");
-    QCOMPARE(module_->state.foreignCount, 1);
-}
-
-void TestClipRouting::sentenceSkipFlagSwallowsOneNotification() {
-    shell_->moduleCode = 7;
-    shell_->autoPlay = true;
-    module_->state = AutoSpeakState{ClipKind::Foreign, 3, 1, true};
-    router_->ClipFinished();
-    QCOMPARE(module_->armed(), 0);
-    QVERIFY(!module_->state.skipNextClipEnd);
-    QCOMPARE(module_->state.foreignCount, 3);
-    router_->ClipFinished();
-    QCOMPARE(module_->armed(), 1);
-    QCOMPARE(module_->state.foreignCount, 2);
-}
-
-void TestClipRouting::settingsComeFromTheModulesSection() {
-    module_ = std::make_unique<FakeModule>(QStringLiteral("MiniWord"));
-    ini_->writeInteger(QStringLiteral("WordSteno"), QStringLiteral("JGTime"), 9);
-    ini_->writeInteger(QStringLiteral("MiniWord"), QStringLiteral("JGTime"), 3);
-    ini_->writeBool(QStringLiteral("MiniWord"), QStringLiteral("SpeakChinese"), false);
-    shell_->moduleCode = 6;
-    shell_->autoPlay = true;
-    router_->ClipFinished();
-    QCOMPARE(module_->armed(), 3);
-    QCOMPARE(module_->timers[2].interval(), 3000);
-    // Without the keys: two seconds, and the Chinese clip follows.
-    ini_->writeString(QStringLiteral("MiniWord"), QStringLiteral("JGTime"), QString());
-    module_ = std::make_unique<FakeModule>(QStringLiteral("Sentence"));
-    shell_->moduleCode = 7;
-    router_->ClipFinished();
-    QCOMPARE(module_->armed(), 2);
-    QCOMPARE(module_->timers[1].interval(), 2000);
-}
-
-void TestClipRouting::onlyTheWordPlayerIsRouted() {
+void TestClipRouting::onlyItsOwnClipsNaturalEndMovesTheChain() {
     media::VirtualAudioDevice device;
     media::SoundPlay play(device);
-    router_->attach(play);
-    shell_->moduleCode = 9;
-    shell_->autoPlay = true;
     const QByteArray clip = test::wavBytes(test::sineTone(44100, 1, 100, 440.0));
+    FakeList list(3, &play, clip);
+    AutoSpeakChain chain(*shell_, list, optionsOf(*ini_, QStringLiteral("Sentence")));
+    ClipRouter router(*shell_, [&chain]() -> ClipEndListener* { return &chain; });
+    router.attach(play);
+    chain.start();
+    fire(chain);
+    // The module plays another clip itself (the learner pressed 发 音): the chain's clip is replaced,
+    // and neither that nor the stop of the new one is a step.
+    play.loadMemory(media::SoundPlay::kWordPlayer, clip);
+    const quint64 own = play.play(media::SoundPlay::kWordPlayer);
+    play.stop(media::SoundPlay::kWordPlayer);
+    QCoreApplication::processEvents();
+    QVERIFY(own != list.lastId);
+    QCOMPARE(armed(chain), 0);
+    // A clip of the chain that runs out moves it on, exactly once.
+    fire(chain);
+    QCOMPARE(armed(chain), 0);
+    chain.start();  // already running: nothing changes
+    QCOMPARE(armed(chain), 0);
+    chain.stop();
+    chain.start();
+    fire(chain);
+    device.advance(150);
+    QCoreApplication::processEvents();
+    QCOMPARE(armed(chain), 1);
+    QCOMPARE(chain.foreignCount(), 2);
+}
+
+void TestClipRouting::routerNeedsTheAutoPlayFlagAndTheWordPlayer() {
+    struct Listener : ClipEndListener {
+        QList<quint64> ends;
+        void clipFinished(quint64 playId) override { ends << playId; }
+    } listener;
+    media::VirtualAudioDevice device;
+    media::SoundPlay play(device);
+    ClipRouter router(*shell_, [&listener]() -> ClipEndListener* { return &listener; });
+    router.attach(play);
+    const QByteArray clip = test::wavBytes(test::sineTone(44100, 1, 100, 440.0));
+    shell_->autoPlay = true;
     play.loadMemory(2, clip);
     play.loadMemory(3, clip);
     play.play(2);
+    const quint64 id = play.play(3);
+    device.advance(150);
+    QCoreApplication::processEvents();
+    QCOMPARE(listener.ends, QList<quint64>{id});
+    // A clip that cannot be loaded still ends, so a chain never waits forever.
+    play.loadMemory(3, QByteArray("not a sound"));
+    const quint64 bad = play.play(3);
+    QCoreApplication::processEvents();
+    QCOMPARE(listener.ends.last(), bad);
+    shell_->autoPlay = false;
+    play.loadMemory(3, clip);
     play.play(3);
     device.advance(150);
     QCoreApplication::processEvents();
-    QCOMPARE(module_->hookCalls, 1);
-    play.play(3);
-    play.stop(3);
-    QCoreApplication::processEvents();
-    QCOMPARE(module_->hookCalls, 2);
+    QCOMPARE(listener.ends.size(), 2);
+}
+
+void TestClipRouting::stopCancelsEveryPendingStep() {
+    FakeList list(3);
+    AutoSpeakChain chain(*shell_, list, optionsOf(*ini_, QStringLiteral("WordSteno")));
+    QSignalSpy running(&chain, &AutoSpeakChain::runningChanged);
+    chain.start();
+    fire(chain);
+    chain.clipFinished(list.lastId);
+    QCOMPARE(armed(chain), 1);
+    chain.stop();
+    QCOMPARE(armed(chain), 0);
+    QVERIFY(!shell_->autoPlay);
+    // The end of the clip that was sounding when playback stopped is not a step either.
+    chain.clipFinished(list.lastId);
+    QCOMPARE(armed(chain), 0);
+    QCOMPARE(running.size(), 2);
 }
 
 QTEST_MAIN(TestClipRouting)

@@ -3,11 +3,11 @@
 #include <QSlider>
 #include <QTest>
 
+#include "app/recorder_controls.h"
+#include "app/spectrum_display.h"
 #include "media/record_button.h"
-#include "media/recorder_controls.h"
 #include "media/sound_play.h"
 #include "media/sound_recorder.h"
-#include "media/spectrum_display.h"
 #include "media/virtual_audio_device.h"
 #include "mocks/scripted_dialogs.h"
 #include "test_sounds.h"
@@ -108,28 +108,28 @@ void TestSoundRecorder::stopOperationByStatus() {
 }
 
 void TestSoundRecorder::recordButtonConvention() {
-    QString caption = kRecordCaption;
-    QCOMPARE(caption, QStringLiteral("录 音"));
-    caption = pressRecordButton(*recorder_, caption, 0, 0);
-    QCOMPARE(caption, QStringLiteral("停 止"));
+    RecordToggle toggle(*recorder_);
+    QCOMPARE(toggle.caption(), QStringLiteral("录 音"));
+    toggle.pressRecord(0, 0);
+    QCOMPARE(toggle.caption(), QStringLiteral("停 止"));
     QCOMPARE(recorder_->status(), int(SoundRecorder::Recording));
     device_->advance(300);
-    caption = pressRecordButton(*recorder_, caption, 0, 0);
-    QCOMPARE(caption, kRecordCaption);
+    toggle.pressRecord(0, 0);
+    QCOMPARE(toggle.caption(), QStringLiteral("录 音"));
     QCoreApplication::processEvents();
     QCOMPARE(recorder_->status(), int(SoundRecorder::Ready));
     QCOMPARE(recorder_->recordedMs(), qint64(300));
 
     // "试 听" during a recording stops it first and plays what was recorded.
-    caption = pressRecordButton(*recorder_, caption, 0, 0);
+    toggle.pressRecord(0, 0);
     device_->advance(120);
-    QCOMPARE(kListenCaption, QStringLiteral("试 听"));
-    caption = pressListenButton(*recorder_, caption);
-    QCOMPARE(caption, kRecordCaption);
+    QCOMPARE(RecordToggle::listenCaption(), QStringLiteral("试 听"));
+    toggle.pressListen();
+    QCOMPARE(toggle.caption(), QStringLiteral("录 音"));
     QCOMPARE(recorder_->status(), int(SoundRecorder::PlayingBack));
     QCOMPARE(recorder_->recordedMs(), qint64(120));
     // A press of the record button during playback ends it (the recorder is reset) and records anew.
-    caption = pressRecordButton(*recorder_, caption, 0, 0);
+    toggle.pressRecord(0, 0);
     QCOMPARE(recorder_->status(), int(SoundRecorder::Recording));
     QVERIFY(device_->record(SoundRecorder::kPlaybackTag).stopped);
 }

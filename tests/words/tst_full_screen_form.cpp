@@ -1,5 +1,6 @@
 // The full-screen window over the word first-memorization module.
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -74,7 +75,7 @@ private slots:
         WordFixture f({{"L1", MakeWords(5, "word", 80, 0)}});
         openInBrowse(f);
         f.click("sBitBtn5");
-        f.frame->Speak_TimerTimer();
+        f.frame->flow().Speak_TimerTimer();
         f.click("sSpeedButton5");
         if (autoPlay) f.full->FullScreen_Menu_AutoPlay->trigger();
         QCOMPARE(f.shell.autoPlay, autoPlay);
@@ -90,6 +91,9 @@ private slots:
         WordFixture f({{"L1", MakeWords(2)}});
         openInBrowse(f);
         f.click("sSpeedButton5");
+        // A double click is a press and release, then the double-click event (the second press
+        // is not delivered on its own).
+        QTest::mouseClick(f.full->findChild<QLabel*>("LL_DispLabel"), Qt::LeftButton);
         QTest::mouseDClick(f.full->findChild<QLabel*>("LL_DispLabel"), Qt::LeftButton);
         QVERIFY(!f.full->isVisible());
         // Shown again it mirrors what the module shows now.
@@ -127,14 +131,73 @@ private slots:
         f.full->FullScreen_Menu_ESC->trigger();
         QVERIFY(!f.full->isVisible());
 
-        // Another module code: the entries do nothing.
+        // Once the module is closed the entries do nothing, and the labels stay as they were.
         f.click("sSpeedButton5");
-        f.shell.moduleCode = 5;
+        const QString shown = fullText(f, "LL_DispLabel");
+        f.closeModule();
         f.full->FullScreen_Menu_AutoPlay->trigger();
         QVERIFY(!f.shell.autoPlay);
         f.full->FullScreen_Menu_ESC->trigger();
         QVERIFY(f.full->isVisible());
-        f.shell.moduleCode = 4;
+        QCOMPARE(fullText(f, "LL_DispLabel"), shown);
+    }
+
+    void theSecondClickOfADoubleClickOnFullScreenDoesNotCloseIt() {
+        WordFixture f({{"L1", MakeWords(2)}});
+        openInBrowse(f);
+        f.click("sSpeedButton5");
+        // The double click's second press arrives at the new window without its first press.
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(10, 10), f.full->mapToGlobal(QPointF(10, 10)),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.full.get(), &dbl);
+        QVERIFY(f.full->isVisible());
+        QTest::mouseClick(f.full.get(), Qt::LeftButton);
+        QTest::mouseDClick(f.full.get(), Qt::LeftButton);
+        QVERIFY(!f.full->isVisible());
+    }
+
+    void theWindowDrivesAnyModuleThroughItsSource() {
+        // A small module of its own: the window knows nothing else of it.
+        struct Source : FullScreenSource {
+            Item item{"第1课", "  apple ", " 苹果 ", 1, 3};
+            bool playing = false;
+            QStringList calls;
+            Item fullScreenItem() const override { return item; }
+            void stepBack() override { calls << "back"; }
+            void stepForward() override { calls << "forward"; }
+            void speakItem() override { calls << "speak"; }
+            bool autoPlaying() const override { return playing; }
+            void startAutoPlay() override {
+                playing = true;
+                emit autoPlayChanged(true);
+            }
+            void stopAutoPlay() override {
+                playing = false;
+                emit autoPlayChanged(false);
+            }
+        } source;
+        TFullScreenForm form;
+        form.showFor(&source);
+        const auto text = [&form](const char* name) { return form.findChild<QLabel*>(name)->text(); };
+        QCOMPARE(text("LessonLabel"), QString("第1课"));
+        QCOMPARE(text("LL_DispLabel"), QString("apple"));
+        QCOMPARE(text("LL_ChineseLabel"), QString("苹果"));
+        QCOMPARE(text("LL_JLabel"), QString("1/3"));
+        source.item = {"第1课", "pear", "梨", 2, 3};
+        emit source.itemChanged();
+        QCOMPARE(text("LL_JLabel"), QString("2/3"));
+        QCOMPARE(text("LL_DispLabel"), QString("pear"));
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Return, Qt::Key_Left, Qt::Key_Space})
+            QTest::keyClick(&form, key);
+        form.FullScreen_Menu_AutoPlay->trigger();
+        QVERIFY(source.playing);
+        QVERIFY(form.FullScreen_Menu_Stop->isEnabled());
+        QTest::keyClick(&form, Qt::Key_Space);  // no speaking while the list plays
+        source.stopAutoPlay();                  // the module stopped by itself
+        QVERIFY(form.FullScreen_Menu_AutoPlay->isEnabled());
+        QCOMPARE(source.calls, (QStringList{"forward", "forward", "back", "speak"}));
+        for (const char* name : {"sSpeedButton1", "sSpeedButton2", "sSpeedButton3"})
+            QVERIFY(!form.findChild<QToolButton*>(name)->accessibleName().isEmpty());
     }
 
     void learnPanelTakesHalfOfWhatTheTopStripLeaves_data() {
@@ -147,7 +210,7 @@ private slots:
     void learnPanelTakesHalfOfWhatTheTopStripLeaves() {
         QFETCH(int, height);
         test::ShellFixture s;
-        TFullScreenForm form(s.services);
+        TFullScreenForm form;
         form.show();  // showing covers the screen; then any size keeps the proportions
         form.resize(900, height);
         const auto geometry = [&form](const char* name) {
@@ -160,7 +223,6 @@ private slots:
         QCOMPARE(geometry("ChinesePanel").bottom() + 1, height - 85);
         const QRect group = form.findChild<QWidget*>("CtrlGroup")->geometry();
         QVERIFY(qAbs(group.left() - (900 - group.right() - 1)) <= 1);
-        QCOMPARE(s.services.fullScreen, &form);
     }
 };
 

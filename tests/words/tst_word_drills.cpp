@@ -65,12 +65,12 @@ private slots:
         QCOMPARE(f.timer("ZC_JSTimer")->interval(), 100);
         for (int s = 0; s <= 15; ++s) {
             f.clock.set(start + quint32(s) * 1000u + 999u);
-            f.frame->ZC_JSTimerTimer();
+            f.frame->flow().drills().ZC_JSTimerTimer();
             QCOMPARE(f.text("sLabel7"), prompt(15 - s));
             QCOMPARE(subPage(f), 0);  // the judgement buttons stay usable
         }
         f.clock.set(start + 16000u);
-        f.frame->ZC_JSTimerTimer();
+        f.frame->flow().drills().ZC_JSTimerTimer();
         QVERIFY(!f.timer("ZC_JSTimer")->isActive());
         QCOMPARE(subPage(f), 2);
         QCOMPARE(f.text("sLabel7"), kRepeat);
@@ -96,7 +96,7 @@ private slots:
         QVERIFY(!shown(f, "ZC_ChineseLabel"));
         // A fresh countdown for the new word.
         QVERIFY(f.timer("ZC_JSTimer")->isActive());
-        f.frame->ZC_JSTimerTimer();
+        f.frame->flow().drills().ZC_JSTimerTimer();
         QCOMPARE(f.text("sLabel7"), prompt(15));
         // The word went to the back with its clip.
         f.table().last();
@@ -190,7 +190,7 @@ private slots:
                  f.child<QLabel>("Image_OK")->pixmap().toImage());
         QCOMPARE(f.timer("PX_Timer")->interval(), 1500);
         QCOMPARE(f.device.voicesStarted(2), 1);
-        f.frame->PX_TimerTimer();
+        f.frame->flow().drills().PX_TimerTimer();
         QCOMPARE(f.text("PX_DispLabel"), QString("word02"));
         QCOMPARE(f.text("PX_JSLabel"), QString("完成:1"));
         QVERIFY(f.child<QLineEdit>("sEdit1")->text().isEmpty());
@@ -200,7 +200,7 @@ private slots:
                  f.child<QLabel>("Image_NO")->pixmap().toImage());
         QCOMPARE(f.timer("PX_Timer")->interval(), 3500);
         QVERIFY(shown(f, "PX_ChineseLabel"));
-        f.frame->PX_TimerTimer();
+        f.frame->flow().drills().PX_TimerTimer();
         QCOMPARE(f.tableWords(), (QStringList{"word03", "word02"}));
         QCOMPARE(f.text("PX_JSLabel"), QString("完成:1"));
         // Feedback sounds follow Sound_TS.
@@ -236,7 +236,7 @@ private slots:
             QVERIFY(f.timer("Timer_Hint")->isActive());
             QCOMPARE(f.timer("Timer_Hint")->interval(), 500);
             QVERIFY(!f.timer("Timer1")->isActive());
-            f.frame->Timer_HintTimer();
+            f.frame->flow().Timer_HintTimer();
             QVERIFY(f.dialogs.balloonVisible());
         } else {
             QVERIFY(f.timer("Timer1")->isActive());

@@ -37,14 +37,14 @@ QList<Played> runPlayback(WordFixture& f, int maxClips, QStringList* steps) {
     for (int guard = 0; guard < 200000 && clips.size() < maxClips; ++guard) {
         int armed = 0;
         for (int n = 1; n <= 3; ++n)
-            if (f.frame->autoSpeakTimer(n)->isActive()) armed = n;
+            if (f.frame->flow().autoSpeak().timer(n)->isActive()) armed = n;
         if (armed) {
-            QTimer* t = f.frame->autoSpeakTimer(armed);
+            QTimer* t = f.frame->flow().autoSpeak().timer(armed);
             if (steps) *steps << QStringLiteral("%1:%2").arg(armed).arg(t->interval());
             f.device.advance(t->interval());
-            if (armed == 1) f.frame->AutoSpeakTimer01Timer();
-            if (armed == 2) f.frame->AutoSpeakTimer02Timer();
-            if (armed == 3) f.frame->AutoSpeakTimer03Timer();
+            if (armed == 1) f.frame->flow().autoSpeak().AutoSpeakTimer01Timer();
+            if (armed == 2) f.frame->flow().autoSpeak().AutoSpeakTimer02Timer();
+            if (armed == 3) f.frame->flow().autoSpeak().AutoSpeakTimer03Timer();
             continue;
         }
         if (!f.shell.autoPlay) break;
@@ -121,7 +121,7 @@ private slots:
         }
         // LoopSpeak is absent: playback ends after the last word and the stopped state is back.
         QVERIFY(!f.shell.autoPlay);
-        QCOMPARE(f.child<QPushButton>("sBitBtn1")->text(), QString("播放"));
+        QCOMPARE(f.child<QPushButton>("sBitBtn1")->text(), QString("播 放"));
         QVERIFY(f.child<QPushButton>("sBitBtn1")->isEnabled());
         QVERIFY(!f.child<QPushButton>("sBitBtn3")->isEnabled());
         QVERIFY(f.child<QWidget>("sPanel1")->isEnabled());
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(f.text("LL_JSPanel"), QString("1/2"));
         f.click("sBitBtn3");
         QVERIFY(!f.shell.autoPlay);
-        for (int n = 1; n <= 3; ++n) QVERIFY(!f.frame->autoSpeakTimer(n)->isActive());
+        for (int n = 1; n <= 3; ++n) QVERIFY(!f.frame->flow().autoSpeak().timer(n)->isActive());
     }
 
     void emptyOrUnplayableClipStillMovesOn_data() {
@@ -243,7 +243,7 @@ private slots:
         QVERIFY2(shown != expected, "twenty words came out in source order");
         shown.sort();
         QCOMPARE(shown, expected);
-        QCOMPARE(f.frame->total(), 20);
+        QCOMPARE(f.frame->flow().total(), 20);
         // Switching random order off reloads in source order.
         f.click("sCheckBox2");
         QVERIFY(f.runLoad());
@@ -307,7 +307,7 @@ private slots:
         // The lesson hint, while the hint counter lasts.
         QVERIFY(f.timer("Timer_Hint")->isActive());
         QCOMPARE(f.timer("Timer_Hint")->interval(), 2000);
-        f.frame->Timer_HintTimer();
+        f.frame->flow().Timer_HintTimer();
         QCOMPARE(f.dialogs.calls().last().text, QString("点击这里，选择学习课程！"));
         QCOMPARE(f.dialogs.calls().last().caption, QString("提示："));
         QCOMPARE(f.child<QSlider>("sTrackBar1")->value(), 10);
@@ -321,7 +321,7 @@ private slots:
         QCOMPARE(f.settings.readBool("WordSteno", "Mute", false), true);
         QVERIFY(!f.timer("Timer1")->isActive());
         // The next clip plays at the slider's tempo.
-        f.frame->Speak_TimerTimer();
+        f.frame->flow().Speak_TimerTimer();
         QCOMPARE(f.play.tempo(3), -50);
     }
 
@@ -338,7 +338,7 @@ private slots:
         if (fullScreen) f.click("sSpeedButton5");
         QCOMPARE(f.full->isVisible(), fullScreen);
         f.click("sBitBtn1");
-        f.frame->AutoSpeakTimer01Timer();
+        f.frame->flow().autoSpeak().AutoSpeakTimer01Timer();
         f.device.advance(50);
         QCOMPARE(f.play.status(3), int(media::SoundPlay::Playing));
         f.w->courseMenus()->chooseLesson(CatalogueKind::Word,
@@ -354,7 +354,7 @@ private slots:
         QCOMPARE(f.settings.readInteger("WordSteno", "LessonIdx", 0), 1);
         f.device.advance(1000);
         QCoreApplication::processEvents();
-        for (int n = 1; n <= 3; ++n) QVERIFY(!f.frame->autoSpeakTimer(n)->isActive());
+        for (int n = 1; n <= 3; ++n) QVERIFY(!f.frame->flow().autoSpeak().timer(n)->isActive());
         QVERIFY(f.runLoad());
         QCOMPARE(f.tableWords(), (QStringList{"other01", "other02"}));
         QCOMPARE(f.text("LL_DispLabel"), QString("other01"));
@@ -373,7 +373,7 @@ private slots:
         QCOMPARE(f.text("GD_YiXueLabel"), QString());
         QCOMPARE(f.text("GD_WeiXueLabel"), QString("word02"));
         QCOMPARE(f.text("GD_JSLabel"), QString("1/3"));
-        QCOMPARE(f.frame->wordList(), (QStringList{"word01", "word02", "word03"}));
+        QCOMPARE(f.frame->flow().wordList(), (QStringList{"word01", "word02", "word03"}));
         QVERIFY(!f.child<QToolButton>("sSpeedButton15")->isEnabled());
         // The row is spoken at once, and not muted: the mute box is off in this mode.
         QCOMPARE(f.device.voicesStarted(3), 1);

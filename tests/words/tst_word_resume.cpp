@@ -39,7 +39,7 @@ void workDown(WordFixture& f, int mode, int left) {
             auto* edit = f.child<QLineEdit>("sEdit1");
             edit->setText(f.table().fieldByName("DanCi").asString());
             QTest::keyClick(edit, Qt::Key_Return);
-            f.frame->PX_TimerTimer();
+            f.frame->flow().drills().PX_TimerTimer();
         }
     }
 }
@@ -106,7 +106,7 @@ private slots:
             QCOMPARE(f.text(QString(prefix) + "RecCount_Label"), "总共:" + QString::number(rows));
             QCOMPARE(f.text(QString(prefix) + "DispLabel"), saved.first());
         }
-        QVERIFY(!f.frame->loading());
+        QVERIFY(!f.frame->flow().loading());
     }
 
     void readAfterResumesOnItsRow() {
@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(f.dialogs.messages().size(), 1);
         QCOMPARE(page(f), 2);
         QCOMPARE(f.table().recordCount(), 8);
-        QVERIFY(!f.frame->loading());
+        QVERIFY(!f.frame->flow().loading());
         QCOMPARE(f.text("ZC_RecCount_Label"), QString("总共:8"));
         QCOMPARE(f.settings.readInteger("SystemSet", "SkinColor", 0), 3);
         // The next save makes a good file again.

@@ -77,9 +77,7 @@ struct StoreFixture {
             work.post();
         }
     }
-    UnfinishedStore store() {
-        return UnfinishedStore(settings, "WordSteno", session, nullptr, "UnFinishedWord1");
-    }
+    UnfinishedStore store() { return UnfinishedStore(settings, "WordSteno", session, "UnFinishedWord1"); }
     // The words of the disk table, read with a connection of its own.
     QStringList diskWords() {
         data::Session other;

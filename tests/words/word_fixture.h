@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/clip_end_listener.h"
 #include "app/clip_router.h"
 #include "app/course_menus.h"
 #include "app/full_screen_form.h"
@@ -50,13 +51,16 @@ struct WordFixture : ShellFixture {
     void openModule() {
         if (!w) {
             w = makeMainForm();
-            full = std::make_unique<TFullScreenForm>(services);
-            router = std::make_unique<ClipRouter>(
-                shell, settings, [this]() -> QObject* { return w ? w->activeFrame() : nullptr; });
+            full = std::make_unique<TFullScreenForm>();
+            w->setFullScreenForm(full.get());
+            router = std::make_unique<ClipRouter>(shell, [this]() -> ClipEndListener* {
+                ModuleFrame* active = w ? w->activeFrame() : nullptr;
+                return active ? active->clipEndListener() : nullptr;
+            });
             router->attach(play);
             w->show();
         }
-        w->OpenModule(4);
+        w->OpenModule(ModuleCode::WordFirst);
         frame = qobject_cast<TWordFrame01*>(w->activeFrame());
         w->courseMenus()->waitForLoaders();
         runLoad();
@@ -71,7 +75,7 @@ struct WordFixture : ShellFixture {
     bool runLoad() {
         QTimer* t = timer("Timer1");
         if (!t || !t->isActive()) return false;
-        frame->Timer1Timer();
+        frame->flow().Timer1Timer();
         return true;
     }
     void clickMode(int mode) {

@@ -5,18 +5,18 @@
 
 #include "media/sound_recorder.h"
 
-namespace qv::media {
+namespace qv {
 
-SpectrumDisplay::SpectrumDisplay(SoundRecorder& recorder, QWidget* parent)
+SpectrumDisplay::SpectrumDisplay(media::SoundRecorder& recorder, QWidget* parent)
     : QWidget(parent), recorder_(recorder) {
     setObjectName(QStringLiteral("SpectrumDisplay"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&recorder_, &SoundRecorder::spectrumChanged, this, qOverload<>(&QWidget::update));
-    connect(&recorder_, &SoundRecorder::spectrumVisibilityChanged, this, &QWidget::setVisible);
+    connect(&recorder_, &media::SoundRecorder::spectrumChanged, this, qOverload<>(&QWidget::update));
+    connect(&recorder_, &media::SoundRecorder::spectrumVisibilityChanged, this, &QWidget::setVisible);
     setVisible(recorder_.isSpectrumVisible());
 }
 
-SpectrumDisplay* SpectrumDisplay::attach(SoundRecorder& recorder, QWidget* panel) {
+SpectrumDisplay* SpectrumDisplay::attach(media::SoundRecorder& recorder, QWidget* panel) {
     auto* display = new SpectrumDisplay(recorder, panel);
     display->setGeometry(panel->rect());
     panel->installEventFilter(display);
@@ -46,4 +46,4 @@ void SpectrumDisplay::paintEvent(QPaintEvent*) {
     }
 }
 
-}  // namespace qv::media
+}  // namespace qv

@@ -7,9 +7,9 @@
 #include "media/sound_recorder.h"
 #include "platform/dialogs.h"
 
-namespace qv::media {
+namespace qv {
 
-RecorderControls::RecorderControls(SoundRecorder& recorder, Dialogs& dialogs, QComboBox* devices,
+RecorderControls::RecorderControls(media::SoundRecorder& recorder, Dialogs& dialogs, QComboBox* devices,
                                    QComboBox* channels, QSlider* volume, QObject* parent)
     : QObject(parent),
       recorder_(recorder),
@@ -78,4 +78,4 @@ void RecorderControls::sliderMoved(int position) {
     recorder_.setInputChannelVolume(device, channel, 100 - position);
 }
 
-}  // namespace qv::media
+}  // namespace qv

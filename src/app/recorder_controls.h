@@ -9,9 +9,11 @@ namespace qv {
 class Dialogs;
 }
 
-namespace qv::media {
+namespace qv {
 
+namespace media {
 class SoundRecorder;
+}
 
 // The input device list, input channel list and input volume slider of a module that records.
 // The vertical slider runs 0..100 with 0 at the top; it shows 100 minus the channel's volume.
@@ -20,8 +22,8 @@ class SoundRecorder;
 class RecorderControls : public QObject {
     Q_OBJECT
 public:
-    RecorderControls(SoundRecorder& recorder, Dialogs& dialogs, QComboBox* devices, QComboBox* channels,
-                     QSlider* volume, QObject* parent = nullptr);
+    RecorderControls(media::SoundRecorder& recorder, Dialogs& dialogs, QComboBox* devices,
+                     QComboBox* channels, QSlider* volume, QObject* parent = nullptr);
 
     void FillInputDevices();
     void FillInputChannels();
@@ -35,7 +37,7 @@ public:
 private:
     void showChannelVolume(int device, int channel);
 
-    SoundRecorder& recorder_;
+    media::SoundRecorder& recorder_;
     Dialogs& dialogs_;
     QComboBox* devices_;
     QComboBox* channels_;
@@ -44,4 +46,4 @@ private:
     bool filling_ = false;
 };
 
-}  // namespace qv::media
+}  // namespace qv

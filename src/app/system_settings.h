@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/setting.h"
+
+namespace qv {
+
+// Section `SystemSet`: the program-wide options, each with its one default.
+class SystemSettings {
+    IniFile& ini_;  // first: the keys below are built from it
+
+public:
+    explicit SystemSettings(IniFile& ini) : ini_(ini) {}
+
+    Setting<int> tempo{ini_, section(), QStringLiteral("Tempo"), 0};
+    Setting<int> skinColor{ini_, section(), QStringLiteral("SkinColor"), 0};
+    Setting<int> myFormState{ini_, section(), QStringLiteral("MyFormState"), 0};
+    Setting<int> hintTS{ini_, section(), QStringLiteral("Hint_TS"), 0};
+    Setting<int> firstPageTS{ini_, section(), QStringLiteral("FirstPageTS"), 0};
+    Setting<bool> firstRun{ini_, section(), QStringLiteral("FirstRun"), true};
+    Setting<bool> soundTS{ini_, section(), QStringLiteral("Sound_TS"), true};
+    Setting<int> qvTTSSpeedA{ini_, section(), QStringLiteral("QvTTSSpeed_A"), 0};
+
+    static QString section() { return QStringLiteral("SystemSet"); }
+};
+
+}  // namespace qv

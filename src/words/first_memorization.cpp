@@ -1,0 +1,504 @@
+#include "first_memorization.h"
+
+#include "app/shell_state.h"
+#include "data/cipher_keys.h"
+#include "data/database_registry.h"
+#include "data/db_error.h"
+#include "data/query.h"
+#include "media/sound_recorder.h"
+#include "media/sound_service.h"
+#include "platform/dialogs.h"
+#include "platform/phonetic.h"
+#include "words/unfinished_store.h"
+
+namespace qv::words {
+
+namespace {
+
+// Sets a flag for the length of a scope, also when a database error ends it early.
+struct FlagScope {
+    bool& flag;
+    explicit FlagScope(bool& f) : flag(f) { flag = true; }
+    ~FlagScope() { flag = false; }
+};
+
+const QString kModeCaptions[] = {QStringLiteral("浏览记忆"), QStringLiteral("跟读记忆"),
+                                 QStringLiteral("逐词记忆"), QStringLiteral("拼写记忆")};
+
+}  // namespace
+
+FirstMemorization::FirstMemorization(AppServices& services, QObject* parent)
+    : FullScreenSource(parent),
+      s_(services),
+      settings_(services.settings),
+      system_(services.settings),
+      lesson_(services.session, this),
+      drills_(lesson_, services.clock, this),
+      chain_(services.shell, *this,
+             AutoSpeakOptions{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
+                              settings_.speakChinese, settings_.loopSpeak},
+             this),
+      store_(std::make_unique<UnfinishedStore>(services.settings, WordStenoSettings::section(),
+                                               services.session, QStringLiteral("UnFinishedWord1"))) {
+    struct Timer {
+        QTimer* timer;
+        const char* name;
+        int interval;
+        void (FirstMemorization::*tick)();
+    };
+    for (const Timer& t : {Timer{&Timer1, "Timer1", 200, &FirstMemorization::Timer1Timer},
+                           Timer{&Speak_Timer, "Speak_Timer", 500, &FirstMemorization::Speak_TimerTimer},
+                           Timer{&Timer_Hint, "Timer_Hint", 2000, &FirstMemorization::Timer_HintTimer}}) {
+        t.timer->setParent(this);
+        t.timer->setObjectName(QLatin1String(t.name));
+        t.timer->setInterval(t.interval);
+        connect(t.timer, &QTimer::timeout, this, t.tick);
+    }
+    connect(&lesson_, &WordLessonSession::rowChanged, this, &FirstMemorization::rowChanged);
+    connect(&chain_, &AutoSpeakChain::runningChanged, this, &FullScreenSource::autoPlayChanged);
+    connect(&chain_, &AutoSpeakChain::reachedEnd, this, &FirstMemorization::stop);
+    connect(&drills_, &WordDrills::speakRequested, this, &FirstMemorization::speak);
+    connect(&drills_, &WordDrills::finished, this, &FirstMemorization::drillFinished);
+    connect(&drills_, &WordDrills::failed, this, &FirstMemorization::showError);
+    connect(&drills_, &WordDrills::answered, this, [this](bool right) {
+        if (s_.soundService && system_.soundTS())
+            s_.soundService->PlayFeedbackSound(2,
+                                               right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
+    });
+}
+
+FirstMemorization::~FirstMemorization() = default;
+
+void FirstMemorization::showError(const QString& message) {
+    s_.dialogs.showError(message, dialogParent_);
+}
+
+int FirstMemorization::drillOption(int mode) const {
+    const int option = (mode == 3 ? settings_.zcLearnMode : settings_.pxLearnMode)();
+    return option >= 1 && option <= 3 ? option : 1;
+}
+
+// ---- start, leave, lesson choice
+
+void FirstMemorization::StartModule() {
+    {
+        FlagScope loading(loading_);
+        lesson_.bookName = settings_.bookName();
+        lesson_.unitName = settings_.unitName();
+        lesson_.lessonName = settings_.lessonName();
+        try {
+            data::OpenBookDatabase(s_.session, s_.folder, s_.keys, s_.dialogs, QStringLiteral("Word"),
+                                   lesson_.bookName);
+        } catch (const data::DbError& e) {
+            showError(e.message());
+        }
+        speed_ = s_.shell.speechRate;
+        HeaderView h;
+        h.foreignCount = settings_.qvSpeakCiShu();
+        h.chineseCount = settings_.chiSpeakCiShu();
+        h.pauseSeconds = settings_.jgTime();
+        h.speakChinese = settings_.speakChinese();
+        h.randomOrder = settings_.randomOrder();
+        h.mute = settings_.mute();
+        showHeader(h);
+        emit lessonShown(lesson_.lessonName);
+
+        const UnfinishedStore::StartChoice choice = store_->startupChoice();
+        if (choice.allFinished) {
+            chooseMode(1);
+            emit modeShown(1, {2, 2, 2, 2});
+            emit positionCaptionShown(kModeCaptions[0]);
+            s_.dialogs.messageBox(
+                lesson_.lessonName + QStringLiteral(" 在智能记忆中已学习完！可选择新内容进行学习。"),
+                programCaption_ + QStringLiteral("提示"), MsgIcon::Warning, MsgButton::Ok, dialogParent_);
+        } else {
+            // A mode number out of range opens browsing, so the module never starts without a mode.
+            chooseMode(choice.mode >= 1 && choice.mode <= 4 ? choice.mode : 1);
+        }
+    }
+    if (s_.shell.hintCounter > 0) {
+        Timer_Hint.setInterval(2000);
+        Timer_Hint.start();
+    }
+}
+
+void FirstMemorization::Leave() {
+    for (QTimer* t : {&Timer1, &Speak_Timer, &Timer_Hint}) t->stop();
+    drills_.resetJudgement();
+    chain_.stop();
+    const int page = mode_ >= 1 ? mode_ - 1 : 4;
+    store_->saveFirstMemorization(page, lesson_.count(), lesson_.recNo());
+    lesson_.close();
+    wordList_.clear();
+    if (s_.recorder) s_.recorder->endRecordedSoundPlayback();
+}
+
+CourseChoice FirstMemorization::currentCourse() const {
+    return CourseChoice{settings_.bookIdx(), lesson_.bookName,      settings_.unitIdx(),
+                        lesson_.unitName,    settings_.lessonIdx(), lesson_.lessonName};
+}
+
+void FirstMemorization::chooseCourse(const CourseChoice& choice) {
+    lesson_.bookName = choice.bookName;
+    lesson_.unitName = choice.unitName;
+    lesson_.lessonName = choice.lessonName;
+    emit lessonShown(lesson_.lessonName);
+    settings_.bookIdx.set(choice.bookIdx);
+    settings_.bookName.set(choice.bookName);
+    settings_.unitIdx.set(choice.unitIdx);
+    settings_.unitName.set(choice.unitName);
+    settings_.lessonIdx.set(choice.lessonIdx);
+    settings_.lessonName.set(choice.lessonName);
+    if (chain_.running()) stop();
+    Timer1.start();
+}
+
+// ---- header
+
+void FirstMemorization::showHeader(const HeaderView& h) {
+    header_ = h;
+    emit headerShown(header_);
+}
+
+void FirstMemorization::chooseMode(int mode) {
+    if (mode < 1 || mode > 4) return;
+    if (mode_ == 1 && chain_.running()) stop();
+    drills_.resetJudgement();
+    mode_ = mode;
+    QList<int> images;
+    for (int m = 1; m <= 4; ++m) images << (m == mode ? 1 : settings_.learn(m)() != 0 ? 2 : 0);
+    emit modeShown(mode, images);
+    HeaderView h = header_;
+    if (mode == 1) {
+        h.foreignCount = settings_.qvSpeakCiShu();
+        h.chineseCount = settings_.chiSpeakCiShu();
+        h.pauseSeconds = settings_.jgTime();
+        h.countsEnabled = true;
+        h.muteEnabled = true;
+        emit positionCaptionShown(kModeCaptions[0]);
+        store_->setUnfinishedMode(1);
+    } else {
+        // The drills speak each word once, aloud and in English only; the learner's choice is
+        // written as if made in the header.
+        h.foreignCount = h.chineseCount = h.pauseSeconds = 1;
+        h.countsEnabled = false;
+        h.speakChinese = false;
+        h.speakChineseEnabled = false;
+        h.mute = false;
+        h.muteEnabled = false;
+        if (!loading_) {
+            for (const Setting<int>* key :
+                 {&settings_.qvSpeakCiShu, &settings_.chiSpeakCiShu, &settings_.jgTime})
+                key->set(1);
+            settings_.speakChinese.set(false);
+            settings_.mute.set(false);
+        }
+        if (mode >= 3) emit optionShown(mode, drillOption(mode));
+    }
+    showHeader(h);
+    Timer1.setInterval(200);
+    Timer1.start();
+}
+
+void FirstMemorization::writeCount(const Setting<int>& key, int n, int HeaderView::*field) {
+    header_.*field = n;
+    if (!loading_) key.set(n);
+}
+
+void FirstMemorization::setForeignCount(int n) {
+    writeCount(settings_.qvSpeakCiShu, n, &HeaderView::foreignCount);
+}
+
+void FirstMemorization::setChineseCount(int n) {
+    writeCount(settings_.chiSpeakCiShu, n, &HeaderView::chineseCount);
+}
+
+void FirstMemorization::setPauseSeconds(int n) {
+    writeCount(settings_.jgTime, n, &HeaderView::pauseSeconds);
+}
+
+void FirstMemorization::setSpeakChinese(bool on) {
+    header_.speakChinese = on;
+    if (!loading_) settings_.speakChinese.set(on);
+}
+
+void FirstMemorization::setRandomOrder(bool on) {
+    header_.randomOrder = on;
+    if (loading_) return;
+    settings_.randomOrder.set(on);
+    Timer1.start();
+}
+
+void FirstMemorization::setMute(bool on) {
+    header_.mute = on;
+    if (!loading_) settings_.mute.set(on);
+}
+
+void FirstMemorization::setSpeed(int position) {
+    speed_ = position;
+    if (loading_) return;
+    s_.shell.speechRate = position;
+    system_.qvTTSSpeedA.set(position);
+}
+
+// ---- loading
+
+void FirstMemorization::Timer1Timer() {
+    Timer1.stop();
+    loadLesson();
+}
+
+void FirstMemorization::loadLesson() {
+    FlagScope loading(loading_);
+    try {
+        int row = 1;
+        bool restored = false;
+        if (mode_ != 1 && store_->resumeFirstMemorization(mode_ - 1, s_.dialogs, dialogParent_) ==
+                              UnfinishedStore::Resume::Restore) {
+            // A disk table that cannot be read back (TempDB.dat missing or damaged) means a fresh load.
+            restored = lesson_.restore(*store_);
+            if (restored && mode_ == 2) row = store_->recordRow();
+        }
+        if (!restored) lesson_.load(header_.randomOrder, s_.random, s_.keys.wordFieldKey());
+        afterLoad(row);
+    } catch (const data::DbError& e) {
+        showError(e.message());
+    }
+}
+
+void FirstMemorization::afterLoad(int row) {
+    switch (mode_) {
+        case 1:
+            showBrowseRow(true);
+            break;
+        case 2:
+            lesson_.moveTo(row);
+            emit positionCaptionShown(kModeCaptions[1]);
+            wordList_ = lesson_.words();
+            showReadAfterRow();
+            speak();
+            break;
+        default:
+            emit positionCaptionShown(kModeCaptions[mode_ - 1]);
+            emit countersShown(mode_, drills_.queue().finished(total()), total());
+            if (lesson_.hasRows()) presentDrillRow();
+            break;
+    }
+}
+
+void FirstMemorization::rowChanged() {
+    switch (mode_) {
+        case 1:
+            if (!loading_) showBrowseRow(false);
+            break;
+        case 2:
+            if (loading_) break;
+            emit rowLeft();
+            showReadAfterRow();
+            armSpeak(10);
+            break;
+        case 3:
+        case 4:
+            // The loading flag is not consulted: the first row is presented when the load reaches it.
+            if (!drills_.queue().moving() && lesson_.hasRows()) presentDrillRow();
+            break;
+        default:
+            break;
+    }
+}
+
+void FirstMemorization::armSpeak(int intervalMs) {
+    Speak_Timer.setInterval(intervalMs);
+    Speak_Timer.start();
+}
+
+void FirstMemorization::Speak_TimerTimer() {
+    Speak_Timer.stop();
+    speak();
+}
+
+void FirstMemorization::speak() {
+    if (!s_.soundService || !lesson_.hasRows()) return;
+    s_.soundService->PlayRecordClip(lesson_.clip(ClipKind::Foreign), header_.mute, speed_);
+}
+
+quint64 FirstMemorization::playAutoClip(ClipKind kind) {
+    if (!s_.soundService) return 0;
+    // An empty clip still reports its end, so automatic playback moves on.
+    return s_.soundService->PlayRecordClip(lesson_.clip(kind), header_.mute, speed_);
+}
+
+// ---- browse
+
+void FirstMemorization::showBrowseRow(bool afterLoad) {
+    const WordRow row = lesson_.row();
+    RowView v;
+    v.recNo = lesson_.recNo();
+    v.position = PositionText(v.recNo, total());
+    if (afterLoad) {
+        // The first display shows the meaning without its part of speech.
+        v.word = row.danCi.value_or(QStringLiteral("无"));
+        v.meaning = BareMeaningText(row);
+        emit positionCaptionShown(kModeCaptions[0]);
+    } else {
+        v.word = row.danCi.value_or(QString());
+        v.meaning = MeaningText(row);
+    }
+    browseRow_ = v;
+    emit rowShown(1, v);
+    emit itemChanged();
+    if (afterLoad) {
+        emit playingShown(false);
+        emit stepsShown(false, true);
+        emit focusWanted();
+        lastClickedRow_ = v.recNo;
+        return;
+    }
+    emit stepsShown(!chain_.running() && lesson_.canPrior(), !chain_.running() && lesson_.canNext());
+    if (!chain_.running()) armSpeak(500);
+}
+
+FullScreenSource::Item FirstMemorization::fullScreenItem() const {
+    return Item{lesson_.lessonName, browseRow_.word, browseRow_.meaning, lesson_.recNo(), lesson_.count()};
+}
+
+void FirstMemorization::gridRowChosen(int recNo) {
+    if (lesson_.hasRows() && recNo != lesson_.recNo()) lesson_.work().setRecNo(recNo);
+}
+
+void FirstMemorization::gridClicked() {
+    // A second click on the row already chosen speaks it at once; the scroll to a new row speaks
+    // it after a moment by itself.
+    if (lesson_.recNo() == lastClickedRow_)
+        speak();
+    else
+        lastClickedRow_ = lesson_.recNo();
+}
+
+void FirstMemorization::prior() {
+    lesson_.prior();
+    emit stepsShown(!chain_.running() && lesson_.canPrior(), !chain_.running() && lesson_.canNext());
+    if (mode_ == 1) emit focusWanted();
+}
+
+void FirstMemorization::next() {
+    lesson_.next();
+    emit stepsShown(!chain_.running() && lesson_.canPrior(), !chain_.running() && lesson_.canNext());
+    if (mode_ == 1) emit focusWanted();
+}
+
+void FirstMemorization::stepBack() {
+    if (chain_.running()) stop();
+    if (lesson_.canPrior()) prior();
+}
+
+void FirstMemorization::stepForward() {
+    if (chain_.running()) stop();
+    if (!lesson_.hasRows()) return;
+    // The list wraps around: after the last record comes the first.
+    if (lesson_.recNo() != lesson_.count())
+        next();
+    else
+        lesson_.first();
+}
+
+void FirstMemorization::play() {
+    if (chain_.running() || !lesson_.hasRows()) return;
+    emit playingShown(true);
+    emit stepsShown(false, false);
+    emit focusWanted();
+    chain_.start();
+}
+
+void FirstMemorization::stop() {
+    // The flag goes first: the step buttons follow the row again, and the stopped clip's end
+    // finds playback over.
+    chain_.stop();
+    emit playingShown(false);
+    emit stepsShown(lesson_.canPrior(), lesson_.canNext());
+    if (s_.soundService) s_.soundService->StopClip();
+    emit focusWanted();
+}
+
+// ---- read after
+
+void FirstMemorization::showReadAfterRow() {
+    const WordRow row = lesson_.row();
+    RowView v;
+    v.recNo = lesson_.recNo();
+    v.word = row.danCi.value_or(QString());
+    if (row.yinBiao) v.phonetic = phoneticToIpa(*row.yinBiao);
+    v.meaning = MeaningText(row);
+    v.position = PositionText(v.recNo, total());
+    v.flagged = row.gdFlag == QLatin1String("1");
+    if (settings_.gdYxWxDisp()) {
+        const Neighbours n = NeighbourWords(wordList_, v.recNo, total());
+        v.above = n.above;
+        v.below = n.below;
+    }
+    emit rowShown(2, v);
+    emit stepsShown(lesson_.canPrior(), lesson_.canNext());
+}
+
+void FirstMemorization::markRead() {
+    try {
+        lesson_.markRead();
+    } catch (const data::DbError& e) {
+        showError(e.message());
+        return;
+    }
+    if (mode_ == 2 && lesson_.hasRows()) showReadAfterRow();
+}
+
+// ---- drills
+
+void FirstMemorization::presentDrillRow() {
+    const WordRow row = lesson_.row();
+    RowView v;
+    v.recNo = lesson_.recNo();
+    v.word = row.danCi.value_or(QString());
+    if (row.yinBiao) v.phonetic = phoneticToIpa(*row.yinBiao);
+    v.meaning = MeaningText(row);
+    emit rowShown(mode_, v);
+    emit countersShown(mode_, drills_.queue().finished(total()), total());
+    if (mode_ == 3) drills_.startCountdown();
+    armSpeak(10);
+}
+
+void FirstMemorization::chooseOption(int mode, int option) {
+    (mode == 3 ? settings_.zcLearnMode : settings_.pxLearnMode).set(option);
+}
+
+void FirstMemorization::answer(const QString& typed) {
+    if (!lesson_.hasRows()) return;
+    drills_.answer(typed, lesson_.row().danCi.value_or(QString()));
+}
+
+void FirstMemorization::drillFinished(int page) {
+    emit countersShown(mode_, total(), total());
+    const bool judge = page == 2;
+    const QString text = lesson_.lessonName + QStringLiteral("\r\n") +
+                         (judge ? QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点"
+                                                 "击“取消”则重新开始逐词记忆学习。")
+                                : QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点"
+                                                 "击“取消”则重新开始逐词记忆学习。"));
+    const MsgButton answer = s_.dialogs.messageBox(text, QStringLiteral("提示"), MsgIcon::Information,
+                                                   MsgButton::Ok | MsgButton::Cancel, dialogParent_);
+    if (answer != MsgButton::Ok) {
+        // The lesson is loaded afresh in the current mode.
+        Timer1.start();
+    } else if (judge) {
+        chooseMode(4);
+    } else {
+        // The balloon points the learner to the lesson choice.
+        Timer_Hint.setInterval(500);
+        Timer_Hint.start();
+    }
+}
+
+void FirstMemorization::Timer_HintTimer() {
+    Timer_Hint.stop();
+    emit hintDue();
+}
+
+}  // namespace qv::words

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+#include "app/app_services.h"
+#include "app/auto_speak_chain.h"
+#include "app/course_choice.h"
+#include "app/full_screen_source.h"
+#include "app/system_settings.h"
+#include "words/drill_queue.h"
+#include "words/word_drills.h"
+#include "words/word_lesson_session.h"
+#include "words/word_steno_settings.h"
+
+class QWidget;
+
+namespace qv::words {
+
+class UnfinishedStore;
+
+// What the header shows: the three counts, the three check boxes and what can be changed.
+struct HeaderView {
+    int foreignCount = 1, chineseCount = 1, pauseSeconds = 1;
+    bool speakChinese = true, randomOrder = true, mute = false;
+    bool countsEnabled = true, speakChineseEnabled = true, muteEnabled = true;
+};
+
+// The current word as a page shows it.
+struct RowView {
+    QString word, phonetic, meaning, position;
+    QString above, below;  // read-after: the previous and the next word
+    bool flagged = false;  // read-after: the word has been read after
+    int recNo = 0;
+};
+
+// The word first-memorization module without its widgets: four modes (1 browse, 2 read after the
+// recording, 3 word-by-word judgement, 4 spelling), the header rules of each, the lesson load with
+// the unfinished-learning store, automatic playback of the browse mode, the drills and the
+// decisions at their end. The frame shows what the signals say and passes the learner's actions
+// to the public slots; the full-screen window drives it as a FullScreenSource.
+class FirstMemorization : public FullScreenSource, public AutoSpeakList {
+    Q_OBJECT
+public:
+    explicit FirstMemorization(AppServices& services, QObject* parent = nullptr);
+    ~FirstMemorization() override;
+
+    // Parent of the module's message boxes.
+    void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
+    // The program's caption, which the "all learned" warning puts before its title.
+    void setProgramCaption(const QString& caption) { programCaption_ = caption; }
+
+    WordStenoSettings& settings() { return settings_; }
+    WordLessonSession& lesson() { return lesson_; }
+    WordDrills& drills() { return drills_; }
+    AutoSpeakChain& autoSpeak() { return chain_; }
+    UnfinishedStore& store() { return *store_; }
+    int mode() const { return mode_; }
+    bool loading() const { return loading_; }
+    int total() const { return lesson_.total(); }
+    const QStringList& wordList() const { return wordList_; }
+    HeaderView header() const { return header_; }
+    int speed() const { return speed_; }
+    int drillOption(int mode) const;
+
+    // --- start, leave, lesson choice
+    void StartModule();
+    void Leave();
+    CourseChoice currentCourse() const;
+    void chooseCourse(const CourseChoice& choice);
+
+    // --- header
+    void chooseMode(int mode);
+    void setForeignCount(int n);
+    void setChineseCount(int n);
+    void setPauseSeconds(int n);
+    void setSpeakChinese(bool on);
+    void setRandomOrder(bool on);
+    void setMute(bool on);
+    void setSpeed(int position);
+
+    // --- browse (mode 1) and read-after (mode 2)
+    void play();
+    void stop();
+    void prior();
+    void next();
+    void gridRowChosen(int recNo);
+    void gridClicked();
+    void markRead();
+    void speak();
+    // --- drills (modes 3 and 4)
+    void chooseOption(int mode, int option);
+    void answer(const QString& typed);
+
+    // --- FullScreenSource
+    Item fullScreenItem() const override;
+    void stepBack() override;
+    void stepForward() override;
+    void speakItem() override { speak(); }
+    bool autoPlaying() const override { return chain_.running(); }
+    void startAutoPlay() override { play(); }
+    void stopAutoPlay() override { stop(); }
+
+    // --- AutoSpeakList
+    quint64 playAutoClip(ClipKind kind) override;
+    bool atLastItem() const override { return lesson_.atLast(); }
+    void toFirstItem() override { lesson_.first(); }
+    void toNextItem() override { lesson_.next(); }
+
+public slots:
+    void Timer1Timer();
+    void Speak_TimerTimer();
+    void Timer_HintTimer();
+
+signals:
+    // A mode was chosen: the frame shows its page, clears every page and sets the mode buttons'
+    // images (0 plain, 1 current, 2 finished).
+    void modeShown(int mode, const QList<int>& images);
+    void positionCaptionShown(const QString& caption);
+    void headerShown(const qv::words::HeaderView& header);
+    void lessonShown(const QString& lessonName);
+    void rowShown(int mode, const qv::words::RowView& row);
+    // The step buttons of the browse or read-after page.
+    void stepsShown(bool prior, bool next);
+    void playingShown(bool playing);
+    void countersShown(int mode, int done, int total);
+    void optionShown(int mode, int option);
+    void hintDue();
+    void focusWanted();
+    // The playback of the learner's recording ends when the read-after page moves on.
+    void rowLeft();
+
+private:
+    void setLoading(bool on) { loading_ = on; }
+    void writeCount(const Setting<int>& key, int n, int HeaderView::*field);
+    void showHeader(const HeaderView& h);
+    void loadLesson();
+    void afterLoad(int restoredRow);
+    void rowChanged();
+    void showBrowseRow(bool afterLoad);
+    void showReadAfterRow();
+    void presentDrillRow();
+    void armSpeak(int intervalMs);
+    void drillFinished(int page);
+    void showError(const QString& message);
+
+    AppServices& s_;
+    WordStenoSettings settings_;
+    SystemSettings system_;
+    WordLessonSession lesson_;
+    WordDrills drills_;
+    AutoSpeakChain chain_;
+    std::unique_ptr<UnfinishedStore> store_;
+    QTimer Timer1;
+    QTimer Speak_Timer;
+    QTimer Timer_Hint;
+    QWidget* dialogParent_ = nullptr;
+    QString programCaption_;
+
+    int mode_ = 0;
+    bool loading_ = false;
+    HeaderView header_;
+    int speed_ = 0;
+    QStringList wordList_;
+    int lastClickedRow_ = 0;
+    RowView browseRow_;  // what the browse page shows, mirrored by the full-screen window
+};
+
+}  // namespace qv::words

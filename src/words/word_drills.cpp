@@ -1,0 +1,120 @@
+#include "word_drills.h"
+
+#include "data/db_error.h"
+#include "data/query.h"
+#include "words/word_lesson_session.h"
+
+namespace qv::words {
+
+WordDrills::WordDrills(WordLessonSession& lesson, const Clock& clock, QObject* parent)
+    : QObject(parent), lesson_(lesson), queue_(lesson.work()), countdown_(clock) {
+    ZC_JSTimer.setParent(this);
+    ZC_JSTimer.setObjectName(QStringLiteral("ZC_JSTimer"));
+    ZC_JSTimer.setInterval(100);
+    PX_Timer.setParent(this);
+    PX_Timer.setObjectName(QStringLiteral("PX_Timer"));
+    PX_Timer.setInterval(kRightPauseMs);
+    connect(&ZC_JSTimer, &QTimer::timeout, this, &WordDrills::ZC_JSTimerTimer);
+    connect(&PX_Timer, &QTimer::timeout, this, &WordDrills::PX_TimerTimer);
+    prompt_ = JudgementCountdown::promptText(JudgementCountdown::kSeconds);
+}
+
+void WordDrills::setStage(Stage stage, const QString& prompt) {
+    stage_ = stage;
+    prompt_ = prompt;
+    emit stageChanged(stage, prompt);
+}
+
+void WordDrills::step(void (DrillQueue::*operation)()) {
+    try {
+        (queue_.*operation)();
+    } catch (const data::DbError& e) {
+        emit failed(e.message());
+    }
+}
+
+void WordDrills::startCountdown() {
+    countdown_.start();
+    ZC_JSTimer.start();
+}
+
+void WordDrills::stopCountdown() {
+    ZC_JSTimer.stop();
+}
+
+void WordDrills::resetJudgement() {
+    stopCountdown();
+    PX_Timer.stop();
+    setStage(Stage::Judging, JudgementCountdown::promptText(JudgementCountdown::kSeconds));
+}
+
+void WordDrills::ZC_JSTimerTimer() {
+    const int remaining = countdown_.remaining();
+    if (remaining >= 0) {
+        setStage(stage_, JudgementCountdown::promptText(remaining));
+        return;
+    }
+    // Time is up: the learner reads the word aloud and it comes back later.
+    stopCountdown();
+    setStage(Stage::Repeating, repeatPrompt());
+    emit speakRequested();
+    emit revealed();
+}
+
+void WordDrills::remember() {
+    setStage(Stage::Confirming, confirmPrompt());
+    stopCountdown();
+    emit revealed();
+    emit speakRequested();
+}
+
+void WordDrills::forget() {
+    setStage(Stage::Repeating, repeatPrompt());
+    stopCountdown();
+    emit revealed();
+    emit speakRequested();
+}
+
+void WordDrills::confirmRight() {
+    if (queue_.onLastWord()) {
+        // The last word stays in the work table.
+        emit finished(2);
+        return;
+    }
+    step(&DrillQueue::removeCurrent);
+    setStage(Stage::Judging, JudgementCountdown::promptText(JudgementCountdown::kSeconds));
+}
+
+void WordDrills::confirmWrong() {
+    setStage(Stage::Repeating, repeatPrompt());
+    emit speakRequested();
+}
+
+void WordDrills::nextWord() {
+    setStage(Stage::Judging, JudgementCountdown::promptText(JudgementCountdown::kSeconds));
+    startCountdown();
+    step(&DrillQueue::moveToBack);
+}
+
+bool WordDrills::answer(const QString& typed, const QString& word) {
+    const SpellingResult result = CheckSpelling(typed, word);
+    if (result == SpellingResult::Ignored) return false;
+    answerRight_ = result == SpellingResult::Right;
+    emit answered(answerRight_);
+    emit revealed();
+    if (queue_.onLastWord()) {
+        emit finished(3);
+        return true;
+    }
+    PX_Timer.setInterval(answerRight_ ? kRightPauseMs : kWrongPauseMs);
+    PX_Timer.start();
+    return true;
+}
+
+void WordDrills::PX_TimerTimer() {
+    PX_Timer.stop();
+    if (!lesson_.hasRows()) return;
+    step(answerRight_ ? &DrillQueue::removeCurrent : &DrillQueue::moveToBack);
+}
+
+}  // namespace qv::words

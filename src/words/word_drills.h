@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include "words/drill_queue.h"
+#include "words/judgement_countdown.h"
+
+namespace qv {
+class Clock;
+}
+
+namespace qv::words {
+
+class WordLessonSession;
+
+// The two drills on a word work table used as a queue: the word-by-word judgement with its
+// 15-second countdown (stages: judging, confirming after "记 得", repeating after "不记得", "错 误"
+// or the time-out) and the spelling drill. A known word leaves the queue, any other goes to the
+// back; the last word never leaves, and answering it ends the drill (finished()).
+class WordDrills : public QObject {
+    Q_OBJECT
+public:
+    enum class Stage { Judging = 0, Confirming = 1, Repeating = 2 };
+    static QString repeatPrompt() { return QStringLiteral(" 请大声朗读三遍，并认真记忆！"); }
+    static QString confirmPrompt() { return QStringLiteral(" 您确认正确记住了吗？"); }
+    // The wait after a spelling answer before the next word comes.
+    static constexpr int kRightPauseMs = 1500;
+    static constexpr int kWrongPauseMs = 3500;
+
+    WordDrills(WordLessonSession& lesson, const Clock& clock, QObject* parent = nullptr);
+
+    DrillQueue& queue() { return queue_; }
+    Stage stage() const { return stage_; }
+    QString prompt() const { return prompt_; }
+    bool answerRight() const { return answerRight_; }
+    bool counting() const { return ZC_JSTimer.isActive(); }
+
+    // Judgement: a new word is presented (the countdown starts), or the drill is left.
+    void startCountdown();
+    void stopCountdown();
+    void resetJudgement();  // judging stage with the full 15-second prompt, countdown stopped
+    void remember();        // "记 得"
+    void forget();          // "不记得"
+    void confirmRight();    // "正 确"
+    void confirmWrong();    // "错 误"
+    void nextWord();        // "下一个"
+
+    // Spelling: Enter in the answer edit. False when the answer was blank and is ignored.
+    bool answer(const QString& typed, const QString& word);
+
+public slots:
+    void ZC_JSTimerTimer();
+    void PX_TimerTimer();
+
+signals:
+    void stageChanged(qv::words::WordDrills::Stage stage, const QString& prompt);
+    // The word's phonetic transcription and meaning are to be shown whatever the option hides.
+    void revealed();
+    void speakRequested();
+    void answered(bool right);
+    // The last word of the queue was answered; page 2 (judgement) or 3 (spelling).
+    void finished(int page);
+    void failed(const QString& message);
+
+private:
+    void setStage(Stage stage, const QString& prompt);
+    void step(void (DrillQueue::*operation)());
+
+    WordLessonSession& lesson_;
+    DrillQueue queue_;
+    JudgementCountdown countdown_;
+    QTimer ZC_JSTimer;
+    QTimer PX_Timer;
+    Stage stage_ = Stage::Judging;
+    QString prompt_;
+    bool answerRight_ = false;
+};
+
+}  // namespace qv::words

@@ -1,0 +1,98 @@
+#include "word_lesson_session.h"
+
+#include "data/query.h"
+#include "words/unfinished_store.h"
+#include "words/word_lesson.h"
+
+namespace qv::words {
+
+WordLessonSession::WordLessonSession(data::Session& session, QObject* parent)
+    : QObject(parent),
+      ABSQuery_Temp(new data::Query(session, this)),
+      ABSQuery_Word_01(new data::Query(session, this)) {
+    ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
+    ABSQuery_Word_01->setObjectName(QStringLiteral("ABSQuery_Word_01"));
+    connect(ABSQuery_Temp, &data::Dataset::afterScroll, this, [this] {
+        if (ABSQuery_Temp->state() == data::Dataset::State::Browse) emit rowChanged();
+    });
+}
+
+WordLessonSession::~WordLessonSession() = default;
+
+void WordLessonSession::load(bool randomOrder, Random& random, const QByteArray& wordKey) {
+    OpenLessonWords(*ABSQuery_Word_01, lessonName);
+    total_ = ABSQuery_Word_01->recordCount();
+    const QList<int> order = LessonOrder(total_, randomOrder, random);
+    FillWordTable(*ABSQuery_Word_01, *ABSQuery_Temp, order, wordKey);
+}
+
+bool WordLessonSession::restore(UnfinishedStore& store) {
+    if (!store.copyFromDisk(*ABSQuery_Temp)) return false;
+    total_ = ABSQuery_Temp->recordCount();
+    return true;
+}
+
+void WordLessonSession::close() {
+    ABSQuery_Temp->close();
+    ABSQuery_Word_01->close();
+}
+
+bool WordLessonSession::hasRows() const {
+    return ABSQuery_Temp->active() && !ABSQuery_Temp->isEmpty();
+}
+
+int WordLessonSession::recNo() const {
+    return ABSQuery_Temp->active() ? ABSQuery_Temp->recNo() : 0;
+}
+
+int WordLessonSession::count() const {
+    return ABSQuery_Temp->active() ? ABSQuery_Temp->recordCount() : 0;
+}
+
+void WordLessonSession::first() {
+    if (ABSQuery_Temp->active()) ABSQuery_Temp->first();
+}
+
+void WordLessonSession::next() {
+    if (ABSQuery_Temp->active()) ABSQuery_Temp->next();
+}
+
+void WordLessonSession::prior() {
+    if (ABSQuery_Temp->active()) ABSQuery_Temp->prior();
+}
+
+void WordLessonSession::moveTo(int recNo) {
+    if (!ABSQuery_Temp->active()) return;
+    ABSQuery_Temp->first();
+    // 0 and 1 both give the first row.
+    if (recNo > 1) ABSQuery_Temp->moveBy(recNo - 1);
+}
+
+WordRow WordLessonSession::row() const {
+    return ReadWordRow(*ABSQuery_Temp);
+}
+
+QByteArray WordLessonSession::clip(ClipKind kind) const {
+    if (!hasRows()) return {};
+    return ABSQuery_Temp
+        ->fieldByName(kind == ClipKind::Foreign ? QStringLiteral("Sound_Qv") : QStringLiteral("Sound_Chi"))
+        .asBytes();
+}
+
+void WordLessonSession::markRead() {
+    if (!hasRows()) return;
+    try {
+        ABSQuery_Temp->edit();
+        ABSQuery_Temp->fieldByName(QStringLiteral("GD_Flag")).setAsString(QStringLiteral("1"));
+        ABSQuery_Temp->post();
+    } catch (...) {
+        ABSQuery_Temp->cancel();
+        throw;
+    }
+}
+
+QStringList WordLessonSession::words() const {
+    return WordListOf(*ABSQuery_Temp);
+}
+
+}  // namespace qv::words

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "app/repetition_rule.h"
+#include "words/word_row.h"
+
+namespace qv {
+class Random;
+}
+namespace qv::data {
+class Query;
+class Session;
+}  // namespace qv::data
+
+namespace qv::words {
+
+class UnfinishedStore;
+
+// The lesson a word module works on: its book, unit and lesson names, the source query on the
+// book's TB_Word (`ABSQuery_Word_01`) and the in-memory work table WordTemp (`ABSQuery_Temp`) whose
+// row order is the learning order. Moving through the table is done here; rowChanged() follows
+// every move of the work table in browse state.
+class WordLessonSession : public QObject {
+    Q_OBJECT
+public:
+    WordLessonSession(data::Session& session, QObject* parent = nullptr);
+    ~WordLessonSession() override;
+
+    QString bookName, unitName, lessonName;
+
+    // Reads the lesson from the current book and fills the work table in learning order (shuffled
+    // when `randomOrder`), ciphered fields deciphered with `wordKey`; total = the lesson's size.
+    void load(bool randomOrder, Random& random, const QByteArray& wordKey);
+    // Takes the work table saved by `store`; false (and nothing changed) when it could not be read.
+    bool restore(UnfinishedStore& store);
+    void close();
+
+    data::Query& work() const { return *ABSQuery_Temp; }
+    bool hasRows() const;
+    // Rows right after the last load or restore.
+    int total() const { return total_; }
+    int recNo() const;
+    int count() const;
+    bool atLast() const { return recNo() >= count(); }
+    // The step-button rule: "previous" from the second row on, "next" on the first row or before
+    // the last.
+    bool canPrior() const { return recNo() > 1; }
+    bool canNext() const { return recNo() <= 1 || recNo() < count(); }
+
+    void first();
+    void next();
+    void prior();
+    // Goes to record `recNo` (1-based) the way the store's saved row is found: first, then forward.
+    void moveTo(int recNo);
+
+    WordRow row() const;
+    QByteArray clip(ClipKind kind) const;
+    // GD_Flag = "1" on the current row (the word has been read after).
+    void markRead();
+    // Every non-null DanCi in table order.
+    QStringList words() const;
+
+signals:
+    void rowChanged();
+
+private:
+    data::Query* ABSQuery_Temp;
+    data::Query* ABSQuery_Word_01;
+    int total_ = 0;
+};
+
+}  // namespace qv::words
