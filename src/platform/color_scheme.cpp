@@ -51,6 +51,12 @@ QPalette ColorScheme::palette() const {
     p.setColor(QPalette::Mid, borderColor());
     p.setColor(QPalette::Dark, tinted(*this, 110, 40));
     p.setColor(QPalette::Light, tinted(*this, 248));
+    // What cannot be pressed must look it: grey text on a paler face in every scheme.
+    const QColor disabledText(0x9A, 0x9A, 0x9A);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(QPalette::Disabled, role, disabledText);
+    p.setColor(QPalette::Disabled, QPalette::Button, tinted(*this, 236));
+    p.setColor(QPalette::Disabled, QPalette::Base, tinted(*this, 244));
     return p;
 }
 

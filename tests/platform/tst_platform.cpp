@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/color_scheme.h"
 #include "platform/phonetic.h"
 #include "platform/program_folder.h"
 #include "platform/random.h"
@@ -10,6 +11,19 @@
 class TestPlatform : public QObject {
     Q_OBJECT
 private slots:
+    void everySchemeGreysOutWhatCannotBePressed() {
+        for (int i = 0; i < 5; ++i) {
+            const QPalette p = qv::ColorScheme::byIndex(i).palette();
+            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+                const QColor active = p.color(QPalette::Active, role);
+                const QColor disabled = p.color(QPalette::Disabled, role);
+                // Clearly lighter than the enabled text, so a learner sees it at a glance.
+                QVERIFY2(disabled.lightness() - active.lightness() > 80,
+                         qPrintable(QStringLiteral("scheme %1 role %2").arg(i).arg(int(role))));
+            }
+        }
+    }
+
     void pathsResolveWithoutRegardToCase_data() {
         QTest::addColumn<QString>("relative");
         QTest::addColumn<QString>("expectedRelative");

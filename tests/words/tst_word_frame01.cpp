@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 
 #include "media/test_sounds.h"
 #include "word_fixture.h"
@@ -359,6 +360,43 @@ private slots:
         QCOMPARE(f.tableWords(), (QStringList{"other01", "other02"}));
         QCOMPARE(f.text("LL_DispLabel"), QString("other01"));
         f.w->courseMenus()->waitForLoaders();
+    }
+
+    void aColourSchemeKeepsTheDisplayFonts() {
+        WordFixture f({{"L1", MakeWords(3)}});
+        f.openModule();
+        const QStringList labels{"LL_DispLabel", "LL_ChineseLabel", "GD_DispLabel", "GD_RomanLabel",
+                                 "ZC_DispLabel"};
+        QList<QFont> before;
+        for (const QString& name : labels) before << f.child<QLabel>(name)->font();
+        QVERIFY(before[0] != QApplication::font());
+        for (int scheme = 0; scheme < 5; ++scheme) {
+            f.w->ChangeSkinColor(scheme);
+            for (int i = 0; i < labels.size(); ++i) QCOMPARE(f.child<QLabel>(labels[i])->font(), before[i]);
+        }
+    }
+
+    void gridColumnsKeepTheirSharesAfterEveryLoad() {
+        WordFixture f({{"L1", MakeWords(4)}, {"L2", MakeWords(3, "other")}});
+        f.openModule();
+        f.w->resize(1200, 800);
+        QCoreApplication::processEvents();
+        auto* grid = f.child<QTableView>("DBGridEh1");
+        const auto check = [grid] {
+            const double room = grid->width() - 57;
+            QCOMPARE(grid->columnWidth(0), int(std::nearbyint(room * 0.35)));
+            QCOMPARE(grid->columnWidth(1), int(std::nearbyint(room * 0.20)));
+            QCOMPARE(grid->columnWidth(2), int(std::nearbyint(room * 0.45)));
+        };
+        check();
+        // A reload in place: another lesson, then the random-order box.
+        f.frame->CourseChosen(CatalogueKind::Word,
+                              CourseChoice{0, test::kFixtureBook, 0, test::kFixtureUnit, 1, "L2"});
+        QVERIFY(f.runLoad());
+        check();
+        f.click("sCheckBox2");
+        QVERIFY(f.runLoad());
+        check();
     }
 
     void readAfterShowsNeighboursAndMarks() {
