@@ -422,15 +422,20 @@ void FirstMemorization::stop() {
 
 // ---- read after
 
-void FirstMemorization::showReadAfterRow() {
+RowView FirstMemorization::currentRowView() const {
     const WordRow row = lesson_.row();
     RowView v;
     v.recNo = lesson_.recNo();
     v.word = row.danCi.value_or(QString());
     if (row.yinBiao) v.phonetic = phoneticToIpa(*row.yinBiao);
     v.meaning = MeaningText(row);
-    v.position = PositionText(v.recNo, total());
     v.flagged = row.gdFlag == QLatin1String("1");
+    return v;
+}
+
+void FirstMemorization::showReadAfterRow() {
+    RowView v = currentRowView();
+    v.position = PositionText(v.recNo, total());
     if (settings_.gdYxWxDisp()) {
         const Neighbours n = NeighbourWords(wordList_, v.recNo, total());
         v.above = n.above;
@@ -453,13 +458,7 @@ void FirstMemorization::markRead() {
 // ---- drills
 
 void FirstMemorization::presentDrillRow() {
-    const WordRow row = lesson_.row();
-    RowView v;
-    v.recNo = lesson_.recNo();
-    v.word = row.danCi.value_or(QString());
-    if (row.yinBiao) v.phonetic = phoneticToIpa(*row.yinBiao);
-    v.meaning = MeaningText(row);
-    emit rowShown(mode_, v);
+    emit rowShown(mode_, currentRowView());
     emit countersShown(mode_, drills_.queue().finished(total()), total());
     if (mode_ == 3) drills_.startCountdown();
     armSpeak(10);

@@ -139,6 +139,8 @@ private:
     void afterLoad(int restoredRow);
     void rowChanged();
     void showBrowseRow(bool afterLoad);
+    // The current row with its word, phonetic transcription (in IPA), meaning and mark.
+    RowView currentRowView() const;
     void showReadAfterRow();
     void presentDrillRow();
     void armSpeak(int intervalMs);

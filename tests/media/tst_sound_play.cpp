@@ -6,6 +6,7 @@
 #include "media/sound_play.h"
 #include "media/virtual_audio_device.h"
 #include "test_sounds.h"
+#include "virtual_time.h"
 
 using namespace qv;
 using namespace qv::media;
@@ -15,13 +16,7 @@ namespace {
 // Advances virtual time one millisecond at a time until `player` reports its end; returns the
 // virtual time of the notification, or -1 when none came within `limitMs`.
 double runUntilStopped(VirtualAudioDevice& device, QSignalSpy& spy, int limitMs) {
-    const int before = int(spy.count());
-    for (int i = 0; i < limitMs; ++i) {
-        device.advance(1);
-        QCoreApplication::processEvents();
-        if (spy.count() > before) return device.nowMs();
-    }
-    return -1;
+    return test::RunUntilSignal(device, spy, limitMs);
 }
 
 }  // namespace

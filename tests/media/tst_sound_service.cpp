@@ -8,6 +8,7 @@
 #include "media/virtual_audio_device.h"
 #include "mocks/temp_program_folder.h"
 #include "test_sounds.h"
+#include "virtual_time.h"
 
 using namespace qv;
 using namespace qv::media;
@@ -27,15 +28,7 @@ private slots:
     void everyClipHidesTheSpectrum();
 
 private:
-    double runUntilStopped(int limitMs) {
-        const int before = int(stopped_->count());
-        for (int i = 0; i < limitMs; ++i) {
-            device_->advance(1);
-            QCoreApplication::processEvents();
-            if (stopped_->count() > before) return device_->nowMs();
-        }
-        return -1;
-    }
+    double runUntilStopped(int limitMs) { return test::RunUntilSignal(*device_, *stopped_, limitMs); }
 
     std::unique_ptr<test::TempProgramFolder> folder_;
     std::unique_ptr<VirtualAudioDevice> device_;

@@ -12,6 +12,7 @@
 #include "mocks/temp_program_folder.h"
 #include "platform/ini_file.h"
 #include "test_sounds.h"
+#include "virtual_time.h"
 
 using namespace qv;
 
@@ -33,15 +34,7 @@ private:
         if (!w) qFatal("missing %s", name);
         return w;
     }
-    double runUntilStopped(int limitMs) {
-        const int before = int(stopped_->count());
-        for (int i = 0; i < limitMs; ++i) {
-            device_->advance(1);
-            QCoreApplication::processEvents();
-            if (stopped_->count() > before) return device_->nowMs();
-        }
-        return -1;
-    }
+    double runUntilStopped(int limitMs) { return test::RunUntilSignal(*device_, *stopped_, limitMs); }
 
     std::unique_ptr<test::TempProgramFolder> folder_;
     std::unique_ptr<IniFile> ini_;
