@@ -1,19 +1,25 @@
-// Building the word course menu for a catalogue of 30,000 lessons: the tree read on the loader
-// thread, and the part the user-interface thread does, turning the tree into popup menus (the
-// longest time the user-interface thread cannot react while a build runs).
+// The word course menu of a catalogue of 30,000 lessons in the shipped layout: the tree read on the
+// loader thread; the part the user-interface thread does when a build arrives (the book items);
+// the unit and lesson menus it fills when the learner first opens a book and a unit; and the
+// longest stretch in which the user-interface thread could not run a 1 ms timer, beside the same
+// timer's longest gap on the idle machine. Every figure is a median over the iterations.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "app/app_services.h"
 #include "app/course_catalogue.h"
 #include "app/course_menus.h"
 #include "app/shell_state.h"
+#include "bench_interleave.h"
 #include "data/cipher_keys.h"
 #include "data/database.h"
 #include "data/database_registry.h"
@@ -25,61 +31,46 @@
 #include "platform/program_folder.h"
 #include "platform/qt_dialogs.h"
 #include "platform/random.h"
+#include "shipped_databases.h"
 
 namespace {
 
 constexpr int kBooks = 30, kUnitsPerBook = 20, kLessonsPerUnit = 50;  // 30,000 lessons
 
-// A program folder whose catalogue has 30 books of 20 units of 50 lessons; `indexed` adds indexes on
-// the columns the menu build looks up by (TB_cUnit.Book, TB_cLesson.Unit).
+// A program folder whose catalogue, written with the builder's own schema (and its indexes), has
+// 30 books of 20 units of 50 lessons; the user library is the builder's fresh one.
 struct Catalogue {
     QTemporaryDir dir;
     qv::ProgramFolder folder{dir.path()};
     qv::data::CipherKeys keys;
 
-    explicit Catalogue(bool indexed) {
+    Catalogue() {
         QDir(dir.path()).mkpath(QStringLiteral("data"));
-        make(folder.path(QStringLiteral("data/m_Data.dat")), indexed, true);
-        make(folder.path(QStringLiteral("data/u_Data.dat")), indexed, false);
-    }
-    void make(const QString& path, bool indexed, bool filled) {
+        qv::tools::writeUserDatabase(folder.path(QStringLiteral("data/u_Data.dat")), keys);
         qv::data::Session session;
         qv::data::Database& db = session.database(QStringLiteral("Make"));
-        db.setFileName(path);
+        db.setFileName(folder.path(QStringLiteral("data/m_Data.dat")));
         db.setPassword(keys.databasePassword());
         db.createFile();
-        db.execute(
-            QStringLiteral("create table TB_cBook (ID INTEGER PRIMARY KEY AUTOINCREMENT, Book VARCHAR(50), "
-                           "DBFileName VARCHAR(50))"));
-        db.execute(
-            QStringLiteral("create table TB_cUnit (ID INTEGER PRIMARY KEY AUTOINCREMENT, Book VARCHAR(50), "
-                           "Unit VARCHAR(50))"));
-        db.execute(
-            QStringLiteral("create table TB_cLesson (ID INTEGER PRIMARY KEY AUTOINCREMENT, Book VARCHAR(50), "
-                           "Unit VARCHAR(50), Lesson VARCHAR(50))"));
-        if (indexed) {
-            db.execute(QStringLiteral("create index UnitByBook on TB_cUnit (Book)"));
-            db.execute(QStringLiteral("create index LessonByUnit on TB_cLesson (Unit)"));
-        }
-        if (!filled) return;
-        db.execute(QStringLiteral("begin"));
-        auto insert = [&session](const QString& sql, const QStringList& values) {
+        auto run = [&session](const QString& sql, const QStringList& values = {}) {
             qv::data::Query q(session);
             q.setDatabaseName(QStringLiteral("Make"));
-            q.addSql(sql);
+            q.setSqlText(sql);
             for (int i = 0; i < values.size(); ++i) q.setParam(QStringLiteral("p%1").arg(i), values[i]);
             q.execSql();
         };
+        run(qv::tools::catalogueSchema(qv::tools::BookKind::Words));
+        db.execute(QStringLiteral("begin"));
         for (int b = 1; b <= kBooks; ++b) {
             const QString book = QStringLiteral("课本%1").arg(b);
-            insert(QStringLiteral("insert into TB_cBook (Book, DBFileName) values (:p0, :p1)"),
-                   {book, QStringLiteral("w%1.dat").arg(b)});
+            run(QStringLiteral("insert into TB_cBook (Book, DBFileName) values (:p0, :p1)"),
+                {book, QStringLiteral("w%1.dat").arg(b)});
             for (int u = 1; u <= kUnitsPerBook; ++u) {
                 const QString unit = QStringLiteral("%1第%2单元").arg(book).arg(u);
-                insert(QStringLiteral("insert into TB_cUnit (Book, Unit) values (:p0, :p1)"), {book, unit});
+                run(QStringLiteral("insert into TB_cUnit (Book, Unit) values (:p0, :p1)"), {book, unit});
                 for (int l = 1; l <= kLessonsPerUnit; ++l)
-                    insert(QStringLiteral("insert into TB_cLesson (Unit, Lesson) values (:p0, :p1)"),
-                           {unit, QStringLiteral("%1第%2组").arg(unit).arg(l)});
+                    run(QStringLiteral("insert into TB_cLesson (Unit, Lesson) values (:p0, :p1)"),
+                        {unit, QStringLiteral("%1第%2组").arg(unit).arg(l)});
             }
         }
         db.execute(QStringLiteral("commit"));
@@ -89,25 +80,25 @@ struct Catalogue {
     }
 };
 
-Catalogue& catalogue(bool indexed) {
-    static Catalogue plain(false), withIndex(true);
-    return indexed ? withIndex : plain;
+Catalogue& catalogue() {
+    static Catalogue c;
+    return c;
 }
 
 // The loader thread's part: every query of the catalogue, giving the tree.
 void BM_BuildCatalogueTree(benchmark::State& state) {
-    const Catalogue& c = catalogue(state.range(0) != 0);
+    const Catalogue& c = catalogue();
     const qv::CourseChoice current{0, QStringLiteral("课本3"),
                                    0, QStringLiteral("课本3第2单元"),
                                    0, QStringLiteral("课本3第2单元第7组")};
-    for (auto _ : state) {
-        const QList<qv::CatalogueNode> tree = qv::BuildCatalogueTree(
-            qv::CatalogueKind::Word, c.info("data/m_Data.dat"), c.info("data/u_Data.dat"), current);
-        if (tree.size() != kBooks) state.SkipWithError("wrong number of books");
-    }
-    state.SetLabel(state.range(0) ? "indexed" : "no indexes");
+    qv::bench::runInterleaved(state, {{"tree", [&] {
+                                           return qv::BuildCatalogueTree(qv::CatalogueKind::Word,
+                                                                         c.info("data/m_Data.dat"),
+                                                                         c.info("data/u_Data.dat"), current)
+                                                      .size() == kBooks;
+                                       }}});
 }
-BENCHMARK(BM_BuildCatalogueTree)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildCatalogueTree)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // Sees the loader's finished build arrive on the user-interface thread.
 class ArrivalWatch : public QObject {
@@ -120,11 +111,37 @@ public:
     }
 };
 
-// A whole build as the program runs it: the loader thread reads, the user-interface thread turns
-// the tree into menus. Reported time: the user-interface thread's part; counters: the whole build
-// and the longest stretch in which the user-interface thread could not run a 1 ms timer.
+// Runs the event loop for `ms` with a 1 ms timer and returns the timer's longest gap (ms): what the
+// user-interface thread's own scheduling costs when nothing else runs on it.
+double idleStall(QElapsedTimer& wall, qint64 ms) {
+    QEventLoop loop;
+    qint64 last = wall.nsecsElapsed(), maxGap = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = wall.nsecsElapsed();
+        maxGap = std::max(maxGap, now - last);
+        last = now;
+    });
+    tick.start();
+    QTimer::singleShot(int(ms), &loop, &QEventLoop::quit);
+    loop.exec();
+    return double(maxGap) / 1e6;
+}
+
+// Opens a menu as the learner's first click does (the lazily built items are made in its
+// aboutToShow); returns the time taken (ms) and the menu's item count.
+std::pair<double, int> openMenu(QMenu* menu) {
+    QElapsedTimer t;
+    t.start();
+    emit menu->aboutToShow();
+    return {double(t.nsecsElapsed()) / 1e6, int(menu->actions().size())};
+}
+
+// A whole build as the program runs it, then the first opening of a book and of one of its units.
+// Reported time: the user-interface thread's part of the build.
 void BM_CourseMenuBuild(benchmark::State& state) {
-    Catalogue& c = catalogue(true);
+    Catalogue& c = catalogue();
     qv::IniFile settings(c.folder.path(QStringLiteral("Config.ini")));
     qv::QtDialogs dialogs;
     qv::QtDesktop desktop(c.folder);
@@ -141,7 +158,7 @@ void BM_CourseMenuBuild(benchmark::State& state) {
     ArrivalWatch watch;
     watch.clock = &wall;
     menus.loader(qv::CatalogueKind::Word).installEventFilter(&watch);
-    double worstStallMs = 0, wholeMs = 0;
+    std::vector<double> uiPart, whole, bookMenu, unitMenu, buildStall, idle;
     for (auto _ : state) {
         QEventLoop loop;
         qint64 builtNs = 0, lastTickNs = 0, maxGapNs = 0;
@@ -160,16 +177,47 @@ void BM_CourseMenuBuild(benchmark::State& state) {
         tick.start();
         menus.startLoader(qv::CatalogueKind::Word);
         loop.exec();
+        tick.stop();
         QObject::disconnect(conn);
-        state.SetIterationTime(double(builtNs - watch.arrivedNs) / 1e9);
-        worstStallMs = std::max(worstStallMs, double(maxGapNs) / 1e6);
-        wholeMs = double(builtNs) / 1e6;
+        uiPart.push_back(double(builtNs - watch.arrivedNs) / 1e6);
+        whole.push_back(double(builtNs) / 1e6);
+        buildStall.push_back(double(maxGapNs) / 1e6);
+        state.SetIterationTime(uiPart.back() / 1000.0);
+
+        // The learner opens a book in the middle of the menu, then one of its units.
+        QMenu* top = menus.catalogueMenu(qv::CatalogueKind::Word);
+        QMenu* book = top->actions().value(kBooks / 2) ? top->actions()[kBooks / 2]->menu() : nullptr;
+        if (!book) {
+            state.SkipWithError("the catalogue menu has no book items");
+            break;
+        }
+        const auto [bookMs, units] = openMenu(book);
+        QMenu* unit =
+            book->actions().value(kUnitsPerBook / 2) ? book->actions()[kUnitsPerBook / 2]->menu() : nullptr;
+        if (units != kUnitsPerBook || !unit) {
+            state.SkipWithError("the book menu was not filled");
+            break;
+        }
+        const auto [unitMs, lessons] = openMenu(unit);
+        if (lessons != kLessonsPerUnit) {
+            state.SkipWithError("the unit menu was not filled");
+            break;
+        }
+        bookMenu.push_back(bookMs);
+        unitMenu.push_back(unitMs);
+        // The same timer on the idle window, as long as the build took.
+        idle.push_back(idleStall(wall, qint64(whole.back()) + 5));
     }
-    state.counters["whole_build_ms"] = wholeMs;
-    state.counters["worst_ui_stall_ms"] = worstStallMs;
-    state.SetLabel("menus from the tree, on the UI thread");
+    using qv::bench::median;
+    state.counters["whole_build_ms"] = median(whole);
+    state.counters["ui_part_ms"] = median(uiPart);
+    state.counters["open_book_ms"] = median(bookMenu);
+    state.counters["open_unit_ms"] = median(unitMenu);
+    state.counters["ui_stall_during_build_ms"] = median(buildStall);
+    state.counters["ui_stall_idle_ms"] = median(idle);
+    state.SetLabel("medians; time = UI thread's part of the build");
 }
-BENCHMARK(BM_CourseMenuBuild)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CourseMenuBuild)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,18 +7,37 @@
 
 namespace qv::tools {
 
+QString catalogueSchema(BookKind kind) {
+    return QStringLiteral(
+               "Create table TB_%1Book(ID AUTOINC, Book WideString(50), DBFileName WideString(100));"
+               "Create table TB_%1Unit(ID AUTOINC, Book WideString(50), Unit WideString(50));"
+               "Create table TB_%1Lesson(ID AUTOINC, Unit WideString(50), Lesson WideString(50));"
+               "Create index IX_%1Unit_Book on TB_%1Unit(Book);"
+               "Create index IX_%1Lesson_Unit on TB_%1Lesson(Unit);")
+        .arg(kind == BookKind::Words ? QLatin1Char('c') : QLatin1Char('j'));
+}
+
 namespace {
 
-const QString kCatalogueSchema = QStringLiteral(
-    "Create table TB_%1Book(ID AUTOINC, Book WideString(50), DBFileName WideString(100));"
-    "Create table TB_%1Unit(ID AUTOINC, Book WideString(50), Unit WideString(50));"
-    "Create table TB_%1Lesson(ID AUTOINC, Unit WideString(50), Lesson WideString(50));"
-    "Create index IX_%1Unit_Book on TB_%1Unit(Book);"
-    "Create index IX_%1Lesson_Unit on TB_%1Lesson(Unit);");
+// The two kinds of book differ only in their table, which fields hold the two texts, a word's
+// phonetic transcription and part of speech, and the field key.
+struct BookFields {
+    QString table;
+    QString foreign;
+    QString chinese;
+    bool words;
+};
 
-void writeCatalogue(DatabaseFile& db, const QString& letter, const QList<CourseBook>& books,
-                    const QString& userBook, const QString& userUnit, const QString& userLesson) {
-    db.script(kCatalogueSchema.arg(letter));
+BookFields fieldsOf(BookKind kind) {
+    if (kind == BookKind::Words)
+        return {QStringLiteral("TB_Word"), QStringLiteral("DanCi"), QStringLiteral("CiYi"), true};
+    return {QStringLiteral("TB_Sentence"), QStringLiteral("JuZi"), QStringLiteral("JuYi"), false};
+}
+
+void writeCatalogue(DatabaseFile& db, BookKind kind, const QList<CourseBook>& books, const QString& userBook,
+                    const QString& userUnit, const QString& userLesson) {
+    db.script(catalogueSchema(kind));
+    const QString letter = kind == BookKind::Words ? QStringLiteral("c") : QStringLiteral("j");
     const QString bookTable = "TB_" + letter + "Book";
     const QString unitTable = "TB_" + letter + "Unit";
     const QString lessonTable = "TB_" + letter + "Lesson";
@@ -39,47 +58,48 @@ void writeCatalogue(DatabaseFile& db, const QString& letter, const QList<CourseB
 
 }  // namespace
 
+QString bookSchema(BookKind kind) {
+    const BookFields f = fieldsOf(kind);
+    const QString wordColumns =
+        f.words ? QStringLiteral(" YinBiao WideString(200), CiXing WideString(10),") : QString();
+    return QStringLiteral(
+               "Create table %1(ID AUTOINC, %2 Memo,%3 %4 Memo, Sound_Qv BLOB, Sound_Chi BLOB,"
+               " Lesson WideString(50), Unit WideString(50), Book WideString(50));"
+               "Create index IX_%5_Lesson on %1(Lesson);")
+        .arg(f.table, f.foreign, wordColumns, f.chinese, f.table.mid(3));
+}
+
 void writeMenuDatabase(const QString& path, const CourseSource& source, const data::CipherKeys& keys) {
     DatabaseFile db(path, keys.databasePassword());
     data::Transaction tx(db.database());
-    writeCatalogue(db, "c", source.wordBooks, QString::fromUtf8(kUserWordBook),
+    writeCatalogue(db, BookKind::Words, source.wordBooks, QString::fromUtf8(kUserWordBook),
                    QString::fromUtf8(kUserWordUnit), QString::fromUtf8(kUserWordLesson));
-    writeCatalogue(db, "j", source.sentenceBooks, QString::fromUtf8(kUserSentenceBook),
+    writeCatalogue(db, BookKind::Sentences, source.sentenceBooks, QString::fromUtf8(kUserSentenceBook),
                    QString::fromUtf8(kUserSentenceUnit), QString::fromUtf8(kUserSentenceLesson));
     tx.commit();
 }
 
 void writeBook(const QString& path, const CourseBook& book, BookKind kind, ClipSet& clips,
                const data::CipherKeys& keys) {
-    const bool words = kind == BookKind::Words;
-    // The two kinds differ only in their table, which fields hold the two texts, a word's phonetic
-    // transcription and part of speech, and the field key.
-    const QString table = words ? QStringLiteral("TB_Word") : QStringLiteral("TB_Sentence");
-    const QString foreign = words ? QStringLiteral("DanCi") : QStringLiteral("JuZi");
-    const QString chinese = words ? QStringLiteral("CiYi") : QStringLiteral("JuYi");
-    const QString wordColumns =
-        words ? QStringLiteral(" YinBiao WideString(200), CiXing WideString(10),") : QString();
+    const BookFields f = fieldsOf(kind);
     DatabaseFile db(path, keys.databasePassword());
-    db.script(QStringLiteral("Create table %1(ID AUTOINC, %2 Memo,%3 %4 Memo, Sound_Qv BLOB, Sound_Chi BLOB,"
-                             " Lesson WideString(50), Unit WideString(50), Book WideString(50));"
-                             "Create index IX_%5_Lesson on %1(Lesson);")
-                  .arg(table, foreign, wordColumns, chinese, table.mid(3)));
-    const QByteArray key = words ? keys.wordFieldKey() : keys.sentenceFieldKey();
+    db.script(bookSchema(kind));
+    const QByteArray key = f.words ? keys.wordFieldKey() : keys.sentenceFieldKey();
     data::Transaction tx(db.database());
     for (const CourseUnit& u : book.units)
         for (const CourseLesson& l : u.lessons)
             for (const CourseItem& item : l.items) {
                 const ItemClips ids = itemClips(clips, item);
-                DatabaseFile::Values values = {{foreign, data::EncipherForeign(item.foreign, key)}};
-                if (words)
+                DatabaseFile::Values values = {{f.foreign, data::EncipherForeign(item.foreign, key)}};
+                if (f.words)
                     values.insert(values.end(), {{"YinBiao", item.phonetic}, {"CiXing", item.partOfSpeech}});
-                values.insert(values.end(), {{chinese, data::EncipherChinese(item.chinese, key)},
+                values.insert(values.end(), {{f.chinese, data::EncipherChinese(item.chinese, key)},
                                              {"Sound_Qv", clips.bytes(ids.foreign)},
                                              {"Sound_Chi", clips.bytes(ids.chinese)},
                                              {"Lesson", l.name},
                                              {"Unit", u.name},
                                              {"Book", book.name}});
-                db.insert(table, values);
+                db.insert(f.table, values);
             }
     tx.commit();
 }

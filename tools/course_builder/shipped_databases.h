@@ -25,8 +25,12 @@ inline constexpr const char* kUserSentenceLesson = "我的句子第1组";
 // expects cipher text. All rows of a file go in within one transaction. Throw BuildError.
 void writeMenuDatabase(const QString& path, const CourseSource& source, const data::CipherKeys& keys);
 enum class BookKind { Words, Sentences };
-// A course book's own file: TB_Word (word field key) or TB_Sentence (sentence field key), indexed
-// on Lesson as the lesson loads read it.
+// The tables of the catalogue (TB_cBook/TB_cUnit/TB_cLesson or the TB_j ones, indexed on the
+// columns the menus look up by) and of a course book's own file (TB_Word or TB_Sentence, indexed
+// on Lesson), as the builder creates them; the benchmarks build their inputs from these too.
+QString catalogueSchema(BookKind kind);
+QString bookSchema(BookKind kind);
+// A course book's own file: TB_Word (word field key) or TB_Sentence (sentence field key).
 void writeBook(const QString& path, const CourseBook& book, BookKind kind, ClipSet& clips,
                const data::CipherKeys& keys);
 void writeVoiceDatabase(const QString& path, const CourseSource& source, ClipSet& clips,

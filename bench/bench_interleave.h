@@ -1,0 +1,78 @@
+#pragma once
+
+// Interleaved timing: the program's way of doing a piece of work and its anchor (the same work done
+// another way: the engine's C API, another program) run in turn, round after round, on the same
+// input, so both meet the same machine state (other processes, caches, clock speed). Each is
+// reported by its median, which a slow outlier round does not move.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qv::bench {
+
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Variant {
+    std::string name;
+    // One run of the work; the timing covers exactly this call. False: it failed, and the
+    // benchmark stops with an error naming the variant.
+    std::function<bool()> run;
+    // Instead of `run`, for work that times itself (a moment seen outside the call, such as a sound
+    // reaching a device): one run, returning its time in milliseconds, negative when it failed.
+    std::function<double()> measure = {};
+};
+
+// Runs every variant once per benchmark iteration (the order turns each round, so none always runs
+// first) and collects each one's times. The iteration time is the first variant's (use
+// UseManualTime). Counters: "<name>_ms", each variant's median in milliseconds, and for the others
+// "<first>_per_<name>", how many times the anchor's median the first variant takes.
+inline void runInterleaved(benchmark::State& state, const std::vector<Variant>& variants) {
+    std::vector<std::vector<double>> ms(variants.size());
+    size_t round = 0;
+    bool failed = false;
+    for (auto _ : state) {
+        double firstMs = 0;
+        for (size_t k = 0; k < variants.size() && !failed; ++k) {
+            const size_t v = (round + k) % variants.size();
+            double t = 0;
+            bool ok = true;
+            if (variants[v].measure) {
+                t = variants[v].measure();
+                ok = t >= 0;
+            } else {
+                const auto start = std::chrono::steady_clock::now();
+                ok = variants[v].run();
+                t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count();
+            }
+            if (!ok) {
+                state.SkipWithError((variants[v].name + " failed").c_str());
+                failed = true;
+            }
+            ms[v].push_back(t);
+            if (v == 0) firstMs = t;
+        }
+        if (failed) break;
+        state.SetIterationTime(firstMs / 1000.0);
+        ++round;
+    }
+    if (failed) return;
+    const double first = median(ms[0]);
+    for (size_t v = 0; v < variants.size(); ++v) {
+        const double m = median(ms[v]);
+        state.counters[variants[v].name + "_ms"] = m;
+        if (v > 0 && m > 0) state.counters[variants[0].name + "_per_" + variants[v].name] = first / m;
+    }
+}
+
+}  // namespace qv::bench
