@@ -322,11 +322,9 @@ void TMainForm::FirstPage_SpeedButtonClick() {
 void TMainForm::FirstPageTS_TimerTimer() {
     FirstPageTS_Timer.stop();
     if (!(hintPending_ && hintAllowed_)) return;
-    const QPoint origin = FirstPage_SpeedButton->mapToGlobal(QPoint(0, 0));
-    const QPoint tip(origin.x() + FirstPage_SpeedButton->width() / 2,
-                     origin.y() + FirstPage_SpeedButton->height());
+    const QRect anchor(FirstPage_SpeedButton->mapToGlobal(QPoint(0, 0)), FirstPage_SpeedButton->size());
     s_.dialogs.showBalloon(QStringLiteral("提示："),
-                           QStringLiteral("点击这里或按F12键，返回到首页（导航页面）！"), tip, 5000, this);
+                           QStringLiteral("点击这里或按F12键，返回到首页（导航页面）！"), anchor, 5000, this);
     hintPending_ = false;
 }
 

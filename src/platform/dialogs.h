@@ -44,8 +44,9 @@ public:
     virtual QString selectFolder(const QString& caption, const QString& folder,
                                  QWidget* parent = nullptr) = 0;
 
-    // A transient balloon with a title, pointing at a screen position.
-    virtual void showBalloon(const QString& title, const QString& text, const QPoint& globalPos, int msecs,
+    // A transient balloon with a title, pointing at an anchor (a global rectangle; the arrow points
+    // at its horizontal centre, from below it or, without room there, from above), kept on screen.
+    virtual void showBalloon(const QString& title, const QString& text, const QRect& anchor, int msecs,
                              QWidget* parent = nullptr) = 0;
     virtual void hideBalloon() = 0;
 

@@ -7,8 +7,11 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include "balloon_placement.h"
 
 namespace qv {
 
@@ -33,9 +36,17 @@ public:
         timer_.setSingleShot(true);
         QObject::connect(&timer_, &QTimer::timeout, this, &QWidget::close);
     }
-    void showFor(const QPoint& tip, int msecs) {
+    void showFor(const QRect& anchor, int msecs) {
         adjustSize();
-        move(tip.x() - 24, tip.y());
+        const QScreen* screen = QGuiApplication::screenAt(anchor.center());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(anchor.topLeft(), size() * 4);
+        placement_ = PlaceBalloon(anchor, size(), area);
+        // The arrow's room moves to the side it points from.
+        layout()->setContentsMargins(14, placement_.arrowUp ? 18 : 10, 14, placement_.arrowUp ? 10 : 18);
+        adjustSize();
+        placement_ = PlaceBalloon(anchor, size(), area);
+        move(placement_.topLeft);
         show();
         if (msecs > 0) timer_.start(msecs);
     }
@@ -45,11 +56,14 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
-        path.addRoundedRect(QRectF(0.5, 8.5, width() - 1, height() - 9), 6, 6);
+        const bool up = placement_.arrowUp;
+        path.addRoundedRect(QRectF(0.5, up ? 8.5 : 0.5, width() - 1, height() - 9), 6, 6);
         QPainterPath arrow;
-        arrow.moveTo(16, 9);
-        arrow.lineTo(24, 0.5);
-        arrow.lineTo(32, 9);
+        const double x = placement_.arrowX;
+        const double base = up ? 9 : height() - 9;
+        arrow.moveTo(x - 8, base);
+        arrow.lineTo(x, up ? 0.5 : height() - 0.5);
+        arrow.lineTo(x + 8, base);
         path = path.united(arrow);
         p.setPen(QColor(0x80, 0x80, 0x80));
         p.setBrush(QColor(0xFF, 0xFF, 0xE1));
@@ -59,6 +73,7 @@ protected:
 
 private:
     QTimer timer_;
+    BalloonPlacement placement_;
 };
 
 QtDialogs::QtDialogs() = default;
@@ -131,11 +146,11 @@ QString QtDialogs::selectFolder(const QString& caption, const QString& folder, Q
     return QFileDialog::getExistingDirectory(parent, caption, folder);
 }
 
-void QtDialogs::showBalloon(const QString& title, const QString& text, const QPoint& globalPos, int msecs,
+void QtDialogs::showBalloon(const QString& title, const QString& text, const QRect& anchor, int msecs,
                             QWidget* parent) {
     hideBalloon();
     balloon_ = new BalloonHint(title, text, parent);
-    balloon_->showFor(globalPos, msecs);
+    balloon_->showFor(anchor, msecs);
 }
 
 void QtDialogs::hideBalloon() {

@@ -372,8 +372,10 @@ void TWordFrame01::focusDisplay() {
 void TWordFrame01::showHint() {
     if (host() && host()->fullScreenShowing()) return;
     QLabel* l = header_.SelLessonLabel;
-    s_.dialogs.showBalloon(QStringLiteral("提示："), QStringLiteral("点击这里，选择学习课程！"),
-                           l->mapToGlobal(QPoint(l->width() / 3, l->height())), 5000, this);
+    // The arrow points one third into the label.
+    const QRect anchor(l->mapToGlobal(QPoint(0, 0)), QSize(2 * (l->width() / 3), l->height()));
+    s_.dialogs.showBalloon(QStringLiteral("提示："), QStringLiteral("点击这里，选择学习课程！"), anchor, 5000,
+                           this);
 }
 
 void TWordFrame01::showFullScreen() {

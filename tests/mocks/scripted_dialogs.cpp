@@ -57,7 +57,7 @@ QString ScriptedDialogs::selectFolder(const QString& caption, const QString& fol
     return v ? v->toString() : QString();
 }
 
-void ScriptedDialogs::showBalloon(const QString& title, const QString& text, const QPoint&, int, QWidget*) {
+void ScriptedDialogs::showBalloon(const QString& title, const QString& text, const QRect&, int, QWidget*) {
     calls_.append({Kind::Balloon, text, title, MsgIcon::None, {}});
     balloonVisible_ = true;
 }

@@ -50,7 +50,7 @@ public:
     QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter,
                      QWidget* parent) override;
     QString selectFolder(const QString& caption, const QString& folder, QWidget* parent) override;
-    void showBalloon(const QString& title, const QString& text, const QPoint& globalPos, int msecs,
+    void showBalloon(const QString& title, const QString& text, const QRect& anchor, int msecs,
                      QWidget* parent) override;
     void hideBalloon() override { balloonVisible_ = false; }
 

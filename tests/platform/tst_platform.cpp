@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/balloon_placement.h"
 #include "platform/color_scheme.h"
 #include "platform/phonetic.h"
 #include "platform/program_folder.h"
@@ -11,6 +12,29 @@
 class TestPlatform : public QObject {
     Q_OBJECT
 private slots:
+    void balloonStaysOnScreen_data() {
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::addColumn<bool>("arrowUp");
+        QTest::addColumn<int>("arrowX");
+        // A 1280 x 800 screen whose usable area ends above a 40-pixel panel; a 300 x 90 balloon.
+        QTest::newRow("room below") << QRect(100, 100, 80, 20) << QPoint(116, 120) << true << 24;
+        QTest::newRow("status bar: flipped above")
+            << QRect(1100, 730, 80, 30) << QPoint(980, 640) << false << 160;
+        QTest::newRow("right edge: arrow follows")
+            << QRect(1240, 100, 30, 20) << QPoint(980, 120) << true << 275;
+        QTest::newRow("left edge") << QRect(0, 100, 10, 20) << QPoint(0, 120) << true << 12;
+    }
+    void balloonStaysOnScreen() {
+        QFETCH(QRect, anchor);
+        const QRect available(0, 0, 1280, 760);
+        const qv::BalloonPlacement p = qv::PlaceBalloon(anchor, QSize(300, 90), available);
+        QTEST(p.topLeft, "topLeft");
+        QTEST(p.arrowUp, "arrowUp");
+        QTEST(p.arrowX, "arrowX");
+        QVERIFY(available.contains(QRect(p.topLeft, QSize(300, 90))));
+    }
+
     void everySchemeGreysOutWhatCannotBePressed() {
         for (int i = 0; i < 5; ++i) {
             const QPalette p = qv::ColorScheme::byIndex(i).palette();

@@ -39,7 +39,7 @@ public:
     QString openFile(const QString&, const QString&, const QString&, QWidget*) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&, QWidget*) override { return {}; }
     QString selectFolder(const QString&, const QString&, QWidget*) override { return {}; }
-    void showBalloon(const QString&, const QString&, const QPoint&, int, QWidget*) override {}
+    void showBalloon(const QString&, const QString&, const QRect&, int, QWidget*) override {}
     void hideBalloon() override {}
 };
 
