@@ -260,6 +260,13 @@ void TMainForm::onBarFrameCreated(BarFrame* frame, int index) {
     for (QToolButton* b : frame->buttons()) {
         const QString name = b->objectName();
         connect(b, &QToolButton::clicked, this, [this, index, name] { onBarButton(index, name); });
+        // A screen reader or an automation tool ticks a checkable button without clicking it: a
+        // tick that no press led to opens the module as a click would.
+        connect(b, &QToolButton::pressed, b, [b] { b->setProperty("qvPressed", true); });
+        connect(b, &QToolButton::released, b, [b] { b->setProperty("qvPressed", false); });
+        connect(b, &QToolButton::toggled, this, [this, b, index, name](bool on) {
+            if (on && !b->property("qvPressed").toBool()) onBarButton(index, name);
+        });
     }
     if (index == 4) FirstPage_SpeedButtonClick();
     ButtonClickTimer.start();

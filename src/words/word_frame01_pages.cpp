@@ -111,10 +111,11 @@ void HeaderPanel::build(QWidget* parent) {
     g->addWidget(sCheckBox2, 1, 1);
     g->addWidget(sCheckBox3, 1, 2);
     g->addWidget(label(sPanel1, QStringLiteral("sLabel6"), QStringLiteral("学习课程:")), 1, 3);
-    g->addWidget(SelLessonLabel, 1, 4, 1, 2);
-    g->addWidget(label(sPanel1, QStringLiteral("sLabel8"), QStringLiteral("当前位置:")), 1, 6);
-    g->addWidget(LearnPositionLabel, 1, 7);
-    g->setColumnStretch(4, 1);
+    g->addWidget(SelLessonLabel, 1, 4, 1, 3);
+    auto* position = new QHBoxLayout;
+    position->addWidget(label(sPanel1, QStringLiteral("sLabel8"), QStringLiteral("当前位置:")));
+    position->addWidget(LearnPositionLabel, 1);
+    g->addLayout(position, 1, 7);
     g->setColumnStretch(7, 1);
 }
 

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -406,6 +407,41 @@ private slots:
         QTest::keyClick(frame->edit, Qt::Key(key));
         QCOMPARE(frame->keys, forwarded);
         QCOMPARE(w.timer("Timer1")->isActive(), key == Qt::Key_F12);
+    }
+
+    void navigationButtonsOpenTheirModuleHoweverTheyArePressed_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click") << "click";
+        QTest::newRow("space key") << "space";
+        QTest::newRow("accessibility toggle") << "toggle";
+    }
+    void navigationButtonsOpenTheirModuleHoweverTheyArePressed() {
+        QFETCH(QString, how);
+        ShellFixture f;
+        auto w = f.makeMainForm();
+        w->show();
+        w->navigationBar()->openGroup(3);
+        QToolButton* b = w->currentBarFrame()->button("BarButton2");
+        QVERIFY(!b->accessibleName().isEmpty() || !b->text().isEmpty());
+        if (how == "click") {
+            b->click();
+        } else if (how == "space") {
+            QApplication::setActiveWindow(w.get());
+            b->setFocus();
+            QTest::keyClick(b, Qt::Key_Space);
+        } else {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+            QVERIFY(a && a->actionInterface());
+            // What assistive technology offers for a checkable button is to toggle it.
+            const QString action = QAccessibleActionInterface::toggleAction();
+            QVERIFY(a->actionInterface()->actionNames().contains(action));
+            a->actionInterface()->doAction(action);
+        }
+        QCOMPARE(f.shell.moduleCode, ModuleCode::WordMatching);
+        QVERIFY(w->activeFrame());
+        // Exactly one frame: a click is not taken for a second opening by its own tick.
+        flushDeletes();
+        QCOMPARE(w->workArea()->findChildren<ModuleFrame*>().size(), 1);
     }
 
     void helpGroupButtons() {
