@@ -72,6 +72,7 @@ int main(int argc, char* argv[]) {
 
     // The end of every clip on the word player goes to the module that plays automatically.
     qv::ClipRouter router(shell, [&]() -> qv::ClipEndListener* {
+        if (shell.moduleCode == qv::ModuleCode::MiniWord) return miniForm.clipEndListener();
         qv::ModuleFrame* frame = mainForm.activeFrame();
         return frame ? frame->clipEndListener() : nullptr;
     });

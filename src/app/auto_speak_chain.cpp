@@ -84,7 +84,7 @@ void AutoSpeakChain::AutoSpeakTimer03Timer() {
     AutoSpeakTimer03.stop();
     if (!running_) return;
     if (list_.atLastItem()) {
-        if (!options_.loop()) {
+        if (!(options_.loop && options_.loop())) {
             emit reachedEnd();
             return;
         }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 #include "app/clip_end_listener.h"
 #include "app/repetition_rule.h"
@@ -28,7 +29,8 @@ struct AutoSpeakOptions {
     Setting<int> chineseCount;   // ChiSpeakCiShu
     Setting<int> pauseSeconds;   // JGTime
     Setting<bool> speakChinese;  // SpeakChinese
-    Setting<bool> loop;          // LoopSpeak
+    // Whether the list starts again after its last item (read when it gets there).
+    std::function<bool()> loop;
 };
 
 // Automatic playback of a list: every item sounds its foreign clip the foreign count of times,

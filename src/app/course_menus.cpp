@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "catalogue_menu.h"
 #include "data/cipher.h"
 #include "data/cipher_keys.h"
 #include "data/database_registry.h"
@@ -69,59 +70,10 @@ void CourseMenus::startLoader(CatalogueKind kind) {
     updateMenusReady();
 }
 
-namespace {
-
-// Deletes every item of a menu, sub-menus included (they are children of the menu).
-void clearMenu(QMenu* menu) {
-    for (QAction* a : menu->actions())
-        if (QMenu* sub = a->menu(); sub && sub->parent() == menu) sub->deleteLater();
-    menu->clear();
-}
-
-QMenu* addNodeMenu(QMenu* parent, int index, const CatalogueNode& node) {
-    auto* sub = new QMenu(MenuCaption(index, node.name), parent);
-    QAction* a = parent->addMenu(sub);
-    a->setToolTip(node.name);
-    a->setData(node.level);
-    a->setCheckable(true);
-    a->setChecked(node.checked);
-    return sub;
-}
-
-}  // namespace
-
 void CourseMenus::onBuilt(CatalogueKind kind, const QList<CatalogueNode>& tree) {
     QMenu* menu = catalogueMenu(kind);
-    clearMenu(menu);
-    // Only the book items are made now; a book's units and a unit's lessons are made when
-    // their sub-menu first opens, so a large catalogue never stalls the window.
-    auto shared = std::make_shared<const QList<CatalogueNode>>(tree);
-    for (int b = 0; b < shared->size(); ++b) {
-        QMenu* bookMenu = addNodeMenu(menu, b, (*shared)[b]);
-        connect(bookMenu, &QMenu::aboutToShow, this, [this, kind, shared, b, bookMenu] {
-            if (!bookMenu->isEmpty()) return;
-            const CatalogueNode& book = (*shared)[b];
-            for (int u = 0; u < book.children.size(); ++u) {
-                QMenu* unitMenu = addNodeMenu(bookMenu, u, book.children[u]);
-                connect(unitMenu, &QMenu::aboutToShow, this, [this, kind, shared, b, u, unitMenu] {
-                    if (!unitMenu->isEmpty()) return;
-                    const CatalogueNode& bookNode = (*shared)[b];
-                    const CatalogueNode& unit = bookNode.children[u];
-                    for (int l = 0; l < unit.children.size(); ++l) {
-                        const CatalogueNode& lesson = unit.children[l];
-                        QAction* a = unitMenu->addAction(MenuCaption(l, lesson.name));
-                        a->setToolTip(lesson.name);
-                        a->setData(lesson.level);
-                        a->setCheckable(true);
-                        a->setChecked(lesson.checked);
-                        const CourseChoice choice{b, bookNode.name, u, unit.name, l, lesson.name};
-                        connect(a, &QAction::triggered, this,
-                                [this, kind, choice] { chooseLesson(kind, choice); });
-                    }
-                });
-            }
-        });
-    }
+    FillCatalogueMenu(menu, tree, this,
+                      [this, kind](const CourseChoice& choice) { chooseLesson(kind, choice); });
     lastBuilt_ = menu;
     updateMenusReady();
     emit catalogueBuilt(kind, menu);
@@ -147,7 +99,7 @@ void CourseMenus::chooseLesson(CatalogueKind kind, const CourseChoice& choice) {
 void CourseMenus::buildUserWordMenus() {
     ++uiBuilds_;
     updateMenusReady();
-    clearMenu(UserWordLibSelect_Menu);
+    ClearCatalogueMenu(UserWordLibSelect_Menu);
     const QList<CatalogueNode> units = BuildUserWordTree(s_.session);
     for (int u = 0; u < units.size(); ++u) {
         QMenu* unitMenu = UserWordLibSelect_Menu->addMenu(MenuCaption(u, units[u].name));

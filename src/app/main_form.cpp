@@ -167,7 +167,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         const QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
         if (w == target && w->window() == this) FormKeyDown(static_cast<QKeyEvent*>(event)->key());
     } else if (watched == miniForm_ && (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
-        if (!isVisible() && !closing_) show();
+        if (!isVisible() && !closing_) {
+            show();
+            miniWindowClosed();
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

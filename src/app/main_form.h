@@ -101,6 +101,7 @@ private:
     void onBarButton(int group, const QString& buttonName);
     void startActiveModule();
     void openMiniWindow();
+    void miniWindowClosed();
     void sendFeedbackMail();
 
     AppServices& s_;

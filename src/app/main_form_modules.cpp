@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -126,6 +127,21 @@ void TMainForm::openMiniWindow() {
     miniForm_->show();
     hide();
     s_.shell.moduleCode = ModuleCode::MiniWord;
+}
+
+void TMainForm::miniWindowClosed() {
+    // The module behind the mini window is the active one again, and its button shows it.
+    s_.shell.moduleCode = active_ ? active_->moduleCode() : ModuleCode::None;
+    BarFrame* frame = currentBarFrame();
+    const ModuleInfo* mini = modules_.find(ModuleCode::MiniWord);
+    if (!frame || !mini || frame->groupIndex() != mini->navGroup) return;
+    frame->releaseButtons();
+    const ModuleInfo* info = active_ ? active_->moduleInfo() : nullptr;
+    if (info && info->navGroup == frame->groupIndex())
+        if (QToolButton* b = frame->button(QString::fromLatin1(info->navButton))) {
+            const QSignalBlocker block(b);
+            b->setChecked(true);
+        }
 }
 
 void TMainForm::setFullScreenForm(TFullScreenForm* full) {

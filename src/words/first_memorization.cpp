@@ -36,7 +36,7 @@ FirstMemorization::FirstMemorization(AppServices& services, QObject* parent)
       drills_(lesson_, services.clock, this),
       chain_(services.shell, *this,
              AutoSpeakOptions{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
-                              settings_.speakChinese, settings_.loopSpeak},
+                              settings_.speakChinese, [this] { return settings_.loopSpeak(); }},
              this),
       store_(std::make_unique<UnfinishedStore>(services.settings, WordStenoSettings::section(),
                                                services.session, QStringLiteral("UnFinishedWord1"))) {

@@ -6,12 +6,14 @@
 
 namespace qv::words {
 
-WordLessonSession::WordLessonSession(data::Session& session, QObject* parent)
+WordLessonSession::WordLessonSession(data::Session& session, QObject* parent, const QString& workTable,
+                                     const QString& sourceName)
     : QObject(parent),
       ABSQuery_Temp(new data::Query(session, this)),
-      ABSQuery_Word_01(new data::Query(session, this)) {
+      ABSQuery_Word_01(new data::Query(session, this)),
+      workTable_(workTable) {
     ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
-    ABSQuery_Word_01->setObjectName(QStringLiteral("ABSQuery_Word_01"));
+    ABSQuery_Word_01->setObjectName(sourceName);
     connect(ABSQuery_Temp, &data::Dataset::afterScroll, this, [this] {
         if (ABSQuery_Temp->state() == data::Dataset::State::Browse) emit rowChanged();
     });
@@ -23,7 +25,7 @@ void WordLessonSession::load(bool randomOrder, Random& random, const QByteArray&
     OpenLessonWords(*ABSQuery_Word_01, lessonName);
     total_ = ABSQuery_Word_01->recordCount();
     const QList<int> order = LessonOrder(total_, randomOrder, random);
-    FillWordTable(*ABSQuery_Word_01, *ABSQuery_Temp, order, wordKey);
+    FillWordTable(*ABSQuery_Word_01, *ABSQuery_Temp, order, wordKey, workTable_);
 }
 
 bool WordLessonSession::restore(UnfinishedStore& store) {

@@ -27,7 +27,11 @@ class UnfinishedStore;
 class WordLessonSession : public QObject {
     Q_OBJECT
 public:
-    WordLessonSession(data::Session& session, QObject* parent = nullptr);
+    // `workTable` is the in-memory table's name (WordTemp, WordMiniTemp...), `sourceName` the source
+    // query's object name.
+    explicit WordLessonSession(data::Session& session, QObject* parent = nullptr,
+                               const QString& workTable = QStringLiteral("WordTemp"),
+                               const QString& sourceName = QStringLiteral("ABSQuery_Word_01"));
     ~WordLessonSession() override;
 
     QString bookName, unitName, lessonName;
@@ -70,6 +74,7 @@ signals:
 private:
     data::Query* ABSQuery_Temp;
     data::Query* ABSQuery_Word_01;
+    QString workTable_;
     int total_ = 0;
 };
 

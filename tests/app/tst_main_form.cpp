@@ -378,6 +378,11 @@ private slots:
         QVERIFY(w->activeFrame());  // the module behind stays open
         mini.close();
         QVERIFY(w->isVisible());
+        // The module behind is the active one again, clip ends included, and its button shows it.
+        QCOMPARE(f.shell.moduleCode, ModuleCode::WordFirst);
+        QVERIFY(w->currentBarFrame()->button("BarButton1")->isChecked());
+        QVERIFY(!w->currentBarFrame()->button("BarButton3")->isChecked());
+        QCOMPARE(w->workArea()->findChildren<ModuleFrame*>().size(), 1);
     }
 
     void keysAreForwardedToTheActiveModule_data() {

@@ -44,11 +44,12 @@ private:
 };
 
 AutoSpeakOptions optionsOf(IniFile& ini, const QString& section) {
-    return AutoSpeakOptions{{ini, section, QStringLiteral("QvSpeakCiShu"), 3},
-                            {ini, section, QStringLiteral("ChiSpeakCiShu"), 1},
-                            {ini, section, QStringLiteral("JGTime"), 1},
-                            {ini, section, QStringLiteral("SpeakChinese"), true},
-                            {ini, section, QStringLiteral("LoopSpeak"), false}};
+    return AutoSpeakOptions{
+        {ini, section, QStringLiteral("QvSpeakCiShu"), 3},
+        {ini, section, QStringLiteral("ChiSpeakCiShu"), 1},
+        {ini, section, QStringLiteral("JGTime"), 1},
+        {ini, section, QStringLiteral("SpeakChinese"), true},
+        [&ini, section] { return ini.readBool(section, QStringLiteral("LoopSpeak"), false); }};
 }
 
 // The armed step timer of a chain (1..3), 0 when none is, -1 when more than one is.

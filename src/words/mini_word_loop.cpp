@@ -1,0 +1,162 @@
+#include "mini_word_loop.h"
+
+#include "app/shell_state.h"
+#include "data/cipher_keys.h"
+#include "data/database_registry.h"
+#include "data/db_error.h"
+#include "data/query.h"
+#include "media/sound_service.h"
+#include "platform/dialogs.h"
+#include "words/word_row.h"
+
+namespace qv::words {
+
+MiniWordLoop::MiniWordLoop(AppServices& services, QObject* parent)
+    : QObject(parent),
+      s_(services),
+      settings_(services.settings),
+      lesson_(services.session, this, QStringLiteral("WordMiniTemp"), QStringLiteral("ABSQuery_Mini")),
+      chain_(services.shell, *this,
+             // The window always loops: after the last word comes the first.
+             AutoSpeakOptions{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
+                              settings_.speakChinese, [] { return true; }},
+             this) {
+    Timer1.setParent(this);
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setInterval(1);
+    connect(&Timer1, &QTimer::timeout, this, &MiniWordLoop::Timer1Timer);
+    connect(&lesson_, &WordLessonSession::rowChanged, this, &MiniWordLoop::showRow);
+}
+
+CourseChoice MiniWordLoop::currentCourse() const {
+    return CourseChoice{settings_.bookIdx(), lesson_.bookName,      settings_.unitIdx(),
+                        lesson_.unitName,    settings_.lessonIdx(), lesson_.lessonName};
+}
+
+void MiniWordLoop::readSettings() {
+    lesson_.bookName = settings_.bookName();
+    lesson_.unitName = settings_.unitName();
+    lesson_.lessonName = settings_.lessonName();
+    randomOrder_ = settings_.randomOrder();
+    speakChinese_ = settings_.speakChinese();
+    mute_ = settings_.mute();
+}
+
+void MiniWordLoop::openBook() {
+    try {
+        data::OpenBookDatabase(s_.session, s_.folder, s_.keys, s_.dialogs, QStringLiteral("Word"),
+                               lesson_.bookName);
+    } catch (const data::DbError& e) {
+        s_.dialogs.showError(e.message());
+    }
+}
+
+void MiniWordLoop::setPlaying(bool on) {
+    playing_ = on;
+    s_.shell.autoPlay = on;
+    emit playingChanged(on);
+}
+
+void MiniWordLoop::Show() {
+    s_.shell.moduleCode = ModuleCode::MiniWord;
+    readSettings();
+    openBook();
+    setPlaying(true);
+    Timer1.start();
+}
+
+void MiniWordLoop::Close() {
+    Timer1.stop();
+    chain_.stop();
+    setPlaying(false);
+    lesson_.close();
+}
+
+void MiniWordLoop::Timer1Timer() {
+    Timer1.stop();
+    chain_.stop();
+    try {
+        lesson_.load(randomOrder_, s_.random, s_.keys.wordFieldKey());
+    } catch (const data::DbError& e) {
+        s_.dialogs.showError(e.message());
+        return;
+    }
+    showRow();
+    if (playing_ && lesson_.hasRows()) chain_.start();
+}
+
+void MiniWordLoop::showRow() {
+    if (!lesson_.hasRows()) {
+        emit labelsCleared();
+        return;
+    }
+    const WordRow row = lesson_.row();
+    QString meaning = row.ciYi.value_or(QString());
+    if (row.ciXing) meaning = QLatin1Char('[') + *row.ciXing + QStringLiteral("] ") + meaning;
+    emit rowShown(row.danCi.value_or(QString()), meaning);
+}
+
+quint64 MiniWordLoop::playAutoClip(ClipKind kind) {
+    if (!s_.soundService) return 0;
+    return s_.soundService->PlayRecordClip(lesson_.clip(kind), mute_, s_.shell.speechRate);
+}
+
+void MiniWordLoop::AutoPlay() {
+    readSettings();
+    emit labelsCleared();
+    setPlaying(true);
+    Timer1.start();
+}
+
+void MiniWordLoop::StopPlay() {
+    // A clip that is sounding plays to its end; nothing follows it.
+    Timer1.stop();
+    chain_.stop();
+    setPlaying(false);
+}
+
+void MiniWordLoop::ToggleRandomOrder() {
+    StopPlay();
+    randomOrder_ = !randomOrder_;
+    settings_.randomOrder.set(randomOrder_);
+    readSettings();
+    emit labelsCleared();
+}
+
+void MiniWordLoop::ToggleSpeakChinese() {
+    speakChinese_ = !speakChinese_;
+    settings_.speakChinese.set(speakChinese_);
+}
+
+void MiniWordLoop::ToggleMute() {
+    mute_ = !mute_;
+}
+
+void MiniWordLoop::AddCount(int delta) {
+    const int n = settings_.qvSpeakCiShu() + delta;
+    if (n >= 1) settings_.qvSpeakCiShu.set(n);
+}
+
+void MiniWordLoop::AddPause(int delta) {
+    const int n = settings_.jgTime() + delta;
+    if (n >= 1) settings_.jgTime.set(n);
+}
+
+void MiniWordLoop::ChooseLesson(const CourseChoice& choice) {
+    if (choice.lessonName.isEmpty()) return;
+    lesson_.bookName = choice.bookName;
+    lesson_.unitName = choice.unitName;
+    lesson_.lessonName = choice.lessonName;
+    openBook();
+    settings_.bookIdx.set(choice.bookIdx);
+    settings_.bookName.set(choice.bookName);
+    settings_.unitIdx.set(choice.unitIdx);
+    settings_.unitName.set(choice.unitName);
+    settings_.lessonIdx.set(choice.lessonIdx);
+    settings_.lessonName.set(choice.lessonName);
+    setPlaying(true);
+    Timer1.start();
+    emit courseChanged();
+}
+
+}  // namespace qv::words
