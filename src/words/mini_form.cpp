@@ -87,7 +87,7 @@ TMiniForm::TMiniForm(AppServices& services, QWidget* parent)
     });
     // Whenever another of the program's windows takes the front, this one stays above it.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState) {
-        if (isVisible()) raise();
+        if (isVisible() && !QApplication::activePopupWidget()) raise();
     });
 }
 
@@ -209,7 +209,9 @@ bool TMiniForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (watched != sPanel2) {
-            MiniForm_PopupMenu->popup(me->globalPosition().toPoint());
+            // Below the window, so that the menu never hides the word it is about.
+            const QPoint at(me->globalPosition().toPoint().x(), mapToGlobal(QPoint(0, height())).y());
+            MiniForm_PopupMenu->popup(at);
             return true;
         }
     }
