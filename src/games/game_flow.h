@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include "app/app_services.h"
+#include "app/course_choice.h"
+#include "app/module_table.h"
+#include "games/game_countdown.h"
+#include "games/game_settings.h"
+
+class QWidget;
+
+namespace qv::data {
+class Query;
+}
+
+namespace qv::games {
+
+// What the two word games share: the settings section, the lesson's work table, the options of the
+// top bar, pronunciation and feedback sounds, the countdown (`Timer4`), the lesson load timer
+// (`Timer1`) and the lesson-choice hint (`Timer_Hint`). Each game adds its deal and its rules.
+class GameFlow : public QObject {
+    Q_OBJECT
+public:
+    GameFlow(AppServices& services, ModuleCode code, const QString& section, QObject* parent = nullptr);
+    ~GameFlow() override;
+
+    void setDialogParent(QWidget* w) { dialogParent_ = w; }
+    void setProgramCaption(const QString& caption) { programCaption_ = caption; }
+
+    // Reads the section, opens the book and arms the first load.
+    void StartModule();
+    void Leave();
+    CourseChoice currentCourse() const;
+    void chooseCourse(const CourseChoice& choice);
+
+    // The check boxes of the top bar and the speed track bar.
+    void setSpeak(bool on);
+    void setSoundTS(bool on);
+    void setIcons(bool on);
+    // "不限时间": checking it stops the clock and locks the box until the next load (or won round).
+    void setNoLimit(bool on);
+    void setSpeed(int tempo) { speed_ = tempo; }
+
+    bool speakOn() const { return speak_; }
+    bool soundOn() const { return soundTS_; }
+    bool iconsOn() const { return icons_; }
+    bool noLimit() const { return noLimit_; }
+    int speed() const { return speed_; }
+    const GameCountdown& countdown() const { return countdown_; }
+    const QString& lessonName() const { return lessonName_; }
+    data::Query& work() const { return *ABSQuery_Temp; }
+
+    QTimer Timer1, Timer4, Timer_Hint;
+
+public slots:
+    virtual void Timer1Timer() = 0;
+    void Timer4Timer();
+    void Timer_HintTimer();
+
+signals:
+    void lessonShown(const QString& lesson);
+    // The options as read at start: speaking, feedback sounds, icons; the track bar position.
+    void optionsShown(bool speak, bool sound, bool icons, int speed);
+    // "不限时间" checked and enabled.
+    void noLimitShown(bool checked, bool enabled);
+    void gaugeShown(int maximum, int progress);
+    void iconsShown(bool on);
+    // The cards or rows changed; the view reads the board again.
+    void boardChanged();
+    void hintDue();
+    // A feedback sound was asked of a player (a missing file plays nothing).
+    void feedbackSounded(int player, const QString& file);
+    // A word's recording was started on the word player.
+    void wordSpoken(const QString& word);
+
+protected:
+    // The round's time ran out: the board takes no more clicks.
+    virtual void roundTimedOut() = 0;
+    // Loads the lesson's words into WordTemp in `order` (record numbers of the query); the lesson's
+    // size in `total` first when `order` is empty. Shows a database error and returns false.
+    bool loadLesson(QList<int> order, int* total = nullptr, bool randomOrder = false);
+    // Rebuilds a second work table from the same query (the matching game's SoundTemp).
+    void copyLessonTo(data::Query& table, const QString& name, const QList<int>& order);
+    // Plays the foreign recording of the first row of `table` whose word (through `form`) is `text`.
+    void speakFrom(data::Query& table, const QString& text, QString (*form)(const QString&));
+    // Starts a shipped sound; `gated` sounds play only while "声音提示" is on.
+    void feedback(int player, const QString& file, bool gated);
+    // Stops and closes a player (a feedback sound still playing is cut off).
+    void silence(int player);
+    void message(const QString& text, bool warning);
+    // Reads GameTime and fills the gauge: the start of a load.
+    void resetClock();
+    // The load steps both games begin with: the countdown stops and the option boxes unlock.
+    void beginLoad();
+    void startCountdown();
+    void stopCountdown();
+    void showError(const QString& message);
+
+    AppServices& s_;
+    GameSettings settings_;
+    ModuleCode code_;
+    QString bookName_, unitName_, lessonName_;
+    data::Query* ABSQuery_Temp;
+    data::Query* ABSQuery_Word;
+    GameCountdown countdown_;
+    bool initialising_ = false;
+    bool speak_ = true, soundTS_ = true, icons_ = true, noLimit_ = false;
+    int speed_ = 0;
+    QWidget* dialogParent_ = nullptr;
+    QString programCaption_ = QStringLiteral("Quorvel");
+    // The record order of the last load.
+    QList<int> lastOrder_;
+};
+
+// "恭喜顺利过关，继续努力哦！" and the next-step line: the won message of both games.
+QString WonMessage();
+
+}  // namespace qv::games

@@ -1,0 +1,132 @@
+#include "puzzle_game.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "app/text_helpers.h"
+#include "data/database_registry.h"
+#include "data/db_error.h"
+#include "data/query.h"
+#include "platform/dialogs.h"
+#include "platform/random.h"
+
+namespace qv::games {
+
+namespace {
+
+QByteArray recordAt(const data::Query& table, const char* field, int n) {
+    if (!table.active() || table.isEmpty()) return {};
+    const int row = std::clamp(n, 1, table.recordCount()) - 1;
+    return table.valueAt(row, table.fieldIndex(QLatin1String(field))).toByteArray();
+}
+
+void openResource(data::Query& q, const QString& table) {
+    q.close();
+    q.setDatabaseName(QString::fromLatin1(data::kResourceData));
+    q.clearSql();
+    q.addSql(QStringLiteral("select * from %1 order by ID").arg(table));
+    q.open();
+}
+
+}  // namespace
+
+PuzzleGame::PuzzleGame(AppServices& services, QObject* parent)
+    : GameFlow(services, ModuleCode::PicturePuzzle, QStringLiteral("Game01"), parent),
+      ICO(new data::Query(services.session, this)),
+      PIC(new data::Query(services.session, this)) {
+    ICO->setObjectName(QStringLiteral("ICO"));
+    PIC->setObjectName(QStringLiteral("PIC"));
+    for (auto [timer, name, tick] : {std::tuple{&Timer2, "Timer2", &PuzzleGame::Timer2Timer},
+                                     std::tuple{&Timer5, "Timer5", &PuzzleGame::Timer5Timer}}) {
+        timer->setParent(this);
+        timer->setObjectName(QLatin1String(name));
+        timer->setInterval(1000);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, tick);
+    }
+}
+
+void PuzzleGame::StartModule() {
+    try {
+        openResource(*ICO, QStringLiteral("ICO"));
+        openResource(*PIC, QStringLiteral("PIC"));
+    } catch (const data::DbError& e) {
+        // The game still plays without icons and pictures.
+        showError(e.message());
+    }
+    GameFlow::StartModule();
+    emit boardChanged();
+}
+
+QByteArray PuzzleGame::icon(int n) const {
+    return recordAt(*ICO, "ICO", n);
+}
+
+void PuzzleGame::Timer1Timer() {
+    Timer1.stop();
+    beginLoad();
+    if (!loadLesson({})) return;
+    data::Query& w = work();
+    if (w.recordCount() < PuzzleBoard::kPairs) {
+        s_.dialogs.messageBox(QStringLiteral("当前单词数量少于15个，请重新选择词库"), QStringLiteral("提示"),
+                              MsgIcon::Information, MsgButton::Ok, dialogParent_);
+        return;
+    }
+    QStringList words, meanings;
+    const int danCi = w.fieldIndex(QStringLiteral("DanCi")), ciYi = w.fieldIndex(QStringLiteral("CiYi"));
+    for (int r = 0; r < w.recordCount(); ++r) {
+        words << StripParenthesized(w.valueAt(r, danCi).toString());
+        meanings << w.valueAt(r, ciYi).toString();
+    }
+    board_.shuffleLesson(words, meanings, s_.random);
+    Timer2.start();
+}
+
+void PuzzleGame::Timer2Timer() {
+    Timer2.stop();
+    countdown_.reset(countdown_.seconds());
+    board_.deal(s_.random);
+    picture_ = s_.random.next(kPictures) + 1;
+    emit boardChanged();
+    emit pictureShown(recordAt(*PIC, "PIC", picture_));
+}
+
+void PuzzleGame::speak(const QString& word) {
+    if (speak_ && !word.isEmpty()) speakFrom(work(), word, &StripParenthesized);
+}
+
+void PuzzleGame::cardClicked(int k) {
+    silence(1);
+    const PuzzleBoard::Click c = board_.click(k);
+    if (c.started) startCountdown();
+    switch (c.outcome) {
+        case PuzzleBoard::Outcome::Ignored:
+            return;
+        case PuzzleBoard::Outcome::Cancelled:
+            feedback(1, QStringLiteral("fail.wav"), true);
+            break;
+        case PuzzleBoard::Outcome::Selected:
+            feedback(1, QStringLiteral("click.wav"), true);
+            speak(c.speak);
+            break;
+        case PuzzleBoard::Outcome::Matched:
+            speak(c.speak);
+            feedback(1, QStringLiteral("ok.wav"), true);
+            if (c.won) {
+                stopCountdown();
+                Timer5.start();
+            }
+            break;
+    }
+    emit boardChanged();
+}
+
+void PuzzleGame::Timer5Timer() {
+    Timer5.stop();
+    feedback(1, QStringLiteral("pass.wav"), false);
+    emit noLimitShown(noLimit_, true);
+    resetClock();
+    message(WonMessage(), false);
+}
+
+}  // namespace qv::games
