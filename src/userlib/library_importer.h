@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "workbook.h"
+
+namespace qv::userlib {
+
+class UserLibraryStore;
+
+// Sheet columns (0-based) that fill the entry fields; -1 for none (only the part of speech may
+// be left out).
+struct ImportColumns {
+    int text = -1;
+    int partOfSpeech = -1;
+    int meaning = -1;
+};
+
+// Where the rows go: with a group size, into the unit's groups "<unit>第1组", "<unit>第2组"...
+// that many rows each (made when missing); without one, all into the given group.
+struct ImportTarget {
+    QString unit;
+    QString group;
+    int groupSize = 0;
+};
+
+// Writes sheet rows into the user library: cells as read (no trimming, empty cells too), text and
+// meaning enciphered, in transactions of kBatchRows rows so that a failure loses at most the
+// unfinished batch and the library still opens with every committed row.
+class LibraryImporter {
+public:
+    static constexpr int kBatchRows = 250;
+
+    explicit LibraryImporter(UserLibraryStore& store) : store_(store) {}
+
+    // The group a unit import files a row into: its 0-based position among the imported rows.
+    static QString GroupName(const QString& unit, int index, int groupSize);
+
+    // Imports rows (less the first when dropFirst); progress gets each row's 1-based number in the
+    // sheet after it is written. Returns the number of rows written. Throws data::DbError; the
+    // batches committed before stay.
+    int run(const SheetData& sheet, bool dropFirst, const ImportColumns& columns, const ImportTarget& target,
+            const std::function<void(int)>& progress = {});
+
+private:
+    UserLibraryStore& store_;
+};
+
+}  // namespace qv::userlib

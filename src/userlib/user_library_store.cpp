@@ -1,0 +1,245 @@
+#include "user_library_store.h"
+
+#include "data/cipher.h"
+#include "data/database.h"
+#include "data/query.h"
+#include "data/session.h"
+#include "data/transaction.h"
+
+namespace qv::userlib {
+
+UserLibraryStore::UserLibraryStore(data::Session& session, const LibraryKind& kind,
+                                   const QByteArray& fieldKey, const QString& connection)
+    : session_(session), kind_(kind), key_(fieldKey), connection_(connection) {}
+
+data::Database& UserLibraryStore::database() const {
+    return session_.database(connection_);
+}
+
+QList<QVariantList> UserLibraryStore::select(const QString& sql, const Params& params) const {
+    data::Query q(session_);
+    q.setDatabaseName(connection_);
+    q.setSqlText(sql);
+    for (auto it = params.begin(); it != params.end(); ++it) q.setParam(it.key(), it.value());
+    q.open();
+    QList<QVariantList> rows;
+    for (q.first(); !q.eof(); q.next()) {
+        QVariantList row;
+        for (int i = 0; i < q.fieldCount(); ++i) row << q.field(i).value();
+        rows << row;
+    }
+    return rows;
+}
+
+void UserLibraryStore::exec(const QString& sql, const Params& params) const {
+    data::Query q(session_);
+    q.setDatabaseName(connection_);
+    q.setSqlText(sql);
+    for (auto it = params.begin(); it != params.end(); ++it) q.setParam(it.key(), it.value());
+    q.execSql();
+}
+
+QString UserLibraryStore::encipherText(const QString& text) const {
+    return data::EncipherForeign(text, key_);
+}
+
+QString UserLibraryStore::encipherMeaning(const QString& text) const {
+    return data::EncipherChinese(text, key_);
+}
+
+QStringList UserLibraryStore::units() const {
+    QStringList out;
+    for (const QVariantList& r :
+         select("select Unit From " + kind_.unitTable + " Where Book=:dept1 Order by ID",
+                {{"dept1", kind_.book}}))
+        out << r[0].toString();
+    return out;
+}
+
+QStringList UserLibraryStore::groups(const QString& unit) const {
+    QStringList out;
+    for (const QVariantList& r : select(
+             "select Lesson From " + kind_.lessonTable + " Where Unit=:dept1 Order by ID", {{"dept1", unit}}))
+        out << r[0].toString();
+    return out;
+}
+
+bool UserLibraryStore::groupExists(const QString& fullName) const {
+    return !select("select ID From " + kind_.lessonTable + " Where Lesson=:dept1", {{"dept1", fullName}})
+                .isEmpty();
+}
+
+bool UserLibraryStore::unitExists(const QString& unit) const {
+    return !select("select ID From " + kind_.unitTable + " Where Unit=:dept1", {{"dept1", unit}}).isEmpty();
+}
+
+QList<LibraryEntry> UserLibraryStore::entries(const QString& group) const {
+    const QString part = kind_.partField.isEmpty() ? QStringLiteral("''") : kind_.partField;
+    QList<LibraryEntry> out;
+    for (const QVariantList& r :
+         select("select ID, " + kind_.foreignField + ", " + part + ", " + kind_.chineseField + " From " +
+                    kind_.itemTable + " Where Lesson=:dept1 Order by ID",
+                {{"dept1", group}})) {
+        LibraryEntry e;
+        e.id = r[0].toLongLong();
+        // A null field is not deciphered: the entry shows it empty.
+        e.text = r[1].isNull() ? QString() : data::DecipherForeign(r[1].toString(), key_);
+        e.partOfSpeech = r[2].toString();
+        e.meaning = r[3].isNull() ? QString() : data::DecipherChinese(r[3].toString(), key_);
+        out << e;
+    }
+    return out;
+}
+
+int UserLibraryStore::entryCount(const QString& group) const {
+    return select("select count(*) From " + kind_.itemTable + " Where Lesson=:dept1", {{"dept1", group}})
+        .value(0)
+        .value(0)
+        .toInt();
+}
+
+NameResult UserLibraryStore::addUnit(const QString& typed) {
+    const QString name = typed.trimmed();
+    if (name.isEmpty()) return NameResult::Empty;
+    if (unitExists(name) || groupExists(firstGroupName(name))) return NameResult::Exists;
+    data::Transaction tx(database());
+    exec("insert into " + kind_.unitTable + " (Book, Unit) values (:b, :u)",
+         {{"b", kind_.book}, {"u", name}});
+    exec("insert into " + kind_.lessonTable + " (Book, Unit, Lesson) values (:b, :u, :l)",
+         {{"b", kind_.book}, {"u", name}, {"l", firstGroupName(name)}});
+    tx.commit();
+    return NameResult::Done;
+}
+
+namespace {
+
+// A group's full name under a renamed unit: the old unit name in front is replaced. A group name
+// that does not start with it (made elsewhere) gets the new name put in front.
+QString renamedGroup(const QString& group, const QString& oldUnit, const QString& newUnit) {
+    return newUnit + (group.startsWith(oldUnit) ? group.mid(oldUnit.size()) : group);
+}
+
+}  // namespace
+
+NameResult UserLibraryStore::renameUnit(const QString& unit, const QString& typed) {
+    const QString name = typed.trimmed();
+    if (name.isEmpty()) return NameResult::Empty;
+    if (name == unit) return NameResult::Unchanged;
+    if (unitExists(name)) return NameResult::Exists;
+    const QStringList old = groups(unit);
+    for (const QString& g : old)
+        if (groupExists(renamedGroup(g, unit, name))) return NameResult::Exists;
+    data::Transaction tx(database());
+    for (const QString& g : old) {
+        const Params p{{"u", name}, {"l", renamedGroup(g, unit, name)}, {"old", g}, {"oldu", unit}};
+        exec("update " + kind_.itemTable + " set Unit=:u, Lesson=:l Where Unit=:oldu and Lesson=:old", p);
+        exec("update " + kind_.lessonTable + " set Unit=:u, Lesson=:l Where Unit=:oldu and Lesson=:old", p);
+    }
+    // Entries filed under the unit in a group the catalogue does not list follow the unit too.
+    exec("update " + kind_.itemTable + " set Unit=:u Where Unit=:oldu", {{"u", name}, {"oldu", unit}});
+    exec("update " + kind_.unitTable + " set Unit=:u Where Unit=:oldu and Book=:b",
+         {{"u", name}, {"oldu", unit}, {"b", kind_.book}});
+    tx.commit();
+    return NameResult::Done;
+}
+
+void UserLibraryStore::removeUnit(const QString& unit) {
+    data::Transaction tx(database());
+    exec("delete from " + kind_.itemTable + " Where Unit=:u", {{"u", unit}});
+    exec("delete from " + kind_.lessonTable + " Where Unit=:u", {{"u", unit}});
+    exec("delete from " + kind_.unitTable + " Where Unit=:u", {{"u", unit}});
+    tx.commit();
+}
+
+NameResult UserLibraryStore::addGroup(const QString& unit, const QString& typed) {
+    const QString name = typed.trimmed();
+    if (name.isEmpty()) return NameResult::Empty;
+    if (groupExists(unit + name)) return NameResult::Exists;
+    exec("insert into " + kind_.lessonTable + " (Book, Unit, Lesson) values (:b, :u, :l)",
+         {{"b", kind_.book}, {"u", unit}, {"l", unit + name}});
+    return NameResult::Done;
+}
+
+NameResult UserLibraryStore::renameGroup(const QString& unit, const QString& group, const QString& typed) {
+    const QString name = typed.trimmed();
+    if (name.isEmpty()) return NameResult::Empty;
+    const QString full = unit + name;
+    if (full == group) return NameResult::Unchanged;
+    if (groupExists(full)) return NameResult::Exists;
+    data::Transaction tx(database());
+    exec("update " + kind_.itemTable + " set Lesson=:l Where Lesson=:old", {{"l", full}, {"old", group}});
+    exec("update " + kind_.lessonTable + " set Lesson=:l Where Lesson=:old", {{"l", full}, {"old", group}});
+    tx.commit();
+    return NameResult::Done;
+}
+
+bool UserLibraryStore::clearGroup(const QString& unit, const QString& group) {
+    const bool removeIt = groups(unit).size() > 1;
+    data::Transaction tx(database());
+    exec("delete from " + kind_.itemTable + " Where Lesson=:l", {{"l", group}});
+    if (removeIt)
+        exec("delete from " + kind_.lessonTable + " Where Lesson=:l and Unit=:u",
+             {{"l", group}, {"u", unit}});
+    tx.commit();
+    return removeIt;
+}
+
+void UserLibraryStore::ensureFirstGroup() {
+    QStringList all = units();
+    if (all.isEmpty()) {
+        QString name = kind_.defaultUnit;
+        // A stray catalogue row of the same name elsewhere must not be merged with.
+        for (int n = 2; unitExists(name) || groupExists(firstGroupName(name)); ++n)
+            name = kind_.defaultUnit + QString::number(n);
+        addUnit(name);
+        return;
+    }
+    if (groups(all.first()).isEmpty())
+        exec("insert into " + kind_.lessonTable + " (Book, Unit, Lesson) values (:b, :u, :l)",
+             {{"b", kind_.book}, {"u", all.first()}, {"l", firstGroupName(all.first())}});
+}
+
+bool UserLibraryStore::hasDuplicate(const QString& group, const QString& text) const {
+    return !select("select ID From " + kind_.itemTable + " Where (Lesson=:dept1) and (" + kind_.foreignField +
+                       "=:dept2)",
+                   {{"dept1", group}, {"dept2", encipherText(text)}})
+                .isEmpty();
+}
+
+qint64 UserLibraryStore::addEntry(const QString& unit, const QString& group, const LibraryEntry& e) {
+    data::Transaction tx(database());
+    Params p{{"t", encipherText(e.text)},
+             {"m", encipherMeaning(e.meaning)},
+             {"b", kind_.book},
+             {"u", unit},
+             {"l", group}};
+    if (kind_.partField.isEmpty()) {
+        exec("insert into " + kind_.itemTable + " (" + kind_.foreignField + ", " + kind_.chineseField +
+                 ", Book, Unit, Lesson) values (:t, :m, :b, :u, :l)",
+             p);
+    } else {
+        p.insert("p", e.partOfSpeech);
+        exec("insert into " + kind_.itemTable + " (" + kind_.foreignField + ", " + kind_.partField + ", " +
+                 kind_.chineseField + ", Book, Unit, Lesson) values (:t, :p, :m, :b, :u, :l)",
+             p);
+    }
+    const qint64 id = select("select max(ID) From " + kind_.itemTable, {}).value(0).value(0).toLongLong();
+    tx.commit();
+    return id;
+}
+
+void UserLibraryStore::updateEntry(const LibraryEntry& e) {
+    Params p{{"t", encipherText(e.text)}, {"m", encipherMeaning(e.meaning)}, {"id", e.id}};
+    QString set = kind_.foreignField + "=:t, " + kind_.chineseField + "=:m";
+    if (!kind_.partField.isEmpty()) {
+        set += ", " + kind_.partField + "=:p";
+        p.insert("p", e.partOfSpeech);
+    }
+    exec("update " + kind_.itemTable + " set " + set + " Where ID=:id", p);
+}
+
+void UserLibraryStore::removeEntry(qint64 id) {
+    exec("delete from " + kind_.itemTable + " Where ID=:id", {{"id", id}});
+}
+
+}  // namespace qv::userlib

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <QVariant>
+
+#include "library_kind.h"
+
+namespace qv::data {
+class Session;
+class Database;
+}  // namespace qv::data
+
+namespace qv::userlib {
+
+// One word or sentence of the library, deciphered. partOfSpeech is empty for sentences.
+struct LibraryEntry {
+    qint64 id = 0;
+    QString text;
+    QString partOfSpeech;
+    QString meaning;
+};
+
+// The outcome of a unit or group name the learner typed.
+enum class NameResult { Done, Empty, Exists, Unchanged };
+
+// The learner's own library in User_Data: units, groups (full name = unit name + the group's own
+// name) and entries, with the enciphered fields. Every value reaches SQL as a bound parameter;
+// every change of more than one row is one transaction. Engine errors throw data::DbError and
+// leave the library as it was.
+class UserLibraryStore {
+public:
+    UserLibraryStore(data::Session& session, const LibraryKind& kind, const QByteArray& fieldKey,
+                     const QString& connection);
+
+    const LibraryKind& kind() const { return kind_; }
+    data::Database& database() const;
+
+    QStringList units() const;
+    QStringList groups(const QString& unit) const;
+    bool groupExists(const QString& fullName) const;
+    QList<LibraryEntry> entries(const QString& group) const;
+    int entryCount(const QString& group) const;
+
+    // Names are trimmed here; a name already in use anywhere in the library is refused, since a
+    // group is found by its full name alone.
+    NameResult addUnit(const QString& name);
+    NameResult renameUnit(const QString& unit, const QString& newName);
+    void removeUnit(const QString& unit);
+    NameResult addGroup(const QString& unit, const QString& ownName);
+    NameResult renameGroup(const QString& unit, const QString& group, const QString& newOwnName);
+    // Deletes the group's entries; the group itself goes only when its unit has another one.
+    // True when the group was removed.
+    bool clearGroup(const QString& unit, const QString& group);
+    // The unit and its first group for a library that has none ("我的单词", "我的单词第1组").
+    void ensureFirstGroup();
+
+    bool hasDuplicate(const QString& group, const QString& text) const;
+    qint64 addEntry(const QString& unit, const QString& group, const LibraryEntry& entry);
+    void updateEntry(const LibraryEntry& entry);
+    void removeEntry(qint64 id);
+
+    // The trimmed name; what the frame shows after a rename.
+    static QString firstGroupName(const QString& unit) { return unit + QStringLiteral("第1组"); }
+    QString encipherText(const QString& text) const;
+    QString encipherMeaning(const QString& text) const;
+
+private:
+    using Params = QMap<QString, QVariant>;
+    QList<QVariantList> select(const QString& sql, const Params& params) const;
+    void exec(const QString& sql, const Params& params) const;
+    bool unitExists(const QString& unit) const;
+
+    data::Session& session_;
+    LibraryKind kind_;
+    QByteArray key_;
+    QString connection_;
+};
+
+}  // namespace qv::userlib

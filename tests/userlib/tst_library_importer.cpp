@@ -1,0 +1,170 @@
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "data/db_error.h"
+#include "user_library_fixture.h"
+#include "userlib/library_importer.h"
+#include "userlib/user_library_store.h"
+
+using namespace qv;
+using namespace qv::userlib;
+using qv::test::Column;
+
+namespace {
+
+const QString kConn = QStringLiteral("User_Data");
+
+// A header row, then count rows "word01".. / "n." / "意思01"..
+SheetData WordSheet(int count) {
+    SheetData s;
+    s.rows.push_back({"单词", "词性", "词意"});
+    for (int i = 1; i <= count; ++i)
+        s.rows.push_back({QStringLiteral("word%1").arg(i, 2, 10, QChar('0')), "n.",
+                          QStringLiteral("意思%1").arg(i, 2, 10, QChar('0'))});
+    s.rowCount = int(s.rows.size());
+    s.columnCount = 3;
+    return s;
+}
+
+}  // namespace
+
+class TstLibraryImporter : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void groupNames();
+    void unitImportSplitsIntoGroups();
+    void groupImportKeepsCellsAsRead();
+    void sentencesImport();
+    void failureKeepsCommittedBatches();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<data::Session> session_;
+    std::unique_ptr<UserLibraryStore> store_;
+};
+
+void TstLibraryImporter::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    session_ = std::make_unique<data::Session>();
+    test::MakeUserLibrary(*session_, dir_->filePath("u_Data.dat"), kConn);
+    store_ = std::make_unique<UserLibraryStore>(*session_, LibraryKind::Words(), test::kTestFieldKey, kConn);
+}
+
+void TstLibraryImporter::cleanup() {
+    store_.reset();
+    session_.reset();
+    dir_.reset();
+}
+
+void TstLibraryImporter::groupNames() {
+    QCOMPARE(LibraryImporter::GroupName("U", 0, 15), QStringLiteral("U第1组"));
+    QCOMPARE(LibraryImporter::GroupName("U", 14, 15), QStringLiteral("U第1组"));
+    QCOMPARE(LibraryImporter::GroupName("U", 15, 15), QStringLiteral("U第2组"));
+    QCOMPARE(LibraryImporter::GroupName("U", 30, 15), QStringLiteral("U第3组"));
+    QCOMPARE(LibraryImporter::GroupName("U", 150, 15), QStringLiteral("U第11组"));
+}
+
+void TstLibraryImporter::unitImportSplitsIntoGroups() {
+    QCOMPARE(store_->addUnit("U"), NameResult::Done);
+    LibraryImporter importer(*store_);
+    const SheetData sheet = WordSheet(31);
+    QList<int> progress;
+    const ImportColumns cols{0, 1, 2};
+    QCOMPARE(importer.run(sheet, true, cols, {"U", {}, 15}, [&](int row) { progress << row; }), 31);
+    QCOMPARE(store_->groups("U"), QStringList({"U第1组", "U第2组", "U第3组"}));
+    QCOMPARE(store_->entryCount("U第1组"), 15);
+    QCOMPARE(store_->entryCount("U第2组"), 15);
+    QCOMPARE(store_->entryCount("U第3组"), 1);
+    QCOMPARE(store_->entries("U第2组").first().text, QStringLiteral("word16"));
+    QCOMPARE(store_->entries("U第3组").first().meaning, QStringLiteral("意思31"));
+    // Progress is the row's number in the sheet, the header being row 1.
+    QCOMPARE(progress.size(), 31);
+    QCOMPARE(progress.first(), 2);
+    QCOMPARE(progress.last(), 32);
+
+    // A second import appends to the same groups without new catalogue rows.
+    QCOMPARE(importer.run(sheet, true, cols, {"U", {}, 15}), 31);
+    QCOMPARE(store_->groups("U"), QStringList({"U第1组", "U第2组", "U第3组"}));
+    QCOMPARE(store_->entryCount("U第1组"), 30);
+    QCOMPARE(store_->entryCount("U第3组"), 2);
+    QCOMPARE(Column(*session_, kConn, "select count(*) from TB_cLesson"), QStringList{"3"});
+    QCOMPARE(Column(*session_, kConn, "select distinct Book from TB_Word"), QStringList{"用户词库"});
+    QCOMPARE(Column(*session_, kConn, "select distinct Unit from TB_Word"), QStringList{"U"});
+
+    // A single row with the first row dropped imports nothing.
+    SheetData header;
+    header.rows.push_back({"单词", "词性", "词意"});
+    header.rowCount = 1;
+    header.columnCount = 3;
+    QCOMPARE(importer.run(header, true, cols, {"U", {}, 15}), 0);
+    QCOMPARE(Column(*session_, kConn, "select count(*) from TB_Word"), QStringList{"62"});
+}
+
+void TstLibraryImporter::groupImportKeepsCellsAsRead() {
+    store_->addUnit("U");
+    store_->addGroup("U", "二");
+    SheetData s;
+    s.rows = {{"  padded  ", "adj.", "True"}, {"", "", ""}, {"yes", "", "False", "extra"}};
+    s.rowCount = 3;
+    s.columnCount = 4;
+    LibraryImporter importer(*store_);
+    // No part-of-speech column: it stays empty.
+    QCOMPARE(importer.run(s, false, {0, -1, 2}, {"U", "U二", 0}), 3);
+    const QList<LibraryEntry> e = store_->entries("U二");
+    QCOMPARE(e.size(), 3);
+    QCOMPARE(e[0].text, QStringLiteral("  padded  "));
+    QCOMPARE(e[0].partOfSpeech, QString());
+    QCOMPARE(e[0].meaning, QStringLiteral("True"));
+    QCOMPARE(e[1].text, QString());
+    QCOMPARE(e[2].meaning, QStringLiteral("False"));
+    QCOMPARE(store_->entryCount("U第1组"), 0);
+    QCOMPARE(store_->groups("U"), QStringList({"U第1组", "U二"}));
+}
+
+void TstLibraryImporter::sentencesImport() {
+    UserLibraryStore sentences(*session_, LibraryKind::Sentences(), test::kTestFieldKey, kConn);
+    sentences.addUnit("S");
+    SheetData s;
+    s.rows = {{"你好吗？", "How are you?"}, {"很好。", "Fine."}};
+    s.rowCount = 2;
+    s.columnCount = 2;
+    LibraryImporter importer(sentences);
+    QCOMPARE(importer.run(s, false, {1, -1, 0}, {"S", {}, 15}), 2);
+    const QList<LibraryEntry> e = sentences.entries("S第1组");
+    QCOMPARE(e.size(), 2);
+    // Columns may be mapped in any order.
+    QCOMPARE(e[0].text, QStringLiteral("How are you?"));
+    QCOMPARE(e[1].meaning, QStringLiteral("很好。"));
+    QCOMPARE(Column(*session_, kConn, "select distinct Book from TB_Sentence"), QStringList{"用户句子"});
+    QCOMPARE(Column(*session_, kConn, "select count(*) from TB_Word"), QStringList{"0"});
+}
+
+void TstLibraryImporter::failureKeepsCommittedBatches() {
+    store_->addUnit("U");
+    // The library refuses a 301st word: the first batch stays, the second is rolled back whole.
+    store_->database().execute(
+        "create trigger Full before insert on TB_Word when (select count(*) from TB_Word) >= 300 "
+        "begin select raise(abort, 'full'); end");
+    LibraryImporter importer(*store_);
+    QVERIFY_THROWS_EXCEPTION(data::DbError, importer.run(WordSheet(400), true, {0, 1, 2}, {"U", {}, 100}));
+    QCOMPARE(Column(*session_, kConn, "select count(*) from TB_Word"),
+             QStringList{QString::number(LibraryImporter::kBatchRows)});
+    // The groups made in the failed batch are rolled back with it.
+    QCOMPARE(store_->groups("U"), QStringList({"U第1组", "U第2组", "U第3组"}));
+    // The file opens afresh with every committed row.
+    session_.reset();
+    store_.reset();
+    data::Session fresh;
+    data::Database& db = fresh.database(kConn);
+    db.setFileName(dir_->filePath("u_Data.dat"));
+    db.setPassword(test::kUserLibraryPassword);
+    UserLibraryStore reopened(fresh, LibraryKind::Words(), test::kTestFieldKey, kConn);
+    QCOMPARE(reopened.entryCount("U第1组"), 100);
+    QCOMPARE(reopened.entryCount("U第3组"), 50);
+    QCOMPARE(reopened.entries("U第3组").last().text, QStringLiteral("word250"));
+}
+
+QTEST_GUILESS_MAIN(TstLibraryImporter)
+#include "tst_library_importer.moc"

@@ -1,0 +1,247 @@
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "data/cipher.h"
+#include "data/db_error.h"
+#include "user_library_fixture.h"
+#include "userlib/library_importer.h"
+#include "userlib/user_library_store.h"
+
+using namespace qv;
+using namespace qv::userlib;
+using qv::test::Column;
+
+namespace {
+const QString kConn = QStringLiteral("User_Data");
+}
+
+class TstUserLibraryStore : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void kinds_data();
+    void addUnitMakesFirstGroup();
+    void addUnitMakesFirstGroup_data() { kinds_data(); }
+    void renameUnitRenamesGroupsAndEntries();
+    void renameUnitRenamesGroupsAndEntries_data() { kinds_data(); }
+    void namesRefused_data();
+    void namesRefused();
+    void clearGroupKeepsOnlyGroup();
+    void removeUnitTakesEverything();
+    void hostileTextsStoredAsTyped();
+    void entriesEncipheredAndDuplicates();
+    void ensureFirstGroupOnEmptyLibrary();
+    void failedRenameLeavesLibrary();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<data::Session> session_;
+    std::unique_ptr<UserLibraryStore> store_;
+};
+
+void TstUserLibraryStore::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    session_ = std::make_unique<data::Session>();
+    test::MakeUserLibrary(*session_, dir_->filePath("u_Data.dat"), kConn);
+    store_ = std::make_unique<UserLibraryStore>(*session_, LibraryKind::Words(), test::kTestFieldKey, kConn);
+}
+
+void TstUserLibraryStore::cleanup() {
+    store_.reset();
+    session_.reset();
+    dir_.reset();
+}
+
+void TstUserLibraryStore::kinds_data() {
+    QTest::addColumn<bool>("words");
+    QTest::newRow("words") << true;
+    QTest::newRow("sentences") << false;
+}
+
+void TstUserLibraryStore::addUnitMakesFirstGroup() {
+    QFETCH(bool, words);
+    const LibraryKind k = words ? LibraryKind::Words() : LibraryKind::Sentences();
+    UserLibraryStore store(*session_, k, test::kTestFieldKey, kConn);
+    QCOMPARE(store.addUnit("  U1  "), NameResult::Done);
+    QCOMPARE(store.units(), QStringList{"U1"});
+    QCOMPARE(store.groups("U1"), QStringList{"U1第1组"});
+    QCOMPARE(Column(*session_, kConn, "select Book from " + k.lessonTable), QStringList{k.book});
+    QCOMPARE(Column(*session_, kConn, "select Book from " + k.unitTable), QStringList{k.book});
+    // The other library is untouched.
+    const LibraryKind other = words ? LibraryKind::Sentences() : LibraryKind::Words();
+    QVERIFY(Column(*session_, kConn, "select Unit from " + other.unitTable).isEmpty());
+}
+
+void TstUserLibraryStore::renameUnitRenamesGroupsAndEntries() {
+    QFETCH(bool, words);
+    const LibraryKind k = words ? LibraryKind::Words() : LibraryKind::Sentences();
+    UserLibraryStore store(*session_, k, test::kTestFieldKey, kConn);
+    QCOMPARE(store.addUnit("U1"), NameResult::Done);
+    QCOMPARE(store.addGroup("U1", "复习"), NameResult::Done);
+    QCOMPARE(store.addUnit("V"), NameResult::Done);
+    store.addEntry("U1", "U1第1组", {0, "one", "n.", "一"});
+    store.addEntry("U1", "U1复习", {0, "two", "n.", "二"});
+    store.addEntry("V", "V第1组", {0, "other", "", "别的"});
+    QCOMPARE(store.renameUnit("U1", " U2 "), NameResult::Done);
+    QCOMPARE(store.units(), QStringList({"U2", "V"}));
+    QCOMPARE(store.groups("U2"), QStringList({"U2第1组", "U2复习"}));
+    QVERIFY(store.groups("U1").isEmpty());
+    QCOMPARE(store.entries("U2第1组").value(0).text, QStringLiteral("one"));
+    QCOMPARE(store.entries("U2复习").value(0).meaning, QStringLiteral("二"));
+    QCOMPARE(Column(*session_, kConn, "select Unit from " + k.itemTable + " order by ID"),
+             QStringList({"U2", "U2", "V"}));
+    QCOMPARE(Column(*session_, kConn, "select Lesson from " + k.itemTable + " order by ID"),
+             QStringList({"U2第1组", "U2复习", "V第1组"}));
+    // Only the leading unit name is replaced, not every occurrence inside the group's own name.
+    QCOMPARE(store.addGroup("V", "V的V"), NameResult::Done);
+    QCOMPARE(store.renameUnit("V", "W"), NameResult::Done);
+    QCOMPARE(store.groups("W"), QStringList({"W第1组", "WV的V"}));
+}
+
+void TstUserLibraryStore::namesRefused_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("result");
+    QTest::newRow("empty unit") << "addUnit"
+                                << "   " << int(NameResult::Empty);
+    QTest::newRow("existing unit") << "addUnit"
+                                   << " A " << int(NameResult::Exists);
+    // "A" + "B第1组" is the first group of a unit "AB": the names would merge two groups.
+    QTest::newRow("unit whose first group exists") << "addUnit"
+                                                   << "AB" << int(NameResult::Exists);
+    QTest::newRow("unit renamed to itself") << "renameUnit"
+                                            << "A" << int(NameResult::Unchanged);
+    QTest::newRow("unit renamed to sibling") << "renameUnit"
+                                             << "C" << int(NameResult::Exists);
+    QTest::newRow("unit renamed empty") << "renameUnit"
+                                        << "" << int(NameResult::Empty);
+    QTest::newRow("empty group") << "addGroup"
+                                 << " " << int(NameResult::Empty);
+    QTest::newRow("sibling group") << "addGroup"
+                                   << "B第1组" << int(NameResult::Exists);
+    QTest::newRow("group renamed to sibling") << "renameGroup"
+                                              << "B第1组" << int(NameResult::Exists);
+    QTest::newRow("group renamed to itself") << "renameGroup"
+                                             << " 第1组 " << int(NameResult::Unchanged);
+    QTest::newRow("group renamed empty") << "renameGroup"
+                                         << "" << int(NameResult::Empty);
+}
+
+void TstUserLibraryStore::namesRefused() {
+    QFETCH(QString, action);
+    QFETCH(QString, name);
+    QFETCH(int, result);
+    QCOMPARE(store_->addUnit("A"), NameResult::Done);
+    QCOMPARE(store_->addGroup("A", "B第1组"), NameResult::Done);
+    QCOMPARE(store_->addUnit("C"), NameResult::Done);
+    NameResult got = NameResult::Done;
+    if (action == "addUnit")
+        got = store_->addUnit(name);
+    else if (action == "renameUnit")
+        got = store_->renameUnit("A", name);
+    else if (action == "addGroup")
+        got = store_->addGroup("A", name);
+    else
+        got = store_->renameGroup("A", "A第1组", name);
+    QCOMPARE(int(got), result);
+    QCOMPARE(store_->units(), QStringList({"A", "C"}));
+    QCOMPARE(store_->groups("A"), QStringList({"A第1组", "AB第1组"}));
+}
+
+void TstUserLibraryStore::clearGroupKeepsOnlyGroup() {
+    store_->addUnit("U");
+    store_->addEntry("U", "U第1组", {0, "a", "", "甲"});
+    QVERIFY(!store_->clearGroup("U", "U第1组"));
+    QCOMPARE(store_->groups("U"), QStringList{"U第1组"});
+    QCOMPARE(store_->entryCount("U第1组"), 0);
+    store_->addGroup("U", "二");
+    store_->addEntry("U", "U二", {0, "b", "", "乙"});
+    store_->addEntry("U", "U第1组", {0, "c", "", "丙"});
+    QVERIFY(store_->clearGroup("U", "U二"));
+    QCOMPARE(store_->groups("U"), QStringList{"U第1组"});
+    QCOMPARE(store_->entryCount("U第1组"), 1);
+    QCOMPARE(Column(*session_, kConn, "select count(*) from TB_Word"), QStringList{"1"});
+}
+
+void TstUserLibraryStore::removeUnitTakesEverything() {
+    store_->addUnit("U");
+    store_->addUnit("K");
+    store_->addEntry("U", "U第1组", {0, "a", "", "甲"});
+    store_->addEntry("K", "K第1组", {0, "k", "", "乙"});
+    store_->removeUnit("U");
+    QCOMPARE(store_->units(), QStringList{"K"});
+    QCOMPARE(Column(*session_, kConn, "select Lesson from TB_cLesson"), QStringList{"K第1组"});
+    QCOMPARE(Column(*session_, kConn, "select Unit from TB_Word"), QStringList{"K"});
+}
+
+void TstUserLibraryStore::hostileTextsStoredAsTyped() {
+    const QString unit = QStringLiteral("O'Brien\"s'; drop table TB_Word; --");
+    QCOMPARE(store_->addUnit(unit), NameResult::Done);
+    const QString group = unit + QStringLiteral("第1组");
+    store_->addEntry(unit, group, {0, "it's", "n'", "'; drop table TB_cUnit; --"});
+    QCOMPARE(store_->renameGroup(unit, group, "' or '1'='1"), NameResult::Done);
+    QCOMPARE(store_->units(), QStringList{unit});
+    const QList<LibraryEntry> got = store_->entries(unit + "' or '1'='1");
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got[0].text, QStringLiteral("it's"));
+    QCOMPARE(got[0].partOfSpeech, QStringLiteral("n'"));
+    QCOMPARE(got[0].meaning, QStringLiteral("'; drop table TB_cUnit; --"));
+    QVERIFY(store_->hasDuplicate(unit + "' or '1'='1", "it's"));
+}
+
+void TstUserLibraryStore::entriesEncipheredAndDuplicates() {
+    store_->addUnit("U");
+    store_->addGroup("U", "二");
+    const qint64 id = store_->addEntry("U", "U第1组", {0, "apple", "n.", "苹果"});
+    store_->addEntry("U", "U二", {0, "pear", "n.", "梨"});
+    // Stored enciphered under the field key, the part of speech plain.
+    QCOMPARE(Column(*session_, kConn, "select DanCi from TB_Word where ID=:p", QString::number(id)),
+             QStringList{data::EncipherForeign("apple", test::kTestFieldKey)});
+    QCOMPARE(Column(*session_, kConn, "select CiYi from TB_Word where ID=:p", QString::number(id)),
+             QStringList{data::EncipherChinese("苹果", test::kTestFieldKey)});
+    QCOMPARE(Column(*session_, kConn, "select CiXing from TB_Word where ID=:p", QString::number(id)),
+             QStringList{"n."});
+    QVERIFY(store_->hasDuplicate("U第1组", "apple"));
+    QVERIFY(!store_->hasDuplicate("U二", "apple"));  // the same word may stand in two groups
+    QVERIFY(!store_->hasDuplicate("U第1组", "Apple"));
+    store_->updateEntry({id, "apples", "n.pl", "苹果们"});
+    const QList<LibraryEntry> e = store_->entries("U第1组");
+    QCOMPARE(e.size(), 1);
+    QCOMPARE(e[0].text, QStringLiteral("apples"));
+    QCOMPARE(e[0].partOfSpeech, QStringLiteral("n.pl"));
+    QCOMPARE(e[0].meaning, QStringLiteral("苹果们"));
+    store_->removeEntry(id);
+    QCOMPARE(store_->entryCount("U第1组"), 0);
+    QCOMPARE(store_->entryCount("U二"), 1);
+}
+
+void TstUserLibraryStore::ensureFirstGroupOnEmptyLibrary() {
+    store_->ensureFirstGroup();
+    QCOMPARE(store_->units(), QStringList{"我的单词"});
+    QCOMPARE(store_->groups("我的单词"), QStringList{"我的单词第1组"});
+    store_->ensureFirstGroup();  // nothing more once there is one
+    QCOMPARE(store_->units().size(), 1);
+    UserLibraryStore sentences(*session_, LibraryKind::Sentences(), test::kTestFieldKey, kConn);
+    sentences.ensureFirstGroup();
+    QCOMPARE(sentences.groups("我的句子"), QStringList{"我的句子第1组"});
+}
+
+void TstUserLibraryStore::failedRenameLeavesLibrary() {
+    store_->addUnit("U");
+    store_->addEntry("U", "U第1组", {0, "a", "", "甲"});
+    // The unit table turned into a view reads as before but refuses the rename's last update: the
+    // earlier updates of groups and words roll back.
+    data::Query q(*session_);
+    q.setDatabaseName(kConn);
+    q.setSqlText(
+        "alter table TB_cUnit rename to TB_cUnitRows; create view TB_cUnit as select * from TB_cUnitRows");
+    q.execSql();
+    QVERIFY_THROWS_EXCEPTION(data::DbError, store_->renameUnit("U", "V"));
+    QCOMPARE(store_->units(), QStringList{"U"});
+    QCOMPARE(store_->groups("U"), QStringList{"U第1组"});
+    QCOMPARE(store_->entryCount("U第1组"), 1);
+}
+
+QTEST_GUILESS_MAIN(TstUserLibraryStore)
+#include "tst_user_library_store.moc"
