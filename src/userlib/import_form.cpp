@@ -1,0 +1,281 @@
+#include "import_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "data/database_registry.h"
+#include "data/db_error.h"
+#include "library_importer.h"
+#include "platform/dialogs.h"
+#include "platform/fonts.h"
+#include "sheet_model.h"
+#include "user_library_store.h"
+
+namespace qv {
+
+using userlib::WorkbookError;
+
+namespace {
+const QString kCaption = QStringLiteral("提示");
+}
+
+ImportForm::ImportForm(AppServices& services, const userlib::LibraryKind& kind, bool wholeUnit,
+                       QWidget* parent)
+    : QDialog(parent), s_(services), kind_(kind), wholeUnit_(wholeUnit) {
+    const QString className = QString::fromLatin1(metaObject()->className());
+    setObjectName(className.startsWith(QLatin1String("qv::T")) ? className.mid(5) : className);
+    setWindowTitle(
+        kind.words ? (wholeUnit ? QStringLiteral("单词批量导入(单元)") : QStringLiteral("单词批量导入(组)"))
+                   : (wholeUnit ? QStringLiteral("句子批量导入(单元)") : QStringLiteral("句子批量导入(组)")));
+    resize(kind.words ? 760 : 720, 560);
+    auto* root = new QVBoxLayout(this);
+    auto* top = new QGridLayout;
+    root->addLayout(top);
+
+    file_ = new QLineEdit(this);
+    file_->setObjectName(QStringLiteral("sEdit1"));
+    choose_ = new QPushButton(QStringLiteral("选择..."), this);
+    choose_->setObjectName(QStringLiteral("sBitBtn1"));
+    top->addWidget(new QLabel(kind.words ? QStringLiteral("词库文件:") : QStringLiteral("句库文件:"), this),
+                   0, 0);
+    top->addWidget(file_, 0, 1, 1, 3);
+    top->addWidget(choose_, 0, 4);
+
+    sheets_ = new QComboBox(this);
+    sheets_->setObjectName(QStringLiteral("sComboBox1"));
+    top->addWidget(new QLabel(QStringLiteral("工作表:"), this), 1, 0);
+    top->addWidget(sheets_, 1, 1);
+    if (wholeUnit) {
+        unitLabel_ = new QLabel(this);
+        unitLabel_->setObjectName(QStringLiteral("sLabel4"));
+        top->addWidget(unitLabel_, 1, 2);
+        groupSize_ = new QSpinBox(this);
+        groupSize_->setObjectName(QStringLiteral("sDecimalSpinEdit1"));
+        groupSize_->setRange(15, 100000);
+        groupSize_->setSingleStep(1);
+        groupSize_->setValue(15);
+        top->addWidget(
+            new QLabel(kind.words ? QStringLiteral("每组词数:") : QStringLiteral("每组数量:"), this), 1, 3);
+        top->addWidget(groupSize_, 1, 4);
+    }
+    dropFirst_ = new QCheckBox(QStringLiteral("去掉首行"), this);
+    dropFirst_->setObjectName(QStringLiteral("sCheckBox1"));
+    top->addWidget(dropFirst_, 2, 0, 1, 2);
+
+    auto* columns = new QHBoxLayout;
+    root->addLayout(columns);
+    auto addColumn = [&](const QString& label, const char* name) {
+        columns->addWidget(new QLabel(label, this));
+        QComboBox* box = columnList(name);
+        columns->addWidget(box, 1);
+        return box;
+    };
+    textColumn_ = addColumn(kind.words ? QStringLiteral("单词:") : QStringLiteral("句子:"), "sComboBox2");
+    if (kind.words) {
+        partColumn_ = addColumn(QStringLiteral("词性:"), "sComboBox3");
+        meaningColumn_ = addColumn(QStringLiteral("词意:"), "sComboBox4");
+    } else {
+        meaningColumn_ = addColumn(QStringLiteral("句意:"), "sComboBox3");
+    }
+    root->addWidget(new QLabel(QStringLiteral("说明:点击下拉框，选择与下面列表中相对应的列名"), this));
+
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("sDBGrid1"));
+    model_ = new userlib::SheetModel(this);
+    grid_->setModel(model_);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->horizontalHeader()->setDefaultSectionSize(kind.words ? 206 : 310);
+    grid_->setFont(designFont(QStringLiteral("QvTahoma"), 13));
+    grid_->horizontalHeader()->setFont(designFont(QStringLiteral("宋体"), 13));
+    root->addWidget(grid_, 1);
+    footer_ = new QLabel(this);
+    footer_->setObjectName(QStringLiteral("sDBGrid1Footer"));
+    footer_->setFont(designFont(QStringLiteral("宋体"), 13));
+    footer_->setFixedWidth(kind.words ? 206 : 310);
+    footer_->setAlignment(Qt::AlignCenter);
+    root->addWidget(footer_);
+
+    progressPanel_ = new QWidget(this);
+    progressPanel_->setObjectName(QStringLiteral("sPanel6"));
+    auto* pl = new QHBoxLayout(progressPanel_);
+    pl->addWidget(
+        new QLabel(kind.words ? QStringLiteral("单词数据导入中...") : QStringLiteral("句子数据导入中..."),
+                   progressPanel_));
+    progress_ = new QProgressBar(progressPanel_);
+    progress_->setObjectName(QStringLiteral("sProgressBar1"));
+    pl->addWidget(progress_, 1);
+    root->addWidget(progressPanel_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    import_ = new QPushButton(QStringLiteral("导 入"), this);
+    import_->setObjectName(QStringLiteral("sBitBtn2"));
+    cancel_ = new QPushButton(QStringLiteral("取 消"), this);
+    cancel_->setObjectName(QStringLiteral("sBitBtn3"));
+    buttons->addWidget(import_);
+    buttons->addWidget(cancel_);
+    root->addLayout(buttons);
+
+    connect(choose_, &QPushButton::clicked, this, &ImportForm::chooseFile);
+    connect(import_, &QPushButton::clicked, this, &ImportForm::importRows);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(sheets_, &QComboBox::activated, this, &ImportForm::loadSheet);
+    prepare(QString(), QString());
+}
+
+ImportForm::~ImportForm() = default;
+
+QComboBox* ImportForm::columnList(const char* name) {
+    auto* box = new QComboBox(this);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+void ImportForm::clearPreview() {
+    model_->setSheet(nullptr);
+    sheet_ = userlib::SheetData();
+    for (QComboBox* box : {textColumn_, partColumn_, meaningColumn_})
+        if (box) {
+            box->clear();
+            box->addItem(QString());
+        }
+    footer_->clear();
+}
+
+void ImportForm::prepare(const QString& unit, const QString& group) {
+    unit_ = unit;
+    group_ = group;
+    if (unitLabel_) unitLabel_->setText(QStringLiteral("单元名称:") + unit);
+    file_->clear();
+    sheets_->clear();
+    book_.reset();
+    clearPreview();
+    progressPanel_->hide();
+    progress_->setValue(0);
+    dropFirst_->setChecked(false);
+    if (groupSize_) groupSize_->setValue(15);
+}
+
+bool ImportForm::showCentred(const QRect& area) {
+    adjustSize();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    return exec() == QDialog::Accepted;
+}
+
+void ImportForm::chooseFile() {
+    const QString path =
+        s_.dialogs.openFile(QStringLiteral("打开"), QString(), userlib::WorkbookFileFilter(), this);
+    if (path.isEmpty()) return;
+    file_->setText(path);
+    sheets_->clear();
+    clearPreview();
+    WorkbookError error = WorkbookError::None;
+    book_ = userlib::OpenWorkbook(path, error);
+    if (!book_) {
+        s_.dialogs.messageBox(userlib::WorkbookErrorText(error), kCaption, MsgIcon::Warning, MsgButton::Ok,
+                              this);
+        return;
+    }
+    sheets_->addItems(book_->sheetNames());
+    loadSheet(0);
+}
+
+void ImportForm::loadSheet(int index) {
+    clearPreview();
+    if (!book_ || index < 0 || index >= sheets_->count()) return;
+    sheets_->setCurrentIndex(index);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = book_->readSheet(index, sheet_);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        s_.dialogs.messageBox(userlib::WorkbookErrorText(book_->error()), kCaption, MsgIcon::Warning,
+                              MsgButton::Ok, this);
+        return;
+    }
+    if (sheet_.columnCount == 0) return;
+    for (int c = 0; c < sheet_.columnCount; ++c)
+        for (QComboBox* box : {textColumn_, partColumn_, meaningColumn_})
+            if (box) box->addItem(userlib::SheetModel::ColumnName(c));
+    model_->setSheet(&sheet_);
+    footer_->setText(QStringLiteral("记录数:") + QString::number(std::max(0, sheet_.rowCount - 1)));
+    if (sheet_.rowCount > 0) grid_->setCurrentIndex(model_->index(0, 0));
+}
+
+void ImportForm::hint(QWidget* at, const QString& text) {
+    at->setFocus();
+    const QPoint anchor = at->mapToGlobal(QPoint(at->width() / 3, 0));
+    s_.dialogs.showBalloon(QStringLiteral("提示："), text, QRect(anchor, QSize(1, at->height())), 5000, this);
+}
+
+void ImportForm::importRows() {
+    const QString noun = kind_.itemNoun;
+    if (file_->text().trimmed().isEmpty()) {
+        file_->setFocus();
+        const QPoint anchor = choose_->mapToGlobal(QPoint(choose_->width() / 3, 0));
+        s_.dialogs.showBalloon(
+            QStringLiteral("提示："),
+            kind_.words ? QStringLiteral("请选择Execl词库文件!") : QStringLiteral("请选择Execl句子文件!"),
+            QRect(anchor, QSize(1, choose_->height())), 5000, this);
+        return;
+    }
+    if (sheet_.rowCount == 0 || sheet_.columnCount == 0) {
+        s_.dialogs.messageBox(QStringLiteral("没有可用的") + noun + QStringLiteral("进行导入！"), kCaption,
+                              MsgIcon::Information, MsgButton::Ok, this);
+        return;
+    }
+    if (textColumn_->currentIndex() <= 0) {
+        hint(textColumn_, QStringLiteral("请选择要导入") + noun + QStringLiteral("的字段!"));
+        return;
+    }
+    if (meaningColumn_->currentIndex() <= 0) {
+        hint(meaningColumn_, kind_.words ? QStringLiteral("请选择要导入词意的字段!")
+                                         : QStringLiteral("请选择要导入句意的字段!"));
+        return;
+    }
+    const userlib::ImportColumns columns{textColumn_->currentIndex() - 1,
+                                         partColumn_ ? partColumn_->currentIndex() - 1 : -1,
+                                         meaningColumn_->currentIndex() - 1};
+    const userlib::ImportTarget target{unit_, group_, wholeUnit_ ? groupSize_->value() : 0};
+
+    progressPanel_->show();
+    progress_->setRange(0, sheet_.rowCount);
+    progress_->setValue(0);
+    // The buttons stay still while the window keeps painting between rows.
+    for (QWidget* w : {static_cast<QWidget*>(import_), static_cast<QWidget*>(cancel_),
+                       static_cast<QWidget*>(choose_), static_cast<QWidget*>(sheets_)})
+        w->setEnabled(false);
+    userlib::UserLibraryStore store(s_.session, kind_, kind_.fieldKey(s_.keys),
+                                    QString::fromLatin1(data::kUserData));
+    userlib::LibraryImporter importer(store);
+    bool completed = true;
+    try {
+        importer.run(sheet_, dropFirst_->isChecked(), columns, target, [this](int row) {
+            progress_->setValue(row);
+            if (row % 64 == 0) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } catch (const data::DbError& e) {
+        completed = false;
+        s_.dialogs.showError(e.message(), this);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(import_), static_cast<QWidget*>(cancel_),
+                       static_cast<QWidget*>(choose_), static_cast<QWidget*>(sheets_)})
+        w->setEnabled(true);
+    if (completed)
+        s_.dialogs.messageBox(noun + QStringLiteral("批量已导入完成!"), kCaption, MsgIcon::Information,
+                              MsgButton::Ok, this);
+    progressPanel_->hide();
+    // Rows of the batches written before a failure are in the library too: the frame reloads.
+    accept();
+}
+
+}  // namespace qv

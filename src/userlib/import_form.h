@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "app/app_services.h"
+#include "library_kind.h"
+#include "workbook.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+
+namespace qv {
+
+namespace userlib {
+class SheetModel;
+}
+
+// The import dialog: a workbook and sheet, the preview, the column choices and the import into a
+// unit (split into groups of the group size) or into one group. A completed import accepts the
+// dialog, so the library frame reloads its groups.
+class ImportForm : public QDialog {
+    Q_OBJECT
+public:
+    ImportForm(AppServices& services, const userlib::LibraryKind& kind, bool wholeUnit,
+               QWidget* parent = nullptr);
+    ~ImportForm() override;
+
+    // Resets the dialog for a target: the unit (and, for a group import, the group's full name).
+    void prepare(const QString& unit, const QString& group);
+    // Shows the dialog modally, centred over area; true when an import completed.
+    bool showCentred(const QRect& area);
+
+    // Loads sheet index of the chosen workbook into the preview.
+    void loadSheet(int index);
+    const userlib::SheetData& sheet() const { return sheet_; }
+
+public slots:
+    void chooseFile();
+    void importRows();
+
+private:
+    QComboBox* columnList(const char* name);
+    void hint(QWidget* at, const QString& text);
+    void clearPreview();
+
+    AppServices& s_;
+    userlib::LibraryKind kind_;
+    bool wholeUnit_;
+    QString unit_, group_;
+    std::unique_ptr<userlib::Workbook> book_;
+    userlib::SheetData sheet_;
+    userlib::SheetModel* model_ = nullptr;
+
+    QLineEdit* file_ = nullptr;
+    QPushButton* choose_ = nullptr;
+    QComboBox* sheets_ = nullptr;
+    QLabel* unitLabel_ = nullptr;
+    QSpinBox* groupSize_ = nullptr;
+    QCheckBox* dropFirst_ = nullptr;
+    QComboBox* textColumn_ = nullptr;
+    QComboBox* partColumn_ = nullptr;
+    QComboBox* meaningColumn_ = nullptr;
+    QTableView* grid_ = nullptr;
+    QLabel* footer_ = nullptr;
+    QWidget* progressPanel_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* import_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+};
+
+// The four dialogs by what they import where.
+class TWordImportForm1 : public ImportForm {
+    Q_OBJECT
+public:
+    TWordImportForm1(AppServices& s, QWidget* parent = nullptr)
+        : ImportForm(s, userlib::LibraryKind::Words(), true, parent) {}
+};
+class TWordImportForm2 : public ImportForm {
+    Q_OBJECT
+public:
+    TWordImportForm2(AppServices& s, QWidget* parent = nullptr)
+        : ImportForm(s, userlib::LibraryKind::Words(), false, parent) {}
+};
+class TSentenceImportForm1 : public ImportForm {
+    Q_OBJECT
+public:
+    TSentenceImportForm1(AppServices& s, QWidget* parent = nullptr)
+        : ImportForm(s, userlib::LibraryKind::Sentences(), true, parent) {}
+};
+class TSentenceImportForm2 : public ImportForm {
+    Q_OBJECT
+public:
+    TSentenceImportForm2(AppServices& s, QWidget* parent = nullptr)
+        : ImportForm(s, userlib::LibraryKind::Sentences(), false, parent) {}
+};
+
+}  // namespace qv

@@ -1,0 +1,308 @@
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+#include "userlib/user_sentence_frame.h"
+#include "userlib/user_word_frame.h"
+#include "userlib_fixture.h"
+
+using namespace qv;
+using namespace qv::userlib;
+using qv::test::ScriptedDialogs;
+using qv::test::UserLibFixture;
+using Fx = UserLibFixture;
+
+namespace {
+
+// Runs the loading chain as its timers would: each step must have armed the next.
+void RunChain(UserLibraryFrame& f) {
+    for (const char* name : {"Timer1", "Timer2", "Timer3"}) {
+        QTimer* t = Fx::child<QTimer>(&f, name);
+        if (!t->isActive()) return;
+        QCOMPARE(t->interval(), 1);
+        QVERIFY(t->isSingleShot());
+        if (QByteArray(name) == "Timer1")
+            f.Timer1Timer();
+        else if (QByteArray(name) == "Timer2")
+            f.Timer2Timer();
+        else
+            f.Timer3Timer();
+    }
+}
+
+QStringList Items(QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+QStringList GridColumn(UserLibraryFrame& f, int column) {
+    auto* grid = Fx::child<QTableView>(&f, "DBGridEh1");
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << grid->model()->index(r, column).data().toString();
+    return out;
+}
+
+QStringList MessageTexts(const ScriptedDialogs& d) {
+    QStringList out;
+    for (const auto& c : d.calls())
+        if (c.kind == ScriptedDialogs::Kind::Message) out << c.text;
+    return out;
+}
+
+}  // namespace
+
+class TstUserLibraryFrame : public QObject {
+    Q_OBJECT
+private slots:
+    void loadingChainShowsLibrary();
+    void emptyLibraryFilesFirstWord();
+    void unitNamesAskAgain();
+    void unitRenameAndDelete();
+    void groupDeleteKeepsOnlyGroup();
+    void wordEntryRules();
+    void enterMovesFocus();
+    void sentenceFrame();
+};
+
+void TstUserLibraryFrame::loadingChainShowsLibrary() {
+    Fx fx;
+    auto store = fx.store();
+    store.addUnit("U");
+    store.addGroup("U", "二");
+    store.addEntry("U", "U第1组", {0, "apple", "n.", "苹果"});
+    store.addEntry("U", "U第1组", {0, "run", "v.", "跑"});
+    TUserWordFrame f(fx.services);
+    f.StartModule();
+    RunChain(f);
+    QCOMPARE(Items(Fx::child<QListWidget>(&f, "sListBox1")), QStringList{"U"});
+    QCOMPARE(Items(Fx::child<QListWidget>(&f, "sListBox2")), QStringList({"U第1组", "U二"}));
+    QCOMPARE(GridColumn(f, 0), QStringList({"apple", "run"}));
+    QCOMPARE(GridColumn(f, 2), QStringList({"苹果", "跑"}));
+    QCOMPARE(Fx::child<QLineEdit>(&f, "sEdit1")->text(), QStringLiteral("apple"));
+    QVERIFY(Fx::child<QLineEdit>(&f, "sEdit1")->isReadOnly());
+    QVERIFY(!Fx::child<QAbstractButton>(&f, "sSpeedButton3")->isEnabled());  // the only unit stays
+    QVERIFY(!Fx::child<QAbstractButton>(&f, "sBitBtn4")->isEnabled());
+    // Choosing the other group shows its (no) words and empties the fields.
+    Fx::child<QListWidget>(&f, "sListBox2")->setCurrentRow(1);
+    QVERIFY(GridColumn(f, 0).isEmpty());
+    QCOMPARE(Fx::child<QLineEdit>(&f, "sEdit1")->text(), QString());
+    // The grid's current row fills the fields.
+    Fx::child<QListWidget>(&f, "sListBox2")->setCurrentRow(0);
+    auto* grid = Fx::child<QTableView>(&f, "DBGridEh1");
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    QCOMPARE(Fx::child<QLineEdit>(&f, "sEdit2")->text(), QStringLiteral("v."));
+    QCOMPARE(Fx::child<QPlainTextEdit>(&f, "sMemo1")->toPlainText(), QStringLiteral("跑"));
+}
+
+void TstUserLibraryFrame::emptyLibraryFilesFirstWord() {
+    Fx fx;
+    TUserWordFrame f(fx.services);
+    f.StartModule();
+    RunChain(f);
+    QCOMPARE(Fx::child<QListWidget>(&f, "sListBox1")->count(), 0);
+    Fx::click(&f, "sBitBtn1");
+    QCOMPARE(f.editMode(), UserLibraryFrame::EditMode::Adding);
+    QCOMPARE(f.selectedGroup(), QStringLiteral("我的单词第1组"));
+    Fx::child<QLineEdit>(&f, "sEdit1")->setText("  hello ");
+    Fx::child<QPlainTextEdit>(&f, "sMemo1")->setPlainText(" 你好 ");
+    Fx::click(&f, "sBitBtn4");
+    QCOMPARE(f.editMode(), UserLibraryFrame::EditMode::None);
+    QCOMPARE(GridColumn(f, 0), QStringList{"hello"});
+    const QList<LibraryEntry> e = fx.store().entries("我的单词第1组");
+    QCOMPARE(e.size(), 1);
+    QCOMPARE(e[0].meaning, QStringLiteral("你好"));
+}
+
+void TstUserLibraryFrame::unitNamesAskAgain() {
+    Fx fx;
+    fx.store().addUnit("U");
+    TUserWordFrame f(fx.services);
+    f.StartModule();
+    RunChain(f);
+    fx.dialogs.answerInput(QString("U"));      // taken: told, and asked again
+    fx.dialogs.answerInput(QString("  V  "));  // stored trimmed
+    Fx::click(&f, "sSpeedButton1");
+    QCOMPARE(MessageTexts(fx.dialogs), QStringList{"『 U 』已经存在，请重新输入！"});
+    QCOMPARE(Items(Fx::child<QListWidget>(&f, "sListBox1")), QStringList({"U", "V"}));
+    QCOMPARE(f.selectedUnit(), QStringLiteral("V"));
+    QVERIFY(Fx::child<QAbstractButton>(&f, "sSpeedButton3")->isEnabled());
+    RunChain(f);
+    f.Timer2Timer();
+    QCOMPARE(Items(Fx::child<QListWidget>(&f, "sListBox2")), QStringList{"V第1组"});
+    fx.dialogs.clear();
+    fx.dialogs.answerInput(QString("   "));
+    Fx::click(&f, "sSpeedButton1");
+    QCOMPARE(MessageTexts(fx.dialogs), QStringList{"单元名称不能为空！"});
+    fx.dialogs.clear();
+    fx.dialogs.answerInput(std::nullopt);
+    Fx::click(&f, "sSpeedButton4");  // a cancelled group name changes nothing
+    QCOMPARE(fx.store().groups("V"), QStringList{"V第1组"});
+    fx.dialogs.answerInput(QString("第1组"));
+    fx.dialogs.answerInput(QString("复习"));
+    Fx::click(&f, "sSpeedButton4");
+    QCOMPARE(MessageTexts(fx.dialogs), QStringList{"『 第1组 』已经存在，请重新输入！"});
+    QCOMPARE(Items(Fx::child<QListWidget>(&f, "sListBox2")), QStringList({"V第1组", "V复习"}));
+    QCOMPARE(f.selectedGroup(), QStringLiteral("V复习"));
+    QCOMPARE(fx.dialogs.pendingAnswers(), 0);
+}
+
+void TstUserLibraryFrame::unitRenameAndDelete() {
+    Fx fx;
+    auto store = fx.store();
+    store.addUnit("U1");
+    store.addUnit("K");
+    store.addEntry("U1", "U1第1组", {0, "a", "", "甲"});
+    TUserWordFrame f(fx.services);
+    f.StartModule();
+    RunChain(f);
+    fx.dialogs.answerInput(QString("U2"));
+    Fx::click(&f, "sSpeedButton2");
+    QCOMPARE(Items(Fx::child<QListWidget>(&f, "sListBox1")), QStringList({"U2", "K"}));
+    f.Timer2Timer();
+    QCOMPARE(Items(Fx::child<QListWidget>(&f, "sListBox2")), QStringList{"U2第1组"});
+    f.Timer3Timer();
+    QCOMPARE(GridColumn(f, 0), QStringList{"a"});
+    // Deleting asks first; No keeps everything.
+    fx.dialogs.answerMessage(MsgButton::No);
+    Fx::click(&f, "sSpeedButton3");
+    QCOMPARE(fx.store().units(), QStringList({"U2", "K"}));
+    fx.dialogs.answerMessage(MsgButton::Yes);
+    Fx::click(&f, "sSpeedButton3");
+    QCOMPARE(MessageTexts(fx.dialogs).last(), QStringLiteral("确认要删除『 U2 』的所有数据吗？"));
+    QCOMPARE(Items(Fx::child<QListWidget>(&f, "sListBox1")), QStringList{"K"});
+    QVERIFY(!Fx::child<QAbstractButton>(&f, "sSpeedButton3")->isEnabled());
+    f.Timer2Timer();
+    QCOMPARE(Items(Fx::child<QListWidget>(&f, "sListBox2")), QStringList{"K第1组"});
+    QCOMPARE(fx.store().entryCount("U2第1组"), 0);
+}
+
+void TstUserLibraryFrame::groupDeleteKeepsOnlyGroup() {
+    Fx fx;
+    auto store = fx.store();
+    store.addUnit("U");
+    store.addEntry("U", "U第1组", {0, "a", "", "甲"});
+    TUserWordFrame f(fx.services);
+    f.StartModule();
+    RunChain(f);
+    fx.dialogs.answerMessage(MsgButton::Yes);
+    Fx::click(&f, "sSpeedButton6");
+    QCOMPARE(Items(Fx::child<QListWidget>(&f, "sListBox2")), QStringList{"U第1组"});
+    QVERIFY(GridColumn(f, 0).isEmpty());
+    QCOMPARE(fx.store().groups("U"), QStringList{"U第1组"});
+}
+
+void TstUserLibraryFrame::wordEntryRules() {
+    Fx fx;
+    auto store = fx.store();
+    store.addUnit("U");
+    store.addEntry("U", "U第1组", {0, "apple", "n.", "苹果"});
+    store.addEntry("U", "U第1组", {0, "pear", "n.", "梨"});
+    TUserWordFrame f(fx.services);
+    f.StartModule();
+    RunChain(f);
+    auto* word = Fx::child<QLineEdit>(&f, "sEdit1");
+    auto* meaning = Fx::child<QPlainTextEdit>(&f, "sMemo1");
+    // Empty fields keep the mode and take the focus.
+    Fx::click(&f, "sBitBtn1");
+    QVERIFY(!Fx::child<QTableView>(&f, "DBGridEh1")->isEnabled());
+    QVERIFY(!Fx::child<QWidget>(&f, "UnitPanel")->isEnabled());
+    Fx::click(&f, "sBitBtn4");
+    QCOMPARE(f.focusWidget(), word);
+    word->setText("apple");
+    Fx::click(&f, "sBitBtn4");
+    QCOMPARE(f.focusWidget(), meaning);
+    QCOMPARE(f.editMode(), UserLibraryFrame::EditMode::Adding);
+    // A word already in the group: asked, No keeps adding, Yes stores it again.
+    meaning->setPlainText("苹果2");
+    fx.dialogs.answerMessage(MsgButton::No);
+    Fx::click(&f, "sBitBtn4");
+    QCOMPARE(MessageTexts(fx.dialogs).last(),
+             QStringLiteral("单词『apple』已经存在，是否还要增加到单词库中？"));
+    QCOMPARE(f.editMode(), UserLibraryFrame::EditMode::Adding);
+    fx.dialogs.answerMessage(MsgButton::Yes);
+    Fx::click(&f, "sBitBtn4");
+    QCOMPARE(GridColumn(f, 0), QStringList({"apple", "pear", "apple"}));
+    QCOMPARE(f.focusWidget(), Fx::child<QWidget>(&f, "sBitBtn1"));
+    // Editing the meaning alone asks nothing.
+    auto* grid = Fx::child<QTableView>(&f, "DBGridEh1");
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    fx.dialogs.clear();
+    Fx::click(&f, "sBitBtn2");
+    QCOMPARE(word->text(), QStringLiteral("pear"));
+    meaning->setPlainText("梨子");
+    Fx::click(&f, "sBitBtn4");
+    QVERIFY(MessageTexts(fx.dialogs).isEmpty());
+    QCOMPARE(GridColumn(f, 2), QStringList({"苹果", "梨子", "苹果2"}));
+    // Changing the word to one in the group asks.
+    Fx::click(&f, "sBitBtn2");
+    word->setText("apple");
+    fx.dialogs.answerMessage(MsgButton::No);
+    Fx::click(&f, "sBitBtn4");
+    QCOMPARE(MessageTexts(fx.dialogs).last(),
+             QStringLiteral("单词『apple』已经存在，是否将修改后的单词保存？"));
+    QCOMPARE(f.editMode(), UserLibraryFrame::EditMode::Editing);
+    // Cancelling writes nothing.
+    Fx::click(&f, "sBitBtn5");
+    QCOMPARE(f.editMode(), UserLibraryFrame::EditMode::None);
+    QCOMPARE(GridColumn(f, 0), QStringList({"apple", "pear", "apple"}));
+    // Deleting asks first.
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    fx.dialogs.answerMessage(MsgButton::Yes);
+    Fx::click(&f, "sBitBtn3");
+    QCOMPARE(MessageTexts(fx.dialogs).last(), QStringLiteral("确认要删除当前这条记录吗？"));
+    QCOMPARE(GridColumn(f, 0), QStringList({"pear", "apple"}));
+}
+
+void TstUserLibraryFrame::enterMovesFocus() {
+    Fx fx;
+    fx.store().addUnit("U");
+    TUserWordFrame f(fx.services);
+    f.StartModule();
+    RunChain(f);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.activateWindow();
+    Fx::click(&f, "sBitBtn1");
+    auto* meaning = Fx::child<QPlainTextEdit>(&f, "sMemo1");
+    QTest::keyClick(Fx::child<QLineEdit>(&f, "sEdit1"), Qt::Key_Return);
+    QCOMPARE(f.focusWidget(), Fx::child<QWidget>(&f, "sEdit2"));
+    QTest::keyClick(Fx::child<QLineEdit>(&f, "sEdit2"), Qt::Key_Return);
+    QCOMPARE(f.focusWidget(), meaning);
+    meaning->insertPlainText("意思");
+    QTest::keyClick(meaning, Qt::Key_Return);
+    QCOMPARE(f.focusWidget(), Fx::child<QWidget>(&f, "sBitBtn4"));
+    QCOMPARE(meaning->toPlainText(), QStringLiteral("意思"));
+}
+
+void TstUserLibraryFrame::sentenceFrame() {
+    Fx fx;
+    auto store = fx.store(false);
+    store.addUnit("S");
+    TUserSentenceFrame f(fx.services);
+    f.StartModule();
+    RunChain(f);
+    QCOMPARE(f.selectedGroup(), QStringLiteral("S第1组"));
+    Fx::click(&f, "sBitBtn1");
+    Fx::child<QPlainTextEdit>(&f, "sMemo1")->setPlainText("  How are you?  ");
+    Fx::child<QPlainTextEdit>(&f, "sMemo2")->setPlainText("你好吗？");
+    Fx::click(&f, "sBitBtn4");
+    Fx::click(&f, "sBitBtn1");
+    Fx::child<QPlainTextEdit>(&f, "sMemo1")->setPlainText("How are you?");
+    Fx::child<QPlainTextEdit>(&f, "sMemo2")->setPlainText("你好？");
+    fx.dialogs.answerMessage(MsgButton::No);
+    Fx::click(&f, "sBitBtn4");
+    QCOMPARE(MessageTexts(fx.dialogs).last(),
+             QStringLiteral("句子『How are you?』已经存在，是否还要增加到句子库中？"));
+    Fx::click(&f, "sBitBtn5");
+    QCOMPARE(GridColumn(f, 0), QStringList{"How are you?"});
+    QCOMPARE(GridColumn(f, 1), QStringList{"你好吗？"});
+    QCOMPARE(fx.store(true).units(), QStringList());  // the word library is untouched
+}
+
+QTEST_MAIN(TstUserLibraryFrame)
+#include "tst_user_library_frame.moc"
