@@ -1,0 +1,301 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableView>
+#include <QtTest>
+
+#include "userlib/import_form.h"
+#include "userlib_fixture.h"
+#include "xlsx_writer.h"
+
+using namespace qv;
+using namespace qv::userlib;
+using qv::test::ScriptedDialogs;
+using qv::test::UserLibFixture;
+using qv::test::XlsxSheet;
+using Fx = UserLibFixture;
+
+namespace {
+
+QString Fixture(const char* name) {
+    return qEnvironmentVariable("QUORVEL_TEST_SOURCE_DIR") + QStringLiteral("/tests/userlib/fixtures/") +
+           QLatin1String(name);
+}
+
+QList<QStringList> WordRows(int count) {
+    QList<QStringList> rows{{"单词", "词性", "词意"}};
+    for (int i = 1; i <= count; ++i)
+        rows << QStringList{QStringLiteral("word%1").arg(i), "n.", QStringLiteral("意思%1").arg(i)};
+    return rows;
+}
+
+QStringList ComboItems(QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    return out;
+}
+
+QList<ScriptedDialogs::Call> Calls(const ScriptedDialogs& d, ScriptedDialogs::Kind kind) {
+    QList<ScriptedDialogs::Call> out;
+    for (const auto& c : d.calls())
+        if (c.kind == kind) out << c;
+    return out;
+}
+
+void Choose(ImportForm& form, ScriptedDialogs& dialogs, const QString& path) {
+    dialogs.answerOpenFile(path);
+    Fx::click(&form, "sBitBtn1");
+}
+
+}  // namespace
+
+class TstImportForm : public QObject {
+    Q_OBJECT
+private slots:
+    void unitImportOfThirtyOneRows_data();
+    void unitImportOfThirtyOneRows();
+    void checksInOrder();
+    void sheetChangeResetsChoices();
+    void groupImportCellsAsRead();
+    void sentenceGroupImport();
+    void badFilesTold_data();
+    void badFilesTold();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TstImportForm::unitImportOfThirtyOneRows_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xlsx") << "";
+    QTest::newRow("xls") << "words31.xls";
+}
+
+void TstImportForm::unitImportOfThirtyOneRows() {
+    QFETCH(QString, file);
+    Fx fx;
+    auto store = fx.store();
+    store.addUnit("U");
+    QString path = file.isEmpty() ? dir_.filePath("words31.xlsx") : Fixture(qPrintable(file));
+    if (file.isEmpty())
+        test::WriteXlsx(path, {XlsxSheet{"Sheet1", test::InlineRows(WordRows(31))}, XlsxSheet{"Other", ""}});
+    TWordImportForm1 form(fx.services);
+    form.prepare("U", QString());
+    QCOMPARE(form.windowTitle(), QStringLiteral("单词批量导入(单元)"));
+    QCOMPARE(Fx::child<QLabel>(&form, "sLabel4")->text(), QStringLiteral("单元名称:U"));
+    QCOMPARE(Fx::child<QSpinBox>(&form, "sDecimalSpinEdit1")->value(), 15);
+    QCOMPARE(Fx::child<QSpinBox>(&form, "sDecimalSpinEdit1")->minimum(), 15);
+    Choose(form, fx.dialogs, path);
+    QCOMPARE(Fx::child<QLineEdit>(&form, "sEdit1")->text(), path);
+    QCOMPARE(Fx::child<QLabel>(&form, "sDBGrid1Footer")->text(), QStringLiteral("记录数:31"));
+    auto* grid = Fx::child<QTableView>(&form, "sDBGrid1");
+    QCOMPARE(grid->model()->rowCount(), 32);
+    QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("A3"));
+    QCOMPARE(grid->model()->index(31, 2).data().toString(), QStringLiteral("意思31"));
+    auto* text = Fx::child<QComboBox>(&form, "sComboBox2");
+    QCOMPARE(ComboItems(text), QStringList({"", "A1", "A2", "A3"}));
+    QCOMPARE(text->currentIndex(), 0);
+    text->setCurrentIndex(1);
+    Fx::child<QComboBox>(&form, "sComboBox3")->setCurrentIndex(2);
+    Fx::child<QComboBox>(&form, "sComboBox4")->setCurrentIndex(3);
+    Fx::child<QCheckBox>(&form, "sCheckBox1")->setChecked(true);
+    Fx::click(&form, "sBitBtn2");
+    QCOMPARE(Calls(fx.dialogs, ScriptedDialogs::Kind::Message).last().text,
+             QStringLiteral("单词批量已导入完成!"));
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QVERIFY(!Fx::child<QWidget>(&form, "sPanel6")->isVisibleTo(&form));
+    QCOMPARE(store.groups("U"), QStringList({"U第1组", "U第2组", "U第3组"}));
+    QCOMPARE(store.entryCount("U第1组"), 15);
+    QCOMPARE(store.entryCount("U第2组"), 15);
+    QCOMPARE(store.entryCount("U第3组"), 1);
+    QCOMPARE(store.entries("U第1组").first().partOfSpeech, QStringLiteral("n."));
+
+    // Shown again, the dialog starts afresh; the same sheet appends to the same groups.
+    form.prepare("U", QString());
+    QCOMPARE(Fx::child<QLineEdit>(&form, "sEdit1")->text(), QString());
+    QCOMPARE(ComboItems(text), QStringList{""});
+    QVERIFY(!Fx::child<QCheckBox>(&form, "sCheckBox1")->isChecked());
+    Choose(form, fx.dialogs, path);
+    text->setCurrentIndex(1);
+    Fx::child<QComboBox>(&form, "sComboBox4")->setCurrentIndex(3);
+    Fx::child<QCheckBox>(&form, "sCheckBox1")->setChecked(true);
+    Fx::click(&form, "sBitBtn2");
+    QCOMPARE(store.groups("U").size(), 3);
+    QCOMPARE(store.entryCount("U第1组"), 30);
+    // No part-of-speech column this time: those words have none.
+    QCOMPARE(store.entries("U第1组").last().partOfSpeech, QString());
+}
+
+void TstImportForm::checksInOrder() {
+    Fx fx;
+    fx.store().addUnit("U");
+    const QString empty = dir_.filePath("empty.xlsx");
+    test::WriteXlsx(empty, {XlsxSheet{"Empty", ""}});
+    const QString words = dir_.filePath("checks.xlsx");
+    test::WriteXlsx(words, {XlsxSheet{"S", test::InlineRows(WordRows(3))}});
+    TWordImportForm2 form(fx.services);
+    form.prepare("U", "U第1组");
+    fx.dialogs.setStrict(true);
+    Fx::click(&form, "sBitBtn2");
+    auto balloons = Calls(fx.dialogs, ScriptedDialogs::Kind::Balloon);
+    QCOMPARE(balloons.size(), 1);
+    QCOMPARE(balloons[0].caption, QStringLiteral("提示："));
+    QCOMPARE(balloons[0].text, QStringLiteral("请选择Execl词库文件!"));
+
+    Choose(form, fx.dialogs, empty);
+    fx.dialogs.answerMessage(MsgButton::Ok);
+    Fx::click(&form, "sBitBtn2");
+    QCOMPARE(Calls(fx.dialogs, ScriptedDialogs::Kind::Message).last().text,
+             QStringLiteral("没有可用的单词进行导入！"));
+
+    Choose(form, fx.dialogs, words);
+    Fx::click(&form, "sBitBtn2");
+    QCOMPARE(Calls(fx.dialogs, ScriptedDialogs::Kind::Balloon).last().text,
+             QStringLiteral("请选择要导入单词的字段!"));
+    QCOMPARE(form.focusWidget(), Fx::child<QWidget>(&form, "sComboBox2"));
+    Fx::child<QComboBox>(&form, "sComboBox2")->setCurrentIndex(1);
+    Fx::click(&form, "sBitBtn2");
+    QCOMPARE(Calls(fx.dialogs, ScriptedDialogs::Kind::Balloon).last().text,
+             QStringLiteral("请选择要导入词意的字段!"));
+    QCOMPARE(form.focusWidget(), Fx::child<QWidget>(&form, "sComboBox4"));
+    QCOMPARE(fx.store().entryCount("U第1组"), 0);
+    QVERIFY(form.result() != int(QDialog::Accepted));
+    QCOMPARE(fx.dialogs.pendingAnswers(), 0);
+}
+
+void TstImportForm::sheetChangeResetsChoices() {
+    Fx fx;
+    const QString path = dir_.filePath("two.xlsx");
+    test::WriteXlsx(path, {XlsxSheet{"One", test::InlineRows({{"a", "b", "c"}})},
+                           XlsxSheet{"Two", test::InlineRows({{"x", "y"}, {"z", "w"}, {"v", "u"}})}});
+    TWordImportForm2 form(fx.services);
+    form.prepare("U", "U第1组");
+    Choose(form, fx.dialogs, path);
+    auto* sheets = Fx::child<QComboBox>(&form, "sComboBox1");
+    QCOMPARE(ComboItems(sheets), QStringList({"One", "Two"}));
+    Fx::child<QComboBox>(&form, "sComboBox2")->setCurrentIndex(2);
+    form.loadSheet(1);
+    QCOMPARE(sheets->currentIndex(), 1);
+    QCOMPARE(ComboItems(Fx::child<QComboBox>(&form, "sComboBox2")), QStringList({"", "A1", "A2"}));
+    QCOMPARE(Fx::child<QComboBox>(&form, "sComboBox2")->currentIndex(), 0);
+    QCOMPARE(Fx::child<QLabel>(&form, "sDBGrid1Footer")->text(), QStringLiteral("记录数:2"));
+    QCOMPARE(Fx::child<QTableView>(&form, "sDBGrid1")->model()->index(2, 1).data().toString(),
+             QStringLiteral("u"));
+}
+
+void TstImportForm::groupImportCellsAsRead() {
+    Fx fx;
+    auto store = fx.store();
+    store.addUnit("U");
+    store.addGroup("U", "二");
+    const QString path = dir_.filePath("cells.xlsx");
+    const QString rows =
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>单词</t></is></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> yes </t></is></c>"
+        "<c r=\"B2\" t=\"b\"><v>1</v></c><c r=\"C2\"><v>12</v></c></row>"
+        "<row r=\"3\"><c r=\"C3\"><v>3.5</v></c></row>";
+    test::WriteXlsx(path, {XlsxSheet{"S", rows}});
+    TWordImportForm2 form(fx.services);
+    form.prepare("U", "U二");
+    Choose(form, fx.dialogs, path);
+    Fx::child<QComboBox>(&form, "sComboBox2")->setCurrentIndex(1);
+    Fx::child<QComboBox>(&form, "sComboBox3")->setCurrentIndex(3);
+    Fx::child<QComboBox>(&form, "sComboBox4")->setCurrentIndex(2);
+    Fx::child<QCheckBox>(&form, "sCheckBox1")->setChecked(true);
+    Fx::click(&form, "sBitBtn2");
+    const QList<LibraryEntry> e = store.entries("U二");
+    QCOMPARE(e.size(), 2);
+    QCOMPARE(e[0].text, QStringLiteral(" yes "));  // as read, not trimmed
+    QCOMPARE(e[0].meaning, QStringLiteral("True"));
+    QCOMPARE(e[0].partOfSpeech, QStringLiteral("12"));
+    QCOMPARE(e[1].text, QString());  // a row with empty cells is imported too
+    QCOMPARE(e[1].partOfSpeech, QStringLiteral("3.5"));
+    QCOMPARE(store.entryCount("U第1组"), 0);
+
+    // A single row with the first row dropped imports nothing and still completes.
+    const QString single = dir_.filePath("single.xlsx");
+    test::WriteXlsx(single, {XlsxSheet{"S", test::InlineRows({{"单词", "词意"}})}});
+    form.prepare("U", "U二");
+    Choose(form, fx.dialogs, single);
+    Fx::child<QComboBox>(&form, "sComboBox2")->setCurrentIndex(1);
+    Fx::child<QComboBox>(&form, "sComboBox4")->setCurrentIndex(2);
+    Fx::child<QCheckBox>(&form, "sCheckBox1")->setChecked(true);
+    Fx::click(&form, "sBitBtn2");
+    QCOMPARE(Calls(fx.dialogs, ScriptedDialogs::Kind::Message).last().text,
+             QStringLiteral("单词批量已导入完成!"));
+    QCOMPARE(store.entryCount("U二"), 2);
+}
+
+void TstImportForm::sentenceGroupImport() {
+    Fx fx;
+    auto store = fx.store(false);
+    store.addUnit("S");
+    const QString path = dir_.filePath("sentences.xlsx");
+    test::WriteXlsx(path,
+                    {XlsxSheet{"S", test::InlineRows({{"How are you?", "你好吗？"}, {"Fine.", "很好。"}})}});
+    TSentenceImportForm2 form(fx.services);
+    QCOMPARE(form.windowTitle(), QStringLiteral("句子批量导入(组)"));
+    QVERIFY(!form.findChild<QWidget*>("sComboBox4"));
+    QVERIFY(!form.findChild<QWidget*>("sLabel4"));
+    form.prepare("S", "S第1组");
+    Fx::click(&form, "sBitBtn2");
+    QCOMPARE(Calls(fx.dialogs, ScriptedDialogs::Kind::Balloon).last().text,
+             QStringLiteral("请选择Execl句子文件!"));
+    Choose(form, fx.dialogs, path);
+    Fx::child<QComboBox>(&form, "sComboBox2")->setCurrentIndex(1);
+    Fx::click(&form, "sBitBtn2");
+    QCOMPARE(Calls(fx.dialogs, ScriptedDialogs::Kind::Balloon).last().text,
+             QStringLiteral("请选择要导入句意的字段!"));
+    Fx::child<QComboBox>(&form, "sComboBox3")->setCurrentIndex(2);
+    Fx::click(&form, "sBitBtn2");
+    QCOMPARE(Calls(fx.dialogs, ScriptedDialogs::Kind::Message).last().text,
+             QStringLiteral("句子批量已导入完成!"));
+    const QList<LibraryEntry> e = store.entries("S第1组");
+    QCOMPARE(e.size(), 2);
+    QCOMPARE(e[1].text, QStringLiteral("Fine."));
+    QCOMPARE(e[1].meaning, QStringLiteral("很好。"));
+}
+
+void TstImportForm::badFilesTold_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error");
+    QTest::newRow("not a workbook") << QByteArray("hello") << "note.xlsx" << int(WorkbookError::NotWorkbook);
+    QTest::newRow("locked") << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\0')
+                            << "locked.xlsx" << int(WorkbookError::Encrypted);
+    QTest::newRow("damaged xls") << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, 'x')
+                                 << "bad.xls" << int(WorkbookError::Damaged);
+}
+
+void TstImportForm::badFilesTold() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, name);
+    QFETCH(int, error);
+    Fx fx;
+    fx.store().addUnit("U");
+    QFile f(dir_.filePath(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    TWordImportForm1 form(fx.services);
+    form.prepare("U", QString());
+    fx.dialogs.setStrict(true);
+    fx.dialogs.answerOpenFile(f.fileName());
+    fx.dialogs.answerMessage(MsgButton::Ok);
+    Fx::click(&form, "sBitBtn1");
+    const auto messages = Calls(fx.dialogs, ScriptedDialogs::Kind::Message);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, WorkbookErrorText(WorkbookError(error)));
+    QCOMPARE(Fx::child<QComboBox>(&form, "sComboBox1")->count(), 0);
+    // Importing now finds nothing to import.
+    fx.dialogs.answerMessage(MsgButton::Ok);
+    Fx::click(&form, "sBitBtn2");
+    QCOMPARE(Calls(fx.dialogs, ScriptedDialogs::Kind::Message).last().text,
+             QStringLiteral("没有可用的单词进行导入！"));
+    QCOMPARE(fx.store().entryCount("U第1组"), 0);
+}
+
+QTEST_MAIN(TstImportForm)
+#include "tst_import_form.moc"
