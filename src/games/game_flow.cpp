@@ -239,7 +239,8 @@ void GameFlow::silence(int player) {
 }
 
 void GameFlow::message(const QString& text, bool warning) {
-    s_.dialogs.messageBox(text, programCaption_, warning ? MsgIcon::Warning : MsgIcon::Information,
+    // The games' round messages carry the bare product name.
+    s_.dialogs.messageBox(text, QStringLiteral("Quorvel"), warning ? MsgIcon::Warning : MsgIcon::Information,
                           MsgButton::Ok, dialogParent_);
 }
 

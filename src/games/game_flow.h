@@ -29,7 +29,6 @@ public:
     ~GameFlow() override;
 
     void setDialogParent(QWidget* w) { dialogParent_ = w; }
-    void setProgramCaption(const QString& caption) { programCaption_ = caption; }
 
     // Reads the section, opens the book and arms the first load.
     void StartModule();
@@ -111,7 +110,6 @@ protected:
     bool speak_ = true, soundTS_ = true, icons_ = true, noLimit_ = false;
     int speed_ = 0;
     QWidget* dialogParent_ = nullptr;
-    QString programCaption_ = QStringLiteral("Quorvel");
     // The record order of the last load.
     QList<int> lastOrder_;
 };

@@ -94,7 +94,6 @@ TGameFrame1::TGameFrame1(AppServices& services, QWidget* parent)
 }
 
 void TGameFrame1::StartModule() {
-    if (host()) game_.setProgramCaption(host()->programCaption());
     game_.StartModule();
 }
 
