@@ -30,7 +30,7 @@ struct ImportTarget {
 // unfinished batch and the library still opens with every committed row.
 class LibraryImporter {
 public:
-    static constexpr int kBatchRows = 250;
+    static constexpr int kBatchRows = 500;
 
     explicit LibraryImporter(UserLibraryStore& store) : store_(store) {}
 

@@ -260,21 +260,23 @@ bool XlsxWorkbook::readSheet(int index, SheetData& out) {
         if (t == QXmlStreamReader::StartElement) {
             if (name == QLatin1String("row")) {
                 bool ok = false;
-                const int n = r.attr("r").toInt(&ok);
+                const int n = r.xml().attributes().value(QLatin1String("r")).toInt(&ok);
                 rowNo = ok && n > 0 ? n : rowNo + 1;
                 colNo = 0;
                 if (rowNo > limits_.maxRows) return fail(WorkbookError::TooLarge);
             } else if (name == QLatin1String("c")) {
                 int c = 0, rr = 0;
-                const QString ref = r.attr("r");
+                // One copy of the attributes a cell: this loop runs for every cell of the sheet.
+                const QXmlStreamAttributes attributes = r.xml().attributes();
+                const QStringView ref = attributes.value(QLatin1String("r"));
                 if (!ref.isEmpty() && parseReference(ref, c, rr))
                     colNo = c;
                 else
                     ++colNo;
                 if (rowNo == 0) rowNo = 1;
                 if (colNo > limits_.maxColumns) return fail(WorkbookError::TooLarge);
-                type = r.attr("t");
-                const QString s = r.attr("s");
+                type = attributes.value(QLatin1String("t")).toString();
+                const QStringView s = attributes.value(QLatin1String("s"));
                 style = s.isEmpty() ? -1 : s.toInt();
                 value.clear();
                 inlineText.clear();

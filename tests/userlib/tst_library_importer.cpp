@@ -142,17 +142,21 @@ void TstLibraryImporter::sentencesImport() {
 }
 
 void TstLibraryImporter::failureKeepsCommittedBatches() {
+    constexpr int batch = LibraryImporter::kBatchRows;
+    static_assert(batch % 100 == 0, "the expectations below count groups of 100");
     store_->addUnit("U");
-    // The library refuses a 301st word: the first batch stays, the second is rolled back whole.
+    // The library refuses a word past the first batch and 50 more: the first batch stays, the
+    // second is rolled back whole.
     store_->database().execute(
-        "create trigger Full before insert on TB_Word when (select count(*) from TB_Word) >= 300 "
-        "begin select raise(abort, 'full'); end");
+        QStringLiteral("create trigger Full before insert on TB_Word when (select count(*) "
+                       "from TB_Word) >= %1 begin select raise(abort, 'full'); end")
+            .arg(batch + 50));
     LibraryImporter importer(*store_);
-    QVERIFY_THROWS_EXCEPTION(data::DbError, importer.run(WordSheet(400), true, {0, 1, 2}, {"U", {}, 100}));
-    QCOMPARE(Column(*session_, kConn, "select count(*) from TB_Word"),
-             QStringList{QString::number(LibraryImporter::kBatchRows)});
+    QVERIFY_THROWS_EXCEPTION(data::DbError,
+                             importer.run(WordSheet(batch + 150), true, {0, 1, 2}, {"U", {}, 100}));
+    QCOMPARE(Column(*session_, kConn, "select count(*) from TB_Word"), QStringList{QString::number(batch)});
     // The groups made in the failed batch are rolled back with it.
-    QCOMPARE(store_->groups("U"), QStringList({"U第1组", "U第2组", "U第3组"}));
+    QCOMPARE(store_->groups("U").size(), batch / 100);
     // The file opens afresh with every committed row.
     session_.reset();
     store_.reset();
@@ -162,8 +166,9 @@ void TstLibraryImporter::failureKeepsCommittedBatches() {
     db.setPassword(test::kUserLibraryPassword);
     UserLibraryStore reopened(fresh, LibraryKind::Words(), test::kTestFieldKey, kConn);
     QCOMPARE(reopened.entryCount("U第1组"), 100);
-    QCOMPARE(reopened.entryCount("U第3组"), 50);
-    QCOMPARE(reopened.entries("U第3组").last().text, QStringLiteral("word250"));
+    const QString last = QStringLiteral("U第%1组").arg(batch / 100);
+    QCOMPARE(reopened.entryCount(last), 100);
+    QCOMPARE(reopened.entries(last).last().text, QStringLiteral("word%1").arg(batch));
 }
 
 QTEST_GUILESS_MAIN(TstLibraryImporter)
