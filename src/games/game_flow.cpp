@@ -1,5 +1,7 @@
 #include "game_flow.h"
 
+#include <algorithm>
+
 #include "app/shell_state.h"
 #include "data/cipher_keys.h"
 #include "data/database_registry.h"
@@ -23,8 +25,10 @@ GameFlow::GameFlow(AppServices& services, ModuleCode code, const QString& sectio
       settings_(services.settings, section),
       code_(code),
       ABSQuery_Temp(new data::Query(services.session, this)),
-      ABSQuery_Word(new data::Query(services.session, this)) {
+      ABSQuery_Word(new data::Query(services.session, this)),
+      ICO(new data::Query(services.session, this)) {
     ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
+    ICO->setObjectName(QStringLiteral("ICO"));
     ABSQuery_Word->setObjectName(QStringLiteral("ABSQuery_Word"));
     struct Timer {
         QTimer* timer;
@@ -49,7 +53,32 @@ void GameFlow::showError(const QString& message) {
     s_.dialogs.showError(message, dialogParent_);
 }
 
+bool GameFlow::openResource(data::Query& q, const QString& table) {
+    try {
+        q.close();
+        q.setDatabaseName(QString::fromLatin1(data::kResourceData));
+        q.clearSql();
+        q.addSql(QStringLiteral("select * from %1 order by ID").arg(table));
+        q.open();
+        return true;
+    } catch (const data::DbError& e) {
+        // The game still plays without icons and pictures.
+        showError(e.message());
+        return false;
+    }
+}
+
+QByteArray GameFlow::recordAt(const data::Query& q, const QString& field, int n) {
+    if (!q.active() || q.isEmpty()) return {};
+    return q.valueAt(std::clamp(n, 1, q.recordCount()) - 1, q.fieldIndex(field)).toByteArray();
+}
+
+QByteArray GameFlow::icon(int n) const {
+    return recordAt(*ICO, QStringLiteral("ICO"), n);
+}
+
 void GameFlow::StartModule() {
+    openResource(*ICO, QStringLiteral("ICO"));
     initialising_ = true;
     bookName_ = settings_.bookName();
     unitName_ = settings_.unitName();
@@ -71,6 +100,7 @@ void GameFlow::StartModule() {
     emit noLimitShown(false, true);
     emit iconsShown(icons_);
     initialising_ = false;
+    emit boardChanged();
     Timer1.start();
     if (s_.shell.hintCounter > 0) Timer_Hint.start();
 }
@@ -78,8 +108,8 @@ void GameFlow::StartModule() {
 void GameFlow::Leave() {
     for (QTimer* t : findChildren<QTimer*>()) t->stop();
     countdown_.stop();
-    ABSQuery_Word->close();
-    ABSQuery_Temp->close();
+    // Every query of the game lets go of its database before the shell releases the connections.
+    for (data::Query* q : findChildren<data::Query*>()) q->close();
     if (s_.soundService) s_.soundService->StopClip();
 }
 

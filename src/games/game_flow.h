@@ -30,7 +30,7 @@ public:
 
     void setDialogParent(QWidget* w) { dialogParent_ = w; }
 
-    // Reads the section, opens the book and arms the first load.
+    // Opens the icon table, reads the section, opens the book and arms the first load.
     void StartModule();
     void Leave();
     CourseChoice currentCourse() const;
@@ -52,6 +52,8 @@ public:
     const GameCountdown& countdown() const { return countdown_; }
     const QString& lessonName() const { return lessonName_; }
     data::Query& work() const { return *ABSQuery_Temp; }
+    // Record n (1-based) of the icon table; past the last record, the last one.
+    QByteArray icon(int n) const;
 
     QTimer Timer1, Timer4, Timer_Hint;
 
@@ -84,6 +86,10 @@ protected:
     bool loadLesson(QList<int> order, int* total = nullptr, bool randomOrder = false);
     // Rebuilds a second work table from the same query (the matching game's SoundTemp).
     void copyLessonTo(data::Query& table, const QString& name, const QList<int>& order);
+    // Opens `table` of Resource_Data in record order; false after showing a database error.
+    bool openResource(data::Query& q, const QString& table);
+    // Record n of an open resource table, clamped to its records; empty when it has none.
+    static QByteArray recordAt(const data::Query& q, const QString& field, int n);
     // Plays the foreign recording of the first row of `table` whose word (through `form`) is `text`.
     void speakFrom(data::Query& table, const QString& text, QString (*form)(const QString&));
     // Starts a shipped sound; `gated` sounds play only while "声音提示" is on.
@@ -105,6 +111,7 @@ protected:
     QString bookName_, unitName_, lessonName_;
     data::Query* ABSQuery_Temp;
     data::Query* ABSQuery_Word;
+    data::Query* ICO;
     GameCountdown countdown_;
     bool initialising_ = false;
     bool speak_ = true, soundTS_ = true, icons_ = true, noLimit_ = false;

@@ -22,14 +22,8 @@ const char* const kCardStyle =
 }  // namespace
 
 TGameFrame1::TGameFrame1(AppServices& services, QWidget* parent)
-    : ModuleFrame(parent), s_(services), game_(services, this) {
-    game_.setDialogParent(this);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(4, 4, 4, 4);
-    root->setSpacing(4);
-    bar_.setParent(this);
-    bar_.build(this);
-    root->addWidget(bar_.sPanel1);
+    : GameFrameBase(services, parent), game_(services, this) {
+    QVBoxLayout* root = setUp(game_);
 
     // The picture lies under the grid of cards; both fill the play area.
     playArea_ = new QWidget(this);
@@ -80,12 +74,8 @@ TGameFrame1::TGameFrame1(AppServices& services, QWidget* parent)
     }
     root->addWidget(playArea_, 1);
 
-    bar_.attach(game_, *this, s_.dialogs);
     connect(&game_, &games::GameFlow::boardChanged, this, &TGameFrame1::showBoard);
     connect(&game_, &games::GameFlow::iconsShown, this, &TGameFrame1::showIcons);
-    connect(&game_, &games::GameFlow::hintDue, this, [this] {
-        if (isVisible()) bar_.showHint(s_.dialogs, this);
-    });
     connect(&game_, &games::PuzzleGame::pictureShown, this, [this](const QByteArray& jpeg) {
         QPixmap picture;
         picture.loadFromData(jpeg, "JPEG");
@@ -95,31 +85,6 @@ TGameFrame1::TGameFrame1(AppServices& services, QWidget* parent)
 
 void TGameFrame1::StartModule() {
     game_.StartModule();
-}
-
-void TGameFrame1::LeaveModule() {
-    game_.Leave();
-}
-
-std::optional<CourseChoice> TGameFrame1::currentCourse(CatalogueKind kind) const {
-    if (kind != CatalogueKind::Word) return std::nullopt;
-    return game_.currentCourse();
-}
-
-void TGameFrame1::CourseChosen(CatalogueKind kind, const CourseChoice& choice) {
-    if (kind == CatalogueKind::Word) game_.chooseCourse(choice);
-}
-
-QPixmap TGameFrame1::iconPixmap(int n) {
-    if (n <= 0) return {};
-    auto it = iconCache_.find(n);
-    if (it == iconCache_.end()) {
-        QPixmap icon;
-        icon.loadFromData(game_.icon(n), "ICO");
-        if (!icon.isNull() && icon.height() > 32) icon = icon.scaledToHeight(32, Qt::SmoothTransformation);
-        it = iconCache_.insert(n, icon);
-    }
-    return *it;
 }
 
 void TGameFrame1::showBoard() {
@@ -137,7 +102,7 @@ void TGameFrame1::showBoard() {
                                                                               : "black";
         text->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
         text->setText(card.text);
-        icons_[k - 1]->setPixmap(iconPixmap(card.icon));
+        icons_[k - 1]->setPixmap(iconPixmap(card.icon, 32));
         icons_[k - 1]->setVisible(game_.iconsOn() && card.icon > 0);
         cards_[k - 1]->setVisible(!card.hidden);
     }
@@ -163,11 +128,6 @@ bool TGameFrame1::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return ModuleFrame::eventFilter(watched, event);
-}
-
-void TGameFrame1::resizeEvent(QResizeEvent* event) {
-    ModuleFrame::resizeEvent(event);
-    s_.dialogs.hideBalloon();
 }
 
 }  // namespace qv

@@ -17,20 +17,23 @@ namespace {
 
 using Side = games::MatchingBoard::Side;
 
+// A selected row stands out from the matched ones, whose text is blue and bold as well.
+QString rowStyle(const QString& name, bool word, bool selected) {
+    const QString background = selected ? QStringLiteral("#ffe98a")
+                               : word   ? QStringLiteral("#fdf6e8")
+                                        : QStringLiteral("#eef5fc");
+    return QStringLiteral("QFrame#%1 { background: %2; border-bottom: 1px solid #c9d3e0; }")
+        .arg(name, background);
+}
+
 // Rows 1..6 take 14.62 % of a column, row 7 the remaining 12.28 %.
 constexpr int kRowShares[7] = {1462, 1462, 1462, 1462, 1462, 1462, 1228};
 
 }  // namespace
 
 TGameFrame2::TGameFrame2(AppServices& services, QWidget* parent)
-    : ModuleFrame(parent), s_(services), game_(services, this) {
-    game_.setDialogParent(this);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(4, 4, 4, 4);
-    root->setSpacing(4);
-    bar_.setParent(this);
-    bar_.build(this);
-    root->addWidget(bar_.sPanel1);
+    : GameFrameBase(services, parent), game_(services, this) {
+    QVBoxLayout* root = setUp(game_);
 
     RzGridPanel1 = new QWidget(this);
     RzGridPanel1->setObjectName(QStringLiteral("RzGridPanel1"));
@@ -52,12 +55,8 @@ TGameFrame2::TGameFrame2(AppServices& services, QWidget* parent)
     grid->setColumnStretch(2, 38);
     root->addWidget(RzGridPanel1, 1);
 
-    bar_.attach(game_, *this, s_.dialogs);
     connect(&game_, &games::GameFlow::boardChanged, this, &TGameFrame2::showBoard);
     connect(&game_, &games::GameFlow::iconsShown, this, &TGameFrame2::showIcons);
-    connect(&game_, &games::GameFlow::hintDue, this, [this] {
-        if (isVisible()) bar_.showHint(s_.dialogs, this);
-    });
 }
 
 QFrame* TGameFrame2::buildColumn(const char* name, int firstRow) {
@@ -78,9 +77,7 @@ QFrame* TGameFrame2::buildColumn(const char* name, int firstRow) {
         row->setObjectName(QStringLiteral("Select_sPanel") + number);
         row->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
         row->setCursor(Qt::PointingHandCursor);
-        row->setStyleSheet(
-            QStringLiteral("QFrame#%1 { background: %2; border-bottom: 1px solid #c9d3e0; }")
-                .arg(row->objectName(), words ? QStringLiteral("#fdf6e8") : QStringLiteral("#eef5fc")));
+        row->setStyleSheet(rowStyle(row->objectName(), words, false));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(4, 0, 4, 0);
         auto* icon = new QLabel(row);
@@ -110,31 +107,6 @@ void TGameFrame2::StartModule() {
     game_.StartModule();
 }
 
-void TGameFrame2::LeaveModule() {
-    game_.Leave();
-}
-
-std::optional<CourseChoice> TGameFrame2::currentCourse(CatalogueKind kind) const {
-    if (kind != CatalogueKind::Word) return std::nullopt;
-    return game_.currentCourse();
-}
-
-void TGameFrame2::CourseChosen(CatalogueKind kind, const CourseChoice& choice) {
-    if (kind == CatalogueKind::Word) game_.chooseCourse(choice);
-}
-
-QPixmap TGameFrame2::iconPixmap(int n) {
-    if (n <= 0) return {};
-    auto it = iconCache_.find(n);
-    if (it == iconCache_.end()) {
-        QPixmap icon;
-        icon.loadFromData(game_.icon(n), "ICO");
-        if (!icon.isNull() && icon.width() > 32) icon = icon.scaledToWidth(32, Qt::SmoothTransformation);
-        it = iconCache_.insert(n, icon);
-    }
-    return *it;
-}
-
 void TGameFrame2::showBoard() {
     const games::MatchingBoard& board = game_.board();
     for (int n = 1; n <= 14; ++n) {
@@ -146,7 +118,8 @@ void TGameFrame2::showBoard() {
         text->setFont(font);
         text->setStyleSheet(row.marked ? QStringLiteral("color: #0000ff;") : QStringLiteral("color: black;"));
         text->setText(row.text);
-        icons_[n - 1]->setPixmap(iconPixmap(row.icon));
+        rows_[n - 1]->setStyleSheet(rowStyle(rows_[n - 1]->objectName(), n <= 7, row.marked && row.tag > 0));
+        icons_[n - 1]->setPixmap(iconPixmap(row.icon, 32));
         icons_[n - 1]->setVisible(game_.iconsOn() && row.icon > 0);
     }
     drawLines();
@@ -191,11 +164,6 @@ bool TGameFrame2::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return ModuleFrame::eventFilter(watched, event);
-}
-
-void TGameFrame2::resizeEvent(QResizeEvent* event) {
-    ModuleFrame::resizeEvent(event);
-    s_.dialogs.hideBalloon();
 }
 
 }  // namespace qv

@@ -1,11 +1,6 @@
 #pragma once
 
-#include <QHash>
-#include <QPixmap>
-
-#include "app/app_services.h"
-#include "app/module_frame.h"
-#include "games/game_top_bar.h"
+#include "games/game_frame_base.h"
 #include "games/matching_game.h"
 
 class QLabel;
@@ -16,33 +11,26 @@ namespace qv {
 // Module "单词连线" (GameFrame2): words on the left, meanings on the right, a line for every right
 // pair. The rounds, rules and sounds are games::MatchingGame's; the frame shows its rows and draws
 // the lines on `Image1`, again at every resize.
-class TGameFrame2 : public ModuleFrame {
+class TGameFrame2 : public games::GameFrameBase {
     Q_OBJECT
 public:
     TGameFrame2(AppServices& services, QWidget* parent = nullptr);
 
     void StartModule() override;
-    void LeaveModule() override;
-    std::optional<CourseChoice> currentCourse(CatalogueKind kind) const override;
-    void CourseChosen(CatalogueKind kind, const CourseChoice& choice) override;
 
     games::MatchingGame& game() { return game_; }
     static constexpr int kBevel = 5;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QFrame* buildColumn(const char* name, int firstRow);
     void showBoard();
     void showIcons(bool on);
     void drawLines();
-    QPixmap iconPixmap(int n);
 
-    AppServices& s_;
     games::MatchingGame game_;
-    games::GameTopBar bar_;
     QWidget* RzGridPanel1 = nullptr;
     QFrame* DanCi_sPanel = nullptr;
     QFrame* CiYi_sPanel = nullptr;
@@ -51,7 +39,6 @@ private:
     QFrame* rows_[14] = {};
     QLabel* icons_[14] = {};
     QLabel* texts_[14] = {};
-    QHash<int, QPixmap> iconCache_;
 };
 
 }  // namespace qv

@@ -11,10 +11,8 @@ namespace qv::games {
 
 MatchingGame::MatchingGame(AppServices& services, QObject* parent)
     : GameFlow(services, ModuleCode::WordMatching, QStringLiteral("Game02"), parent),
-      ABSQuery_Sound(new data::Query(services.session, this)),
-      ICO(new data::Query(services.session, this)) {
+      ABSQuery_Sound(new data::Query(services.session, this)) {
     ABSQuery_Sound->setObjectName(QStringLiteral("ABSQuery_Sound"));
-    ICO->setObjectName(QStringLiteral("ICO"));
     for (auto [timer, name, interval, tick] :
          {std::tuple{&Timer2, "Timer2", 1, &MatchingGame::Timer2Timer},
           std::tuple{&Timer3, "Timer3", 1500, &MatchingGame::Timer3Timer},
@@ -25,26 +23,6 @@ MatchingGame::MatchingGame(AppServices& services, QObject* parent)
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, tick);
     }
-}
-
-void MatchingGame::StartModule() {
-    try {
-        ICO->close();
-        ICO->setDatabaseName(QString::fromLatin1(data::kResourceData));
-        ICO->clearSql();
-        ICO->addSql(QStringLiteral("select * from ICO order by ID"));
-        ICO->open();
-    } catch (const data::DbError& e) {
-        showError(e.message());
-    }
-    GameFlow::StartModule();
-    emit boardChanged();
-}
-
-QByteArray MatchingGame::icon(int n) const {
-    if (!ICO->active() || ICO->isEmpty()) return {};
-    return ICO->valueAt(std::clamp(n, 1, ICO->recordCount()) - 1, ICO->fieldIndex(QStringLiteral("ICO")))
-        .toByteArray();
 }
 
 void MatchingGame::Timer1Timer() {

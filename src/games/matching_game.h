@@ -14,10 +14,8 @@ public:
     using Side = MatchingBoard::Side;
     MatchingGame(AppServices& services, QObject* parent = nullptr);
 
-    void StartModule();
     void rowClicked(Side side, int row);
     const MatchingBoard& board() const { return board_; }
-    QByteArray icon(int n) const;
     data::Query& soundTable() const { return *ABSQuery_Sound; }
 
     QTimer Timer2, Timer3, Timer5;
@@ -34,7 +32,6 @@ protected:
 private:
     MatchingBoard board_;
     data::Query* ABSQuery_Sound;
-    data::Query* ICO;
 };
 
 }  // namespace qv::games

@@ -12,29 +12,9 @@
 
 namespace qv::games {
 
-namespace {
-
-QByteArray recordAt(const data::Query& table, const char* field, int n) {
-    if (!table.active() || table.isEmpty()) return {};
-    const int row = std::clamp(n, 1, table.recordCount()) - 1;
-    return table.valueAt(row, table.fieldIndex(QLatin1String(field))).toByteArray();
-}
-
-void openResource(data::Query& q, const QString& table) {
-    q.close();
-    q.setDatabaseName(QString::fromLatin1(data::kResourceData));
-    q.clearSql();
-    q.addSql(QStringLiteral("select * from %1 order by ID").arg(table));
-    q.open();
-}
-
-}  // namespace
-
 PuzzleGame::PuzzleGame(AppServices& services, QObject* parent)
     : GameFlow(services, ModuleCode::PicturePuzzle, QStringLiteral("Game01"), parent),
-      ICO(new data::Query(services.session, this)),
       PIC(new data::Query(services.session, this)) {
-    ICO->setObjectName(QStringLiteral("ICO"));
     PIC->setObjectName(QStringLiteral("PIC"));
     for (auto [timer, name, tick] : {std::tuple{&Timer2, "Timer2", &PuzzleGame::Timer2Timer},
                                      std::tuple{&Timer5, "Timer5", &PuzzleGame::Timer5Timer}}) {
@@ -47,19 +27,8 @@ PuzzleGame::PuzzleGame(AppServices& services, QObject* parent)
 }
 
 void PuzzleGame::StartModule() {
-    try {
-        openResource(*ICO, QStringLiteral("ICO"));
-        openResource(*PIC, QStringLiteral("PIC"));
-    } catch (const data::DbError& e) {
-        // The game still plays without icons and pictures.
-        showError(e.message());
-    }
+    openResource(*PIC, QStringLiteral("PIC"));
     GameFlow::StartModule();
-    emit boardChanged();
-}
-
-QByteArray PuzzleGame::icon(int n) const {
-    return recordAt(*ICO, "ICO", n);
 }
 
 void PuzzleGame::Timer1Timer() {
@@ -88,7 +57,7 @@ void PuzzleGame::Timer2Timer() {
     board_.deal(s_.random);
     picture_ = s_.random.next(kPictures) + 1;
     emit boardChanged();
-    emit pictureShown(recordAt(*PIC, "PIC", picture_));
+    emit pictureShown(recordAt(*PIC, QStringLiteral("PIC"), picture_));
 }
 
 void PuzzleGame::speak(const QString& word) {

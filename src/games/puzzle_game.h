@@ -19,8 +19,6 @@ public:
     void StartModule();
     void cardClicked(int k);
     const PuzzleBoard& board() const { return board_; }
-    // Record n (1-based) of the icon table; past the last record, the last one.
-    QByteArray icon(int n) const;
     int pictureNumber() const { return picture_; }
 
     QTimer Timer2, Timer5;
@@ -40,7 +38,6 @@ private:
     void speak(const QString& word);
 
     PuzzleBoard board_;
-    data::Query* ICO;
     data::Query* PIC;
     int picture_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "game_fixture.h"
+#include "data/query.h"
 #include "games/game_frame1.h"
 
 using namespace qv;
@@ -284,6 +285,28 @@ private slots:
         press(text(cardWith("意思01")));
         QCOMPARE(game().board().pairsFound(), 1);
         QCOMPARE(spoken.size(), 2);
+    }
+
+    // With hints on, the lesson label's balloon follows two seconds after the start; leaving the
+    // module stops every timer.
+    void lessonHintAndLeaving() {
+        fx->shell.hintCounter = 1;
+        frame = fx->open<TGameFrame1>(ModuleCode::PicturePuzzle);
+        QVERIFY(timer("Timer_Hint")->isActive());
+        QCOMPARE(timer("Timer_Hint")->interval(), 2000);
+        game().Timer_HintTimer();
+        QVERIFY(!timer("Timer_Hint")->isActive());
+        QVERIFY(fx->dialogs.balloonVisible());
+        const ScriptedDialogs::Call balloon = fx->dialogs.calls().last();
+        QCOMPARE(balloon.kind, ScriptedDialogs::Kind::Balloon);
+        QCOMPARE(balloon.text, QStringLiteral("点击这里，选择学习课程！"));
+        loadAndDeal();
+        press(text(cardWith("word02")));
+        QVERIFY(timer("Timer4")->isActive());
+        frame->LeaveModule();
+        for (QTimer* t : frame->findChildren<QTimer*>())
+            QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
+        QVERIFY(!game().work().active());
     }
 
     void countdownStopsInAnotherModule() {
