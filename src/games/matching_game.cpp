@@ -27,6 +27,9 @@ MatchingGame::MatchingGame(AppServices& services, QObject* parent)
 
 void MatchingGame::Timer1Timer() {
     Timer1.stop();
+    // A lesson chosen in the pause after a round starts from its own first round.
+    Timer3.stop();
+    Timer5.stop();
     beginLoad();
     board_.setLesson({});
     if (loadLesson({}, nullptr, settings_.randomOrder())) {

@@ -33,6 +33,8 @@ void PuzzleGame::StartModule() {
 
 void PuzzleGame::Timer1Timer() {
     Timer1.stop();
+    // A lesson chosen just after a won round gets no won message of its own.
+    Timer5.stop();
     beginLoad();
     if (!loadLesson({})) return;
     data::Query& w = work();

@@ -3,8 +3,8 @@
 #include <QSet>
 #include <QtTest>
 
-#include "game_fixture.h"
 #include "data/query.h"
+#include "game_fixture.h"
 #include "games/game_frame1.h"
 
 using namespace qv;

@@ -245,6 +245,22 @@ private slots:
         QCOMPARE(game().board().wordsLeft(), 3);
     }
 
+    // A lesson chosen in the pause after a round is dealt from its own first round.
+    void lessonChosenBetweenRounds() {
+        open();
+        for (int r = 1; r <= 7; ++r) join(r);
+        QVERIFY(timer("Timer3")->isActive());
+        fx->chooseLesson(QStringLiteral("七个"));
+        QCOMPARE(gauge()->value(), 0);
+        QCOMPARE(fx->settings.readString("Game02", "LessonName", QString()), QStringLiteral("七个"));
+        game().Timer1Timer();
+        QVERIFY(!timer("Timer3")->isActive());
+        deal();
+        QCOMPARE(pairs(), 7);
+        QVERIFY(label(1)->text().startsWith(QStringLiteral("seven")));
+        QCOMPARE(game().board().wordsLeft(), 0);
+    }
+
     void noTimeLimit() {
         open();
         press(label(1));
