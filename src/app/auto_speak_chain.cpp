@@ -1,5 +1,6 @@
 #include "auto_speak_chain.h"
 
+#include "app/named_timer.h"
 #include "app/shell_state.h"
 
 namespace qv {
@@ -7,20 +8,9 @@ namespace qv {
 AutoSpeakChain::AutoSpeakChain(ShellState& shell, AutoSpeakList& list, AutoSpeakOptions options,
                                QObject* parent)
     : QObject(parent), shell_(shell), list_(list), options_(std::move(options)) {
-    struct Step {
-        QTimer* timer;
-        const char* name;
-        void (AutoSpeakChain::*tick)();
-    };
-    for (const Step& s :
-         {Step{&AutoSpeakTimer01, "AutoSpeakTimer01", &AutoSpeakChain::AutoSpeakTimer01Timer},
-          Step{&AutoSpeakTimer02, "AutoSpeakTimer02", &AutoSpeakChain::AutoSpeakTimer02Timer},
-          Step{&AutoSpeakTimer03, "AutoSpeakTimer03", &AutoSpeakChain::AutoSpeakTimer03Timer}}) {
-        s.timer->setParent(this);
-        s.timer->setObjectName(QLatin1String(s.name));
-        s.timer->setInterval(1);
-        connect(s.timer, &QTimer::timeout, this, s.tick);
-    }
+    NameTimer(AutoSpeakTimer01, this, "AutoSpeakTimer01", 1, &AutoSpeakChain::AutoSpeakTimer01Timer);
+    NameTimer(AutoSpeakTimer02, this, "AutoSpeakTimer02", 1, &AutoSpeakChain::AutoSpeakTimer02Timer);
+    NameTimer(AutoSpeakTimer03, this, "AutoSpeakTimer03", 1, &AutoSpeakChain::AutoSpeakTimer03Timer);
 }
 
 QTimer* AutoSpeakChain::timer(int number) {

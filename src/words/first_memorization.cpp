@@ -1,5 +1,6 @@
 #include "first_memorization.h"
 
+#include "app/named_timer.h"
 #include "app/shell_state.h"
 #include "data/cipher_keys.h"
 #include "data/database_registry.h"
@@ -40,20 +41,9 @@ FirstMemorization::FirstMemorization(AppServices& services, QObject* parent)
              this),
       store_(std::make_unique<UnfinishedStore>(services.settings, WordStenoSettings::section(),
                                                services.session, QStringLiteral("UnFinishedWord1"))) {
-    struct Timer {
-        QTimer* timer;
-        const char* name;
-        int interval;
-        void (FirstMemorization::*tick)();
-    };
-    for (const Timer& t : {Timer{&Timer1, "Timer1", 200, &FirstMemorization::Timer1Timer},
-                           Timer{&Speak_Timer, "Speak_Timer", 500, &FirstMemorization::Speak_TimerTimer},
-                           Timer{&Timer_Hint, "Timer_Hint", 2000, &FirstMemorization::Timer_HintTimer}}) {
-        t.timer->setParent(this);
-        t.timer->setObjectName(QLatin1String(t.name));
-        t.timer->setInterval(t.interval);
-        connect(t.timer, &QTimer::timeout, this, t.tick);
-    }
+    NameTimer(Timer1, this, "Timer1", 200, &FirstMemorization::Timer1Timer);
+    NameTimer(Speak_Timer, this, "Speak_Timer", 500, &FirstMemorization::Speak_TimerTimer);
+    NameTimer(Timer_Hint, this, "Timer_Hint", 2000, &FirstMemorization::Timer_HintTimer);
     connect(&lesson_, &WordLessonSession::rowChanged, this, &FirstMemorization::rowChanged);
     connect(&chain_, &AutoSpeakChain::runningChanged, this, &FullScreenSource::autoPlayChanged);
     connect(&chain_, &AutoSpeakChain::reachedEnd, this, &FirstMemorization::stop);
@@ -83,15 +73,8 @@ int FirstMemorization::drillOption(int mode) const {
 void FirstMemorization::StartModule() {
     {
         FlagScope loading(loading_);
-        lesson_.bookName = settings_.bookName();
-        lesson_.unitName = settings_.unitName();
-        lesson_.lessonName = settings_.lessonName();
-        try {
-            data::OpenBookDatabase(s_.session, s_.folder, s_.keys, s_.dialogs, QStringLiteral("Word"),
-                                   lesson_.bookName);
-        } catch (const data::DbError& e) {
-            showError(e.message());
-        }
+        lesson_.takeCourse(settings_.course);
+        lesson_.openBook(s_);
         speed_ = s_.shell.speechRate;
         HeaderView h;
         h.foreignCount = settings_.qvSpeakCiShu();
@@ -134,21 +117,12 @@ void FirstMemorization::Leave() {
 }
 
 CourseChoice FirstMemorization::currentCourse() const {
-    return CourseChoice{settings_.bookIdx(), lesson_.bookName,      settings_.unitIdx(),
-                        lesson_.unitName,    settings_.lessonIdx(), lesson_.lessonName};
+    return lesson_.currentCourse(settings_.course);
 }
 
 void FirstMemorization::chooseCourse(const CourseChoice& choice) {
-    lesson_.bookName = choice.bookName;
-    lesson_.unitName = choice.unitName;
-    lesson_.lessonName = choice.lessonName;
+    lesson_.chooseCourse(settings_.course, choice);
     emit lessonShown(lesson_.lessonName);
-    settings_.bookIdx.set(choice.bookIdx);
-    settings_.bookName.set(choice.bookName);
-    settings_.unitIdx.set(choice.unitIdx);
-    settings_.unitName.set(choice.unitName);
-    settings_.lessonIdx.set(choice.lessonIdx);
-    settings_.lessonName.set(choice.lessonName);
     if (chain_.running()) stop();
     Timer1.start();
 }

@@ -10,6 +10,7 @@
 #include "app/full_screen_source.h"
 #include "app/system_settings.h"
 #include "words/drill_queue.h"
+#include "words/header_view.h"
 #include "words/word_drills.h"
 #include "words/word_lesson_session.h"
 #include "words/word_steno_settings.h"
@@ -19,13 +20,6 @@ class QWidget;
 namespace qv::words {
 
 class UnfinishedStore;
-
-// What the header shows: the three counts, the three check boxes and what can be changed.
-struct HeaderView {
-    int foreignCount = 1, chineseCount = 1, pauseSeconds = 1;
-    bool speakChinese = true, randomOrder = true, mute = false;
-    bool countsEnabled = true, speakChineseEnabled = true, muteEnabled = true;
-};
 
 // The current word as a page shows it.
 struct RowView {

@@ -1,5 +1,6 @@
 #include "mini_word_loop.h"
 
+#include "app/named_timer.h"
 #include "app/shell_state.h"
 #include "data/cipher_keys.h"
 #include "data/database_registry.h"
@@ -21,34 +22,23 @@ MiniWordLoop::MiniWordLoop(AppServices& services, QObject* parent)
              AutoSpeakOptions{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
                               settings_.speakChinese, [] { return true; }},
              this) {
-    Timer1.setParent(this);
-    Timer1.setObjectName(QStringLiteral("Timer1"));
-    Timer1.setInterval(1);
-    connect(&Timer1, &QTimer::timeout, this, &MiniWordLoop::Timer1Timer);
+    NameTimer(Timer1, this, "Timer1", 1, &MiniWordLoop::Timer1Timer);
     connect(&lesson_, &WordLessonSession::rowChanged, this, &MiniWordLoop::showRow);
 }
 
 CourseChoice MiniWordLoop::currentCourse() const {
-    return CourseChoice{settings_.bookIdx(), lesson_.bookName,      settings_.unitIdx(),
-                        lesson_.unitName,    settings_.lessonIdx(), lesson_.lessonName};
+    return lesson_.currentCourse(settings_.course);
 }
 
 void MiniWordLoop::readSettings() {
-    lesson_.bookName = settings_.bookName();
-    lesson_.unitName = settings_.unitName();
-    lesson_.lessonName = settings_.lessonName();
+    lesson_.takeCourse(settings_.course);
     randomOrder_ = settings_.randomOrder();
     speakChinese_ = settings_.speakChinese();
     mute_ = settings_.mute();
 }
 
 void MiniWordLoop::openBook() {
-    try {
-        data::OpenBookDatabase(s_.session, s_.folder, s_.keys, s_.dialogs, QStringLiteral("Word"),
-                               lesson_.bookName);
-    } catch (const data::DbError& e) {
-        s_.dialogs.showError(e.message());
-    }
+    lesson_.openBook(s_);
 }
 
 void MiniWordLoop::setPlaying(bool on) {
@@ -144,16 +134,8 @@ void MiniWordLoop::AddPause(int delta) {
 
 void MiniWordLoop::ChooseLesson(const CourseChoice& choice) {
     if (choice.lessonName.isEmpty()) return;
-    lesson_.bookName = choice.bookName;
-    lesson_.unitName = choice.unitName;
-    lesson_.lessonName = choice.lessonName;
+    lesson_.chooseCourse(settings_.course, choice);
     openBook();
-    settings_.bookIdx.set(choice.bookIdx);
-    settings_.bookName.set(choice.bookName);
-    settings_.unitIdx.set(choice.unitIdx);
-    settings_.unitName.set(choice.unitName);
-    settings_.lessonIdx.set(choice.lessonIdx);
-    settings_.lessonName.set(choice.lessonName);
     setPlaying(true);
     Timer1.start();
     emit courseChanged();

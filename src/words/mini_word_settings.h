@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/setting.h"
+#include "words/course_keys.h"
 
 namespace qv::words {
 
@@ -12,20 +13,12 @@ class MiniWordSettings {
         return {ini_, section(), QLatin1String(key), def};
     }
     Setting<bool> flag(const char* key, bool def) const { return {ini_, section(), QLatin1String(key), def}; }
-    Setting<QString> text(const char* key, const QString& def) const {
-        return {ini_, section(), QLatin1String(key), def};
-    }
 
 public:
     explicit MiniWordSettings(IniFile& ini) : ini_(ini) {}
     static QString section() { return QStringLiteral("MiniWord"); }
 
-    Setting<QString> bookName = text("BookName", QStringLiteral("少儿英语"));
-    Setting<QString> unitName = text("UnitName", QStringLiteral("《灵通少儿英语》(第1册)"));
-    Setting<QString> lessonName = text("LessonName", QStringLiteral("《灵通少儿英语》(第1册)第1组"));
-    Setting<int> bookIdx = integer("BookIdx", 0);
-    Setting<int> unitIdx = integer("UnitIdx", 0);
-    Setting<int> lessonIdx = integer("LessonIdx", 0);
+    CourseKeys course{ini_, section()};
     Setting<int> qvSpeakCiShu = integer("QvSpeakCiShu", 1);
     Setting<int> chiSpeakCiShu = integer("ChiSpeakCiShu", 1);
     Setting<int> jgTime = integer("JGTime", 2);

@@ -1,6 +1,7 @@
 #include "unfinished_store.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QtDebug>
 
 #include "data/database.h"
@@ -97,8 +98,7 @@ UnfinishedStore::Resume UnfinishedStore::resumeFirstMemorization(int page, Dialo
     if (page == 1)
         question = QStringLiteral("上次未学完，是否要接着继续学完吗？");
     else if ((page == 2 && n >= 5) || page == 3)
-        question = QStringLiteral("上次有 ") + QString::number(n) +
-                   QStringLiteral(" 个单词未学完，是否要继续学完吗？");
+        question = residualQuestion();
     const bool yes =
         !question.isEmpty() && dialogs.messageBox(question, QStringLiteral("提示"), MsgIcon::Question,
                                                   MsgButton::Yes | MsgButton::No, parent) == MsgButton::Yes;
@@ -108,6 +108,64 @@ UnfinishedStore::Resume UnfinishedStore::resumeFirstMemorization(int page, Dialo
     // The read-after page restores its row from RecordWZ.
     if (!(yes && page == 1)) write("RecordWZ", 0);
     return yes ? Resume::Restore : Resume::LoadAfresh;
+}
+
+QString UnfinishedStore::residualQuestion() const {
+    return QStringLiteral("上次有 ") + QString::number(residualCount()) +
+           QStringLiteral(" 个单词未学完，是否要继续学完吗？");
+}
+
+void UnfinishedStore::saveReview(int page, int rows, const QList<int>& queue, const QString& queueFile) {
+    if (page < 0 || page > 2) return;
+    // Recall, hear and choose, dictation: modes 1, 2, 3; a finished drill leads to the next one.
+    write("UnfinishedWZ", page + 1);
+    if (rows <= 0) {
+        write("UnfinishedWZ", page == 2 ? 1 : page + 2);
+        write("FinishProgress", 0);
+        write("ResidualRecordCount", 0);
+        return;
+    }
+    write("FinishProgress", 1);
+    write("ResidualRecordCount", page == 1 ? int(queue.size()) : rows);
+    if (page == 1 && !memory_->exists()) return;
+    copyToDisk();
+    if (page == 1 && !SaveQuestionQueue(queueFile, queue))
+        qWarning("Cannot write the question queue %s", qPrintable(queueFile));
+}
+
+UnfinishedStore::Resume UnfinishedStore::resumeReview(int page, Dialogs& dialogs, QWidget* parent) {
+    if (finishProgress() != 1) return Resume::NothingPending;
+    const bool ask = page != 1 || residualCount() >= 5;
+    const bool yes = ask && dialogs.messageBox(residualQuestion(), QStringLiteral("提示"), MsgIcon::Question,
+                                               MsgButton::Yes | MsgButton::No, parent) == MsgButton::Yes;
+    write("UnfinishedWZ", 1);
+    write("FinishProgress", 0);
+    write("ResidualRecordCount", 0);
+    return yes ? Resume::Restore : Resume::LoadAfresh;
+}
+
+bool SaveQuestionQueue(const QString& path, const QList<int>& queue) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    QByteArray text;
+    for (int row : queue) text += QByteArray::number(row) + "\r\n";
+    return file.write(text) == text.size() && file.commit();
+}
+
+std::optional<QList<int>> LoadQuestionQueue(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QList<int> queue;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty()) continue;
+        bool ok = false;
+        const int row = line.toInt(&ok);
+        if (!ok || row < 1) return std::nullopt;
+        queue << row;
+    }
+    if (queue.isEmpty()) return std::nullopt;
+    return queue;
 }
 
 bool UnfinishedStore::openDiskDatabase(data::Database& db, bool fresh) {

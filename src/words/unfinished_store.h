@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -55,6 +57,13 @@ public:
     enum class Resume { NothingPending, LoadAfresh, Restore };
     Resume resumeFirstMemorization(int page, Dialogs& dialogs, QWidget* parent);
 
+    // Save step of the review module left on `page` (0 recall, 1 hear and choose, 2 dictation)
+    // with `rows` rows in its work table; `queue` is the hear-and-choose questions still to come,
+    // written to `queueFile` (data\WZStrList.dat).
+    void saveReview(int page, int rows, const QList<int>& queue, const QString& queueFile);
+    // Resume check of the review module at the start of a load on `page`.
+    Resume resumeReview(int page, Dialogs& dialogs, QWidget* parent);
+
     // Replaces the disk table by a copy of WordTemp from MEMORY (nothing when WordTemp does not
     // exist). False when it could not be saved.
     bool copyToDisk();
@@ -64,6 +73,7 @@ public:
 
 private:
     void write(const char* key, int value);
+    QString residualQuestion() const;
     bool openDiskDatabase(data::Database& db, bool fresh);
     data::Table& disk();
 
@@ -73,5 +83,10 @@ private:
     std::unique_ptr<data::Table> disk_;
     std::unique_ptr<data::Table> memory_;
 };
+
+// The question queue file: one decimal row number per line, CR LF after each. Loading gives
+// nullopt for a missing, unreadable or damaged file (the pass then starts afresh).
+bool SaveQuestionQueue(const QString& path, const QList<int>& queue);
+std::optional<QList<int>> LoadQuestionQueue(const QString& path);
 
 }  // namespace qv::words

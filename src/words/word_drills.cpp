@@ -1,5 +1,6 @@
 #include "word_drills.h"
 
+#include "app/named_timer.h"
 #include "data/db_error.h"
 #include "data/query.h"
 #include "words/word_lesson_session.h"
@@ -8,14 +9,8 @@ namespace qv::words {
 
 WordDrills::WordDrills(WordLessonSession& lesson, const Clock& clock, QObject* parent)
     : QObject(parent), lesson_(lesson), queue_(lesson.work()), countdown_(clock) {
-    ZC_JSTimer.setParent(this);
-    ZC_JSTimer.setObjectName(QStringLiteral("ZC_JSTimer"));
-    ZC_JSTimer.setInterval(100);
-    PX_Timer.setParent(this);
-    PX_Timer.setObjectName(QStringLiteral("PX_Timer"));
-    PX_Timer.setInterval(kRightPauseMs);
-    connect(&ZC_JSTimer, &QTimer::timeout, this, &WordDrills::ZC_JSTimerTimer);
-    connect(&PX_Timer, &QTimer::timeout, this, &WordDrills::PX_TimerTimer);
+    NameTimer(ZC_JSTimer, this, "ZC_JSTimer", 100, &WordDrills::ZC_JSTimerTimer);
+    NameTimer(PX_Timer, this, "PX_Timer", kRightPauseMs, &WordDrills::PX_TimerTimer);
     prompt_ = JudgementCountdown::promptText(JudgementCountdown::kSeconds);
 }
 

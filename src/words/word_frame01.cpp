@@ -41,7 +41,8 @@ TWordFrame01::TWordFrame01(AppServices& services, QWidget* parent)
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(4);
     header_.build(this);
-    modes_.build(this);
+    modes_.build(this, {QStringLiteral("浏览记忆"), QStringLiteral("跟读记忆"), QStringLiteral("逐词记忆"),
+                        QStringLiteral("拼写记忆")});
     sPageControl1 = new QStackedWidget(this);
     sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
     for (int i = 1; i <= 5; ++i) {
@@ -218,14 +219,7 @@ void TWordFrame01::CourseChosen(CatalogueKind kind, const CourseChoice& choice) 
 }
 
 bool TWordFrame01::currentWord(WordRecord* word) const {
-    words::WordLessonSession& lesson = const_cast<words::FirstMemorization&>(flow_).lesson();
-    if (!lesson.hasRows()) return false;
-    const words::WordRow row = lesson.row();
-    word->danCi = row.danCi.value_or(QString());
-    word->yinBiao = row.yinBiao.value_or(QString());
-    word->ciXing = row.ciXing.value_or(QString());
-    word->ciYi = row.ciYi.value_or(QString());
-    return true;
+    return const_cast<TWordFrame01*>(this)->flow().lesson().currentWord(word);
 }
 
 void TWordFrame01::ApplyScheme(const ColorScheme& scheme) {
@@ -263,7 +257,8 @@ bool TWordFrame01::forwardedKey(int key) {
 // ---- showing the module's state
 
 void TWordFrame01::showMode(int mode, const QList<int>& images) {
-    for (int m = 0; m < 4; ++m) words::ModeBar::setImage(modes_.buttons[m], images.value(m));
+    for (int m = 0; m < modes_.buttons.size(); ++m)
+        words::ModeBar::setImage(modes_.buttons[m], images.value(m));
     readAfter_.clear();
     browse_.LL_DispLabel->clear();
     browse_.LL_ChineseLabel->clear();
@@ -280,17 +275,7 @@ void TWordFrame01::showMode(int mode, const QList<int>& images) {
 }
 
 void TWordFrame01::showHeader(const words::HeaderView& h) {
-    const QSignalBlocker b1(header_.sSpinEdit1), b2(header_.sSpinEdit2), b3(header_.sSpinEdit3);
-    header_.sSpinEdit1->setValue(h.foreignCount);
-    header_.sSpinEdit2->setValue(h.chineseCount);
-    header_.sSpinEdit3->setValue(h.pauseSeconds);
-    for (QSpinBox* e : {header_.sSpinEdit1, header_.sSpinEdit2, header_.sSpinEdit3})
-        e->setEnabled(h.countsEnabled);
-    header_.sCheckBox1->setChecked(h.speakChinese);
-    header_.sCheckBox1->setEnabled(h.speakChineseEnabled);
-    header_.sCheckBox2->setChecked(h.randomOrder);
-    header_.sCheckBox3->setChecked(h.mute);
-    header_.sCheckBox3->setEnabled(h.muteEnabled);
+    header_.show(h);
 }
 
 void TWordFrame01::showRow(int mode, const words::RowView& row) {

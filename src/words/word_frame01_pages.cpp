@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -19,58 +20,14 @@
 
 #include "app/glyph_icon.h"
 #include "words/drill_queue.h"
+#include "words/header_view.h"
+#include "words/page_widgets.h"
 
 namespace qv::words {
 
-namespace {
+using namespace pages;
 
-template <class W>
-W* named(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text = {}) {
-    return named(new QLabel(text, parent), name);
-}
-
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text, const QString& hint = {}) {
-    auto* b = named(new QToolButton(parent), name);
-    b->setText(text);
-    b->setToolTip(hint);
-    // Icon-only buttons still tell a screen reader what they do.
-    b->setAccessibleName(hint.isEmpty() ? text : hint);
-    b->setMinimumSize(72, 30);
-    return b;
-}
-
-QPushButton* bitButton(QWidget* parent, const QString& name, const QString& text) {
-    return named(new QPushButton(text, parent), name);
-}
-
-QFrame* panel(QWidget* parent, const QString& name) {
-    auto* f = named(new QFrame(parent), name);
-    f->setFrameShape(QFrame::StyledPanel);
-    return f;
-}
-
-// Drill labels that are hidden while the learner judges keep their room, so the page does not jump.
-QLabel* keepRoom(QLabel* l) {
-    QSizePolicy p = l->sizePolicy();
-    p.setRetainSizeWhenHidden(true);
-    l->setSizePolicy(p);
-    l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
-    return l;
-}
-
-QPixmap mark(const QString& glyph, const QColor& color) {
-    return GlyphIcon(glyph, color, 48).pixmap(48, 48);
-}
-
-}  // namespace
-
-void HeaderPanel::build(QWidget* parent) {
+void HeaderPanel::build(QWidget* parent, const QString& muteName) {
     sPanel1 = panel(parent, QStringLiteral("sPanel1"));
     sPanel1->setFixedHeight(80);
     auto* g = new QGridLayout(sPanel1);
@@ -88,7 +45,7 @@ void HeaderPanel::build(QWidget* parent) {
     sSpinEdit3 = spin("sSpinEdit3", 9);
     sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), sPanel1), QStringLiteral("sCheckBox1"));
     sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), sPanel1), QStringLiteral("sCheckBox2"));
-    sCheckBox3 = named(new QCheckBox(QStringLiteral("关闭声音"), sPanel1), QStringLiteral("sCheckBox3"));
+    sCheckBox3 = named(new QCheckBox(QStringLiteral("关闭声音"), sPanel1), muteName);
     sTrackBar1 = named(new QSlider(Qt::Horizontal, sPanel1), QStringLiteral("sTrackBar1"));
     sTrackBar1->setTickInterval(5);
     sTrackBar1->setTickPosition(QSlider::TicksBelow);
@@ -119,19 +76,30 @@ void HeaderPanel::build(QWidget* parent) {
     g->setColumnStretch(7, 1);
 }
 
-void ModeBar::build(QWidget* parent) {
+void HeaderPanel::show(const HeaderView& h) {
+    const QSignalBlocker b1(sSpinEdit1), b2(sSpinEdit2), b3(sSpinEdit3);
+    sSpinEdit1->setValue(h.foreignCount);
+    sSpinEdit2->setValue(h.chineseCount);
+    sSpinEdit3->setValue(h.pauseSeconds);
+    for (QSpinBox* e : {sSpinEdit1, sSpinEdit2, sSpinEdit3}) e->setEnabled(h.countsEnabled);
+    sCheckBox1->setChecked(h.speakChinese);
+    sCheckBox1->setEnabled(h.speakChineseEnabled);
+    sCheckBox2->setChecked(h.randomOrder);
+    sCheckBox3->setChecked(h.mute);
+    sCheckBox3->setEnabled(h.muteEnabled);
+}
+
+void ModeBar::build(QWidget* parent, const QStringList& captions) {
     sPanel2 = panel(parent, QStringLiteral("sPanel2"));
     auto* row = new QHBoxLayout(sPanel2);
     row->setContentsMargins(8, 2, 8, 2);
-    const QString captions[] = {QStringLiteral("浏览记忆"), QStringLiteral("跟读记忆"),
-                                QStringLiteral("逐词记忆"), QStringLiteral("拼写记忆")};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < captions.size(); ++i) {
         QToolButton* b = toolButton(sPanel2, QStringLiteral("sSpeedButton%1").arg(i + 1), captions[i]);
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setIconSize(QSize(24, 24));
         b->setMinimumWidth(150);
         setImage(b, 0);
-        buttons[i] = b;
+        buttons << b;
         row->addWidget(b);
     }
     row->addStretch(1);

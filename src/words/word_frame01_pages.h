@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +23,11 @@ class QWidget;
 // wires them to the module's learning logic.
 namespace qv::words {
 
+struct HeaderView;
+
+// The header the word modules share: repetition counts, pause, the three check boxes, the speed,
+// the lesson and the mode shown. The mute box is `sCheckBox3` in first memorization and
+// `sCheckBox4` in review.
 struct HeaderPanel {
     QFrame* sPanel1 = nullptr;
     QLabel* sLabel2 = nullptr;
@@ -33,13 +40,15 @@ struct HeaderPanel {
     QSlider* sTrackBar1 = nullptr;
     QLabel* SelLessonLabel = nullptr;
     QLabel* LearnPositionLabel = nullptr;
-    void build(QWidget* parent);
+    void build(QWidget* parent, const QString& muteName = QStringLiteral("sCheckBox3"));
+    // Shows the values and what can be changed, without reporting them as the learner's changes.
+    void show(const HeaderView& h);
 };
 
 struct ModeBar {
     QFrame* sPanel2 = nullptr;
-    QToolButton* buttons[4] = {};  // sSpeedButton1 .. sSpeedButton4
-    void build(QWidget* parent);
+    QList<QToolButton*> buttons;  // sSpeedButton1, sSpeedButton2, ... one per caption
+    void build(QWidget* parent, const QStringList& captions);
     // Image 0: not current, 1: the current mode, 2: the mode is finished.
     static void setImage(QToolButton* button, int image);
 };

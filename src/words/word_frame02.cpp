@@ -1,9 +1,306 @@
 #include "word_frame02.h"
 
+#include <QCheckBox>
+#include <QCursor>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/module_host.h"
+#include "app/shell_state.h"
+#include "platform/dialogs.h"
+#include "platform/fonts.h"
+
 namespace qv {
 
-TWordFrame02::TWordFrame02(AppServices& services, QWidget* parent) : ModuleFrame(parent), s_(services) {
-    buildCaptionPage();
+TWordFrame02::TWordFrame02(AppServices& services, QWidget* parent)
+    : ModuleFrame(parent), s_(services), flow_(services, this) {
+    flow_.setDialogParent(this);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+    root->setSpacing(4);
+    header_.build(this, QStringLiteral("sCheckBox4"));
+    modes_.build(this, {QStringLiteral("回想记忆"), QStringLiteral("听选记忆"), QStringLiteral("听写记忆")});
+    sPageControl1 = new QStackedWidget(this);
+    sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
+    for (int i = 1; i <= 4; ++i) {
+        auto* page = new QWidget(sPageControl1);
+        page->setObjectName(QStringLiteral("sTabSheet%1").arg(i));
+        sPageControl1->addWidget(page);
+    }
+    recall_.build(sPageControl1->widget(0));
+    choose_.build(sPageControl1->widget(1));
+    dictation_.build(sPageControl1->widget(2));
+    // The empty page shows until StartModule selects a mode.
+    sPageControl1->setCurrentIndex(3);
+    root->addWidget(header_.sPanel1);
+    root->addWidget(modes_.sPanel2);
+    root->addWidget(sPageControl1, 1);
+    wireHeader();
+    wireRecall();
+    wireChoose();
+    wireDictation();
+    wireFlow();
+}
+
+TWordFrame02::~TWordFrame02() = default;
+
+int TWordFrame02::currentPage() const {
+    return sPageControl1->currentIndex();
+}
+
+// ---- wiring
+
+void TWordFrame02::wireHeader() {
+    connect(header_.sCheckBox2, &QCheckBox::clicked, &flow_, &words::WordReview::setRandomOrder);
+    connect(header_.sTrackBar1, &QSlider::valueChanged, &flow_, &words::WordReview::setSpeed);
+    header_.SelLessonLabel->installEventFilter(this);
+    for (int i = 0; i < modes_.buttons.size(); ++i)
+        connect(modes_.buttons[i], &QToolButton::clicked, &flow_, [this, i] { flow_.chooseMode(i + 1); });
+}
+
+void TWordFrame02::wireRecall() {
+    for (QLabel* l : {recall_.HX_DispLabel, recall_.HX_RomanLabel, recall_.HX_ChineseLabel})
+        l->installEventFilter(this);
+    connect(recall_.sSpeedButton8, &QToolButton::clicked, &flow_, &words::WordReview::recallRight);
+    connect(recall_.sSpeedButton9, &QToolButton::clicked, &flow_, &words::WordReview::recallWrong);
+    connect(recall_.sSpeedButton10, &QToolButton::clicked, &flow_, &words::WordReview::recallNext);
+    connect(recall_.sSpeedButton11, &QToolButton::clicked, &flow_, &words::WordReview::speak);
+    connect(recall_.sSpeedButton5, &QToolButton::clicked, this, [this] {
+        QToolButton* b = recall_.sSpeedButton5;
+        if (host()) host()->popupUserWordMenu(b->mapToGlobal(QPoint(0, b->height())));
+    });
+    connect(&flow_, &words::WordReview::recallStage, this, [this](int subPage, const QString& prompt) {
+        recall_.sPageControl2->setCurrentIndex(subPage);
+        recall_.sLabel7->setText(prompt);
+    });
+    connect(&flow_, &words::WordReview::recallRevealed, this, [this](int which, const QString& text) {
+        QLabel* labels[] = {recall_.HX_DispLabel, recall_.HX_RomanLabel, recall_.HX_ChineseLabel};
+        labels[qBound(0, which, 2)]->setText(text);
+    });
+}
+
+void TWordFrame02::wireChoose() {
+    words::HearChooseDrill& drill = flow_.choose();
+    for (int i = 0; i < 4; ++i)
+        connect(choose_.buttons[i], &QToolButton::clicked, &drill, [&drill, i] { drill.answer(i); });
+    connect(choose_.sSpeedButton4, &QToolButton::clicked, &flow_, &words::WordReview::speak);
+    connect(choose_.sRadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+        // A new pass: the prompt, the answers and the counters start again.
+        choose_.clearQuestion();
+        choose_.clearMarks();
+        showCounters(2, 0, 0);
+        applyChooseFonts();
+        flow_.chooseMeaning(on);
+    });
+    connect(choose_.sCheckBox3, &QCheckBox::toggled, choose_.sLabel_TS, &QWidget::setVisible);
+    connect(&drill, &words::HearChooseDrill::questionShown, this,
+            [this](const QString& prompt, const QStringList& answers) {
+                choose_.sLabel_TS->setText(prompt);
+                choose_.sLabel_TS->setVisible(choose_.sCheckBox3->isChecked());
+                for (int i = 0; i < 4; ++i) {
+                    choose_.answers[i]->setText(answers.value(i));
+                    // A row with no answer (a book of fewer than four words) is not offered.
+                    choose_.rows[i]->setVisible(!answers.value(i).isEmpty());
+                }
+            });
+    connect(&drill, &words::HearChooseDrill::questionCleared, this, [this] { choose_.clearQuestion(); });
+    connect(&drill, &words::HearChooseDrill::marksCleared, this, [this] { choose_.clearMarks(); });
+    connect(&drill, &words::HearChooseDrill::markShown, this,
+            [this](int slot, words::HearChooseDrill::Mark mark) {
+                QLabel* m = choose_.marks[qBound(0, slot, 3)];
+                m->setPixmap(mark == words::HearChooseDrill::Mark::Right ? words::OkMark() : words::NoMark());
+                m->show();
+            });
+    connect(&drill, &words::HearChooseDrill::countersShown, this,
+            [this](int done, int total, int right, int wrong) {
+                showCounters(2, done, total);
+                choose_.sLabel_JS_ZQ->setText(QString::number(right));
+                choose_.sLabel_JS_CW->setText(QString::number(wrong));
+            });
+}
+
+void TWordFrame02::wireDictation() {
+    for (int i = 0; i < 3; ++i)
+        connect(dictation_.options[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) {
+                dictation_.setVisibility(i + 1);
+                flow_.setDictationOption(i + 1);
+            }
+        });
+    connect(dictation_.sEdit1, &QLineEdit::returnPressed, this,
+            [this] { flow_.dictationAnswer(dictation_.sEdit1->text()); });
+    connect(dictation_.sSpeedButton12, &QToolButton::clicked, this, [this] {
+        flow_.speak();
+        if (currentPage() == 2) dictation_.sEdit1->setFocus();
+    });
+    connect(&flow_, &words::WordReview::dictationShown, this,
+            [this](const QString& word, const QString& phonetic, const QString& meaning) {
+                dictation_.clear();
+                dictation_.setVisibility(flow_.dictationOption());
+                dictation_.TXie_DispLabel->setText(word);
+                dictation_.TXie_RomanLabel->setText(phonetic);
+                dictation_.TXie_ChineseLabel->setText(meaning);
+            });
+    connect(&flow_, &words::WordReview::dictationAnswered, this, [this](bool right) {
+        dictation_.Image2->setPixmap(right ? words::OkMark() : words::NoMark());
+        for (QLabel* l :
+             {dictation_.TXie_DispLabel, dictation_.TXie_RomanLabel, dictation_.TXie_ChineseLabel})
+            l->setVisible(true);
+    });
+    connect(&flow_, &words::WordReview::optionShown, this, [this](int option) {
+        dictation_.options[qBound(1, option, 3) - 1]->setChecked(true);
+        dictation_.setVisibility(option);
+    });
+    connect(&flow_, &words::WordReview::focusEdit, this, [this] {
+        if (currentPage() == 2) dictation_.sEdit1->setFocus();
+    });
+}
+
+void TWordFrame02::wireFlow() {
+    using Flow = words::WordReview;
+    connect(&flow_, &Flow::modeShown, this, &TWordFrame02::showMode);
+    connect(&flow_, &Flow::positionCaptionShown, header_.LearnPositionLabel, &QLabel::setText);
+    connect(&flow_, &Flow::headerShown, this, [this](const words::HeaderView& h) { header_.show(h); });
+    connect(&flow_, &Flow::lessonShown, this, [this](const QString& lesson) {
+        header_.SelLessonLabel->setText(lesson);
+        header_.SelLessonLabel->setToolTip(lesson);
+    });
+    connect(&flow_, &Flow::countersShown, this, &TWordFrame02::showCounters);
+    connect(&flow_, &Flow::labelsCleared, this, [this](int mode) {
+        if (mode == 1) recall_.clear();
+    });
+    connect(&flow_, &Flow::hintDue, this, &TWordFrame02::showHint);
+}
+
+// ---- module protocol
+
+void TWordFrame02::StartModule() {
+    header_.sLabel2->setText(QStringLiteral("英语发音次数:"));
+    {
+        const QSignalBlocker block(header_.sTrackBar1);
+        header_.sTrackBar1->setRange(-50, 50);
+        header_.sTrackBar1->setValue(s_.shell.speechRate);
+    }
+    if (host()) flow_.setProgramCaption(host()->programCaption());
+    flow_.StartModule();
+    applyFonts();
+}
+
+void TWordFrame02::LeaveModule() {
+    flow_.Leave();
+}
+
+std::optional<CourseChoice> TWordFrame02::currentCourse(CatalogueKind kind) const {
+    if (kind != CatalogueKind::Word) return std::nullopt;
+    return flow_.currentCourse();
+}
+
+void TWordFrame02::CourseChosen(CatalogueKind kind, const CourseChoice& choice) {
+    if (kind == CatalogueKind::Word) flow_.chooseCourse(choice);
+}
+
+bool TWordFrame02::currentWord(WordRecord* word) const {
+    return const_cast<TWordFrame02*>(this)->flow().lesson().currentWord(word);
+}
+
+void TWordFrame02::ApplyScheme(const ColorScheme&) {
+    // A new scheme re-polishes every widget; the module's display fonts must stay as they are.
+    applyFonts();
+}
+
+// ---- showing
+
+void TWordFrame02::showMode(int mode, const QList<int>& images) {
+    for (int m = 0; m < modes_.buttons.size(); ++m)
+        words::ModeBar::setImage(modes_.buttons[m], images.value(m));
+    recall_.clear();
+    choose_.clearQuestion();
+    choose_.clearMarks();
+    dictation_.clear();
+    for (int m = 1; m <= 3; ++m) showCounters(m, 0, 0);
+    choose_.sLabel_JS_ZQ->setText(QStringLiteral("0"));
+    choose_.sLabel_JS_CW->setText(QStringLiteral("0"));
+    {
+        const QSignalBlocker block(choose_.sRadioButton1);
+        choose_.sRadioButton1->setChecked(true);
+    }
+    applyChooseFonts();
+    sPageControl1->setCurrentIndex(mode - 1);
+    if (mode == 2) choose_.layoutRows();
+    // Option 1 stays checked when it is the stored one, but cannot be chosen again.
+    dictation_.options[0]->setEnabled(mode != 3);
+}
+
+void TWordFrame02::showCounters(int mode, int done, int total) {
+    QLabel* labels[3][2] = {{recall_.HX_JSLabel, recall_.HX_RecCount_Label},
+                            {choose_.TXuan_JSLabel, choose_.TXuan_RecCount_Label},
+                            {dictation_.TXie_JSLabel, dictation_.TXie_RecCount_Label}};
+    if (mode < 1 || mode > 3) return;
+    const bool blank = done == 0 && total == 0;
+    labels[mode - 1][0]->setText(QStringLiteral("完成:") + (blank ? QString() : QString::number(done)));
+    labels[mode - 1][1]->setText(QStringLiteral("总共:") + (blank ? QString() : QString::number(total)));
+}
+
+void TWordFrame02::applyFonts() {
+    const QFont word = designFont(QStringLiteral("QvTahoma"), 36, true);
+    const QFont phonetic = designFont(QStringLiteral("QvFrench Phonetic"), 22);
+    const QFont meaning = designFont(QStringLiteral("宋体"), 22);
+    for (QLabel* l : {recall_.HX_DispLabel, dictation_.TXie_DispLabel}) l->setFont(word);
+    for (QLabel* l : {recall_.HX_RomanLabel, dictation_.TXie_RomanLabel}) l->setFont(phonetic);
+    for (QLabel* l : {recall_.HX_ChineseLabel, dictation_.TXie_ChineseLabel}) l->setFont(meaning);
+    dictation_.sEdit1->setFont(designFont(QStringLiteral("QvTahoma"), 24));
+    applyChooseFonts();
+}
+
+void TWordFrame02::applyChooseFonts() {
+    // Under 选择词意 the prompt is the word and the answers are meanings; under 选择单词 the reverse.
+    const bool meaning = choose_.sRadioButton1->isChecked();
+    const QFont word = designFont(QStringLiteral("QvTahoma"), 22, true);
+    const QFont chinese = designFont(QStringLiteral("宋体"), 18);
+    choose_.sPanel_DispTS->setText(meaning ? QStringLiteral("单词:") : QStringLiteral("词意:"));
+    choose_.sLabel_TS->setFont(meaning ? word : chinese);
+    for (QLabel* a : choose_.answers) a->setFont(meaning ? chinese : word);
+}
+
+void TWordFrame02::showHint() {
+    if (host() && host()->fullScreenShowing()) return;
+    QLabel* l = header_.SelLessonLabel;
+    const QRect anchor(l->mapToGlobal(QPoint(0, 0)), QSize(2 * (l->width() / 3), l->height()));
+    s_.dialogs.showBalloon(QStringLiteral("提示："), QStringLiteral("点击这里，选择学习课程！"), anchor, 5000,
+                           this);
+}
+
+// ---- events
+
+bool TWordFrame02::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == header_.SelLessonLabel) {
+            s_.dialogs.hideBalloon();
+            if (host()) host()->popupCatalogue(CatalogueKind::Word, QCursor::pos());
+        } else if (watched == recall_.HX_DispLabel) {
+            flow_.clickWord();
+        } else if (watched == recall_.HX_RomanLabel) {
+            flow_.clickPhonetic();
+        } else if (watched == recall_.HX_ChineseLabel) {
+            flow_.clickMeaning();
+        }
+    }
+    return ModuleFrame::eventFilter(watched, event);
+}
+
+void TWordFrame02::resizeEvent(QResizeEvent* event) {
+    ModuleFrame::resizeEvent(event);
+    s_.dialogs.hideBalloon();
+    if (currentPage() == 1) choose_.layoutRows();
 }
 
 }  // namespace qv

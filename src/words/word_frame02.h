@@ -2,17 +2,57 @@
 
 #include "app/app_services.h"
 #include "app/module_frame.h"
+#include "words/word_frame01_pages.h"
+#include "words/word_frame02_pages.h"
+#include "words/word_review.h"
+
+class QStackedWidget;
 
 namespace qv {
 
-// Module "单词复习" (WordFrame02).
+// Module "单词复习" (WordFrame02): reviewing the words of a lesson in three modes, recall (page 0),
+// hear and choose (page 1) and dictation (page 2). A view over words::WordReview; it shares the
+// header and the mode bar with the first-memorization frame.
 class TWordFrame02 : public ModuleFrame {
     Q_OBJECT
 public:
     TWordFrame02(AppServices& services, QWidget* parent = nullptr);
+    ~TWordFrame02() override;
+
+    void StartModule() override;
+    void LeaveModule() override;
+    std::optional<CourseChoice> currentCourse(CatalogueKind kind) const override;
+    void CourseChosen(CatalogueKind kind, const CourseChoice& choice) override;
+    bool currentWord(WordRecord* word) const override;
+    void ApplyScheme(const ColorScheme& scheme) override;
+
+    words::WordReview& flow() { return flow_; }
+    int currentPage() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void wireHeader();
+    void wireRecall();
+    void wireChoose();
+    void wireDictation();
+    void wireFlow();
+    void showMode(int mode, const QList<int>& images);
+    void showCounters(int mode, int done, int total);
+    void applyFonts();
+    void applyChooseFonts();
+    void showHint();
+
     AppServices& s_;
+    words::WordReview flow_;
+    words::HeaderPanel header_;
+    words::ModeBar modes_;
+    QStackedWidget* sPageControl1 = nullptr;
+    words::RecallPage recall_;
+    words::ChoosePage choose_;
+    words::DictationPage dictation_;
 };
 
 }  // namespace qv

@@ -1,6 +1,10 @@
 #include "word_lesson_session.h"
 
+#include "data/cipher.h"
+#include "data/database_registry.h"
+#include "data/db_error.h"
 #include "data/query.h"
+#include "platform/dialogs.h"
 #include "words/unfinished_store.h"
 #include "words/word_lesson.h"
 
@@ -9,6 +13,7 @@ namespace qv::words {
 WordLessonSession::WordLessonSession(data::Session& session, QObject* parent, const QString& workTable,
                                      const QString& sourceName)
     : QObject(parent),
+      session_(session),
       ABSQuery_Temp(new data::Query(session, this)),
       ABSQuery_Word_01(new data::Query(session, this)),
       workTable_(workTable) {
@@ -21,11 +26,69 @@ WordLessonSession::WordLessonSession(data::Session& session, QObject* parent, co
 
 WordLessonSession::~WordLessonSession() = default;
 
-void WordLessonSession::load(bool randomOrder, Random& random, const QByteArray& wordKey) {
+void WordLessonSession::takeCourse(const CourseKeys& keys) {
+    bookName = keys.bookName();
+    unitName = keys.unitName();
+    lessonName = keys.lessonName();
+}
+
+void WordLessonSession::chooseCourse(const CourseKeys& keys, const CourseChoice& choice) {
+    bookName = choice.bookName;
+    unitName = choice.unitName;
+    lessonName = choice.lessonName;
+    keys.store(choice);
+}
+
+CourseChoice WordLessonSession::currentCourse(const CourseKeys& keys) const {
+    return CourseChoice{keys.bookIdx(), bookName, keys.unitIdx(), unitName, keys.lessonIdx(), lessonName};
+}
+
+void WordLessonSession::openBook(const AppServices& services) {
+    try {
+        data::OpenBookDatabase(session_, services.folder, services.keys, services.dialogs,
+                               QStringLiteral("Word"), bookName);
+    } catch (const data::DbError& e) {
+        services.dialogs.showError(e.message());
+    }
+}
+
+bool WordLessonSession::currentWord(WordRecord* word) const {
+    if (!hasRows()) return false;
+    const WordRow r = row();
+    word->danCi = r.danCi.value_or(QString());
+    word->yinBiao = r.yinBiao.value_or(QString());
+    word->ciXing = r.ciXing.value_or(QString());
+    word->ciYi = r.ciYi.value_or(QString());
+    return true;
+}
+
+QList<int> WordLessonSession::load(bool randomOrder, Random& random, const QByteArray& wordKey) {
     OpenLessonWords(*ABSQuery_Word_01, lessonName);
     total_ = ABSQuery_Word_01->recordCount();
     const QList<int> order = LessonOrder(total_, randomOrder, random);
     FillWordTable(*ABSQuery_Word_01, *ABSQuery_Temp, order, wordKey, workTable_);
+    return order;
+}
+
+QList<WordRow> WordLessonSession::otherWords(int count, const QByteArray& wordKey) const {
+    data::Query q(session_);
+    q.setDatabaseName(QString::fromLatin1(data::kWordData));
+    q.addSql(QStringLiteral("select DanCi, YinBiao, CiXing, CiYi"));
+    q.addSql(QStringLiteral("From TB_Word"));
+    q.addSql(QStringLiteral("Where Lesson<>:dept1"));
+    q.setParam(QStringLiteral("dept1"), lessonName);
+    q.open();
+    QList<WordRow> out;
+    QStringList seen = words();
+    for (q.first(); !q.eof() && out.size() < count; q.next()) {
+        WordRow row = ReadWordRow(q);
+        if (row.danCi) row.danCi = data::DecipherForeign(*row.danCi, wordKey);
+        if (row.ciYi) row.ciYi = data::DecipherChinese(*row.ciYi, wordKey);
+        if (!row.danCi || seen.contains(*row.danCi)) continue;
+        seen << *row.danCi;
+        out << row;
+    }
+    return out;
 }
 
 bool WordLessonSession::restore(UnfinishedStore& store) {

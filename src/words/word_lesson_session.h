@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/app_services.h"
+#include "app/course_choice.h"
 #include "app/repetition_rule.h"
+#include "words/course_keys.h"
 #include "words/word_row.h"
 
 namespace qv {
@@ -36,9 +39,23 @@ public:
 
     QString bookName, unitName, lessonName;
 
+    // The position stored in a module's section becomes the current one.
+    void takeCourse(const CourseKeys& keys);
+    // A lesson picked from a course menu becomes the current one and is stored.
+    void chooseCourse(const CourseKeys& keys, const CourseChoice& choice);
+    CourseChoice currentCourse(const CourseKeys& keys) const;
+    // Points the book connection at the current book; a failure is shown and the load that
+    // follows finds no words.
+    void openBook(const AppServices& services);
+    // The current row as the "保存单词到" menu saves it; false when there is none.
+    bool currentWord(WordRecord* word) const;
+
     // Reads the lesson from the current book and fills the work table in learning order (shuffled
     // when `randomOrder`), ciphered fields deciphered with `wordKey`; total = the lesson's size.
-    void load(bool randomOrder, Random& random, const QByteArray& wordKey);
+    // Returns the order the lesson's records were put in (1-based record numbers).
+    QList<int> load(bool randomOrder, Random& random, const QByteArray& wordKey);
+    // Up to `count` words of the book's other lessons, deciphered (distractors for a tiny lesson).
+    QList<WordRow> otherWords(int count, const QByteArray& wordKey) const;
     // Takes the work table saved by `store`; false (and nothing changed) when it could not be read.
     bool restore(UnfinishedStore& store);
     void close();
@@ -72,6 +89,7 @@ signals:
     void rowChanged();
 
 private:
+    data::Session& session_;
     data::Query* ABSQuery_Temp;
     data::Query* ABSQuery_Word_01;
     QString workTable_;

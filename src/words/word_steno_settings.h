@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/setting.h"
+#include "words/course_keys.h"
 
 namespace qv::words {
 
@@ -13,20 +14,12 @@ class WordStenoSettings {
         return {ini_, section(), QLatin1String(key), def};
     }
     Setting<bool> flag(const char* key, bool def) const { return {ini_, section(), QLatin1String(key), def}; }
-    Setting<QString> text(const char* key, const QString& def) const {
-        return {ini_, section(), QLatin1String(key), def};
-    }
 
 public:
     explicit WordStenoSettings(IniFile& ini) : ini_(ini) {}
     static QString section() { return QStringLiteral("WordSteno"); }
 
-    Setting<QString> bookName = text("BookName", QStringLiteral("少儿英语"));
-    Setting<QString> unitName = text("UnitName", QStringLiteral("《灵通少儿英语》(第1册)"));
-    Setting<QString> lessonName = text("LessonName", QStringLiteral("《灵通少儿英语》(第1册)第1组"));
-    Setting<int> bookIdx = integer("BookIdx", 0);
-    Setting<int> unitIdx = integer("UnitIdx", 0);
-    Setting<int> lessonIdx = integer("LessonIdx", 0);
+    CourseKeys course{ini_, section()};
     Setting<int> qvSpeakCiShu = integer("QvSpeakCiShu", 3);
     Setting<int> chiSpeakCiShu = integer("ChiSpeakCiShu", 1);
     Setting<int> jgTime = integer("JGTime", 1);

@@ -1,0 +1,409 @@
+#include "word_review.h"
+
+#include "app/named_timer.h"
+#include "app/shell_state.h"
+#include "data/cipher_keys.h"
+#include "data/database_registry.h"
+#include "data/db_error.h"
+#include "data/query.h"
+#include "media/sound_service.h"
+#include "platform/dialogs.h"
+#include "platform/phonetic.h"
+#include "platform/program_folder.h"
+#include "words/unfinished_store.h"
+
+namespace qv::words {
+
+namespace {
+
+struct FlagScope {
+    bool& flag;
+    explicit FlagScope(bool& f) : flag(f) { flag = true; }
+    ~FlagScope() { flag = false; }
+};
+
+const QString kModeCaptions[] = {QStringLiteral("回想记忆"), QStringLiteral("听选记忆"),
+                                 QStringLiteral("听写记忆")};
+const QString kRecallPrompt = QStringLiteral(" 提示:听发音回想单词，点击单词位置查看。");
+const QString kJudgePrompt = QStringLiteral(" 听到的与所想的是否正确吗？");
+const QString kRepeatPrompt = QStringLiteral("  请大声朗读三遍，并认真记忆！");
+
+}  // namespace
+
+DrillVisibility DictationVisibility(int option) {
+    DrillVisibility v;
+    v.word = false;
+    v.phonetic = option == 1;
+    v.meaning = option == 1 || option == 2;
+    return v;
+}
+
+WordReview::WordReview(AppServices& services, QObject* parent)
+    : QObject(parent),
+      s_(services),
+      settings_(services.settings),
+      system_(services.settings),
+      lesson_(services.session, this),
+      queue_(lesson_.work()),
+      choose_(lesson_, services.random, this),
+      store_(std::make_unique<UnfinishedStore>(services.settings, WordReviewSettings::section(),
+                                               services.session, QStringLiteral("UnFinishedWord2"))) {
+    NameTimer(Timer1, this, "Timer1", 200, &WordReview::Timer1Timer);
+    NameTimer(Speak_Timer, this, "Speak_Timer", 200, &WordReview::Speak_TimerTimer);
+    NameTimer(TXie_Timer, this, "TXie_Timer", 1500, &WordReview::TXie_TimerTimer);
+    NameTimer(Timer_Hint, this, "Timer_Hint", 2000, &WordReview::Timer_HintTimer);
+    connect(&lesson_, &WordLessonSession::rowChanged, this, &WordReview::rowChanged);
+    connect(&choose_, &HearChooseDrill::speakRequested, this, &WordReview::speak);
+    connect(&choose_, &HearChooseDrill::answered, this, &WordReview::feedback);
+    connect(&choose_, &HearChooseDrill::passFinished, this, [this] {
+        const QString tail =
+            choose_.chooseMeaning()
+                ? QStringLiteral(" 在听选练习中已学习完，可以继续选择新的内容进行听选练习。")
+                : QStringLiteral(" 在听写练习中已学习完，可以继续选择新的内容进行听选练习。");
+        s_.dialogs.messageBox(QStringLiteral("「") + lesson_.lessonName + QStringLiteral("」") + tail,
+                              QStringLiteral("提示"), MsgIcon::Information, MsgButton::Ok, dialogParent_);
+        // A new pass of the same mode.
+        Timer1.start();
+    });
+}
+
+WordReview::~WordReview() = default;
+
+void WordReview::showError(const QString& message) {
+    s_.dialogs.showError(message, dialogParent_);
+}
+
+int WordReview::dictationOption() const {
+    const int option = settings_.txieLearnMode();
+    return option >= 1 && option <= 3 ? option : 1;
+}
+
+QString WordReview::queueFile() const {
+    return s_.folder.path(QStringLiteral("data\\WZStrList.dat"));
+}
+
+// ---- start, leave, lesson choice
+
+void WordReview::StartModule() {
+    {
+        FlagScope loading(loading_);
+        lesson_.takeCourse(settings_.course);
+        lesson_.openBook(s_);
+        speed_ = s_.shell.speechRate;
+        // Only "随机顺序" and the speed act here; the rest shows the section's values.
+        header_.foreignCount = settings_.qvSpeakCiShu();
+        header_.chineseCount = settings_.chiSpeakCiShu();
+        header_.pauseSeconds = settings_.jgTime();
+        header_.randomOrder = settings_.randomOrder();
+        header_.speakChinese = false;
+        header_.mute = false;
+        header_.countsEnabled = header_.speakChineseEnabled = header_.muteEnabled = false;
+        emit headerShown(header_);
+        emit lessonShown(lesson_.lessonName);
+        const UnfinishedStore::StartChoice choice = store_->startupChoice();
+        if (choice.allFinished) {
+            chooseMode(1);
+            emit modeShown(1, {2, 2, 2});
+            s_.dialogs.messageBox(
+                lesson_.lessonName + QStringLiteral(" 在单词复习中已学习完！可选择新内容进行学习。"),
+                programCaption_ + QStringLiteral("提示"), MsgIcon::Warning, MsgButton::Ok, dialogParent_);
+        } else {
+            chooseMode(choice.mode >= 1 && choice.mode <= 3 ? choice.mode : 1);
+        }
+    }
+    if (s_.shell.hintCounter > 0) {
+        Timer_Hint.setInterval(2000);
+        Timer_Hint.start();
+    }
+}
+
+void WordReview::Leave() {
+    for (QTimer* t : {&Timer1, &Speak_Timer, &TXie_Timer, &Timer_Hint}) t->stop();
+    choose_.stop();
+    if (mode_ >= 1) store_->saveReview(mode_ - 1, lesson_.count(), choose_.pass().queue(), queueFile());
+    lesson_.close();
+}
+
+CourseChoice WordReview::currentCourse() const {
+    return lesson_.currentCourse(settings_.course);
+}
+
+void WordReview::chooseCourse(const CourseChoice& choice) {
+    lesson_.chooseCourse(settings_.course, choice);
+    emit lessonShown(lesson_.lessonName);
+    Timer1.start();
+}
+
+void WordReview::chooseMode(int mode) {
+    if (mode < 1 || mode > 3) return;
+    mode_ = mode;
+    choose_.stop();
+    TXie_Timer.stop();
+    reveal_ = 0;
+    wordShown_ = meaningShown_ = false;
+    choose_.setChooseMeaning(true);
+    QList<int> images;
+    for (int m = 1; m <= 3; ++m) images << (m == mode ? 1 : settings_.learn(m)() != 0 ? 2 : 0);
+    emit modeShown(mode, images);
+    emit positionCaptionShown(kModeCaptions[mode - 1]);
+    if (mode == 1) {
+        setRecallStage(0, kRecallPrompt);
+        store_->setUnfinishedMode(1);
+    } else {
+        header_.foreignCount = header_.chineseCount = 1;
+        emit headerShown(header_);
+    }
+    if (mode == 3) emit optionShown(dictationOption());
+    Timer1.setInterval(200);
+    Timer1.start();
+}
+
+void WordReview::setRandomOrder(bool on) {
+    header_.randomOrder = on;
+    if (loading_) return;
+    settings_.randomOrder.set(on);
+    Timer1.start();
+}
+
+void WordReview::setSpeed(int position) {
+    speed_ = position;
+    if (loading_) return;
+    s_.shell.speechRate = position;
+    system_.qvTTSSpeedA.set(position);
+}
+
+void WordReview::speak() {
+    Speak_Timer.setInterval(200);
+    Speak_Timer.start();
+}
+
+void WordReview::Speak_TimerTimer() {
+    Speak_Timer.stop();
+    if (s_.soundService && lesson_.hasRows())
+        s_.soundService->PlayRecordClip(lesson_.clip(ClipKind::Foreign), false, speed_);
+}
+
+void WordReview::feedback(bool right) {
+    // One switch for the feedback sounds of every module.
+    if (s_.soundService && system_.soundTS())
+        s_.soundService->PlayFeedbackSound(2, right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
+}
+
+// ---- loading
+
+void WordReview::Timer1Timer() {
+    Timer1.stop();
+    loadLesson();
+}
+
+void WordReview::loadLesson() {
+    FlagScope loading(loading_);
+    choose_.stop();
+    try {
+        QList<int> order;
+        bool restored = false;
+        if (store_->resumeReview(mode_ - 1, s_.dialogs, dialogParent_) == UnfinishedStore::Resume::Restore) {
+            // A damaged or missing queue file means the pass starts afresh, like a damaged table.
+            if (mode_ == 2) {
+                if (const auto saved = LoadQuestionQueue(queueFile()); saved && lesson_.restore(*store_)) {
+                    order = *saved;
+                    restored = true;
+                }
+            } else {
+                restored = lesson_.restore(*store_);
+            }
+        }
+        if (!restored) order = lesson_.load(header_.randomOrder, s_.random, s_.keys.wordFieldKey());
+        total_ = mode_ == 2 && restored ? int(order.size()) : lesson_.total();
+        afterLoad(order, restored);
+    } catch (const data::DbError& e) {
+        showError(e.message());
+    }
+}
+
+void WordReview::afterLoad(const QList<int>& order, bool restored) {
+    Q_UNUSED(restored);
+    switch (mode_) {
+        case 1:
+            emit labelsCleared(1);
+            reveal_ = 0;
+            wordShown_ = meaningShown_ = false;
+            showCounters();
+            speak();
+            break;
+        case 2:
+            startChoosePass(order);
+            break;
+        default:
+            if (lesson_.hasRows()) presentDictation();
+            break;
+    }
+}
+
+void WordReview::startChoosePass(const QList<int>& rows) {
+    // A lesson of fewer than four words borrows its missing distractors from the rest of the book.
+    QList<WordRow> borrowed;
+    if (rows.size() < 4) {
+        try {
+            borrowed = lesson_.otherWords(4 - int(rows.size()), s_.keys.wordFieldKey());
+        } catch (const data::DbError& e) {
+            qWarning("No distractors from the book: %s", qPrintable(e.message()));
+        }
+    }
+    choose_.startPass(rows, borrowed);
+}
+
+void WordReview::showCounters() {
+    emit countersShown(mode_, total_ - lesson_.count(), total_);
+}
+
+void WordReview::rowChanged() {
+    if (queue_.moving()) return;
+    if (mode_ == 1) {
+        emit labelsCleared(1);
+        if (!loading_) presentRecall();
+    } else if (mode_ == 3 && lesson_.hasRows()) {
+        // The loading flag is not consulted: the first row is presented when the load reaches it.
+        presentDictation();
+    }
+}
+
+// ---- recall
+
+void WordReview::setRecallStage(int subPage, const QString& prompt) {
+    emit recallStage(subPage, prompt);
+}
+
+void WordReview::presentRecall() {
+    showCounters();
+    reveal_ = 0;
+    wordShown_ = meaningShown_ = false;
+    setRecallStage(0, kRecallPrompt);
+    speak();
+}
+
+void WordReview::clickWord() {
+    if (mode_ != 1 || !lesson_.hasRows()) return;
+    if (!wordShown_) ++reveal_;
+    wordShown_ = true;
+    emit recallRevealed(0, lesson_.row().danCi.value_or(QString()));
+    if (reveal_ > 1) setRecallStage(1, kJudgePrompt);
+}
+
+void WordReview::clickMeaning() {
+    if (mode_ != 1 || !lesson_.hasRows()) return;
+    if (!meaningShown_) ++reveal_;
+    meaningShown_ = true;
+    emit recallRevealed(2, MeaningText(lesson_.row()));
+    if (reveal_ > 1) setRecallStage(1, kJudgePrompt);
+}
+
+void WordReview::clickPhonetic() {
+    if (mode_ != 1 || !lesson_.hasRows()) return;
+    const WordRow row = lesson_.row();
+    emit recallRevealed(1, row.yinBiao ? phoneticToIpa(*row.yinBiao) : QString());
+}
+
+bool WordReview::finishedMessage(const QString& text) {
+    emit countersShown(mode_, total_, total_);
+    return s_.dialogs.messageBox(lesson_.lessonName + QStringLiteral("\r\n") + text, QStringLiteral("提示"),
+                                 MsgIcon::Information, MsgButton::Ok | MsgButton::Cancel,
+                                 dialogParent_) == MsgButton::Ok;
+}
+
+void WordReview::recallRight() {
+    if (queue_.onLastWord()) {
+        // The last word stays in the work table.
+        if (finishedMessage(QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，点击“取消"
+                                           "”则重新开始回想记忆学习。")))
+            chooseMode(2);
+        else
+            Timer1.start();
+        return;
+    }
+    try {
+        queue_.removeCurrent();
+    } catch (const data::DbError& e) {
+        showError(e.message());
+    }
+    setRecallStage(0, kRecallPrompt);
+}
+
+void WordReview::recallWrong() {
+    setRecallStage(2, kRepeatPrompt);
+    speak();
+}
+
+void WordReview::recallNext() {
+    setRecallStage(0, kRecallPrompt);
+    try {
+        queue_.moveToBack();
+    } catch (const data::DbError& e) {
+        showError(e.message());
+    }
+}
+
+// ---- hear and choose
+
+void WordReview::chooseMeaning(bool on) {
+    if (choose_.chooseMeaning() == on) return;
+    choose_.stop();
+    choose_.setChooseMeaning(on);
+    Timer1.start();
+}
+
+// ---- dictation
+
+void WordReview::presentDictation() {
+    const WordRow row = lesson_.row();
+    emit dictationShown(row.danCi.value_or(QString()), row.yinBiao ? phoneticToIpa(*row.yinBiao) : QString(),
+                        MeaningText(row));
+    showCounters();
+    emit focusEdit();
+    speak();
+}
+
+void WordReview::dictationAnswer(const QString& typed) {
+    if (mode_ != 3 || !lesson_.hasRows()) return;
+    // An empty answer is compared like any other: it is wrong for every word.
+    answerRight_ = typed.trimmed() == lesson_.row().danCi.value_or(QString());
+    emit dictationAnswered(answerRight_);
+    feedback(answerRight_);
+    if (queue_.onLastWord()) {
+        if (finishedMessage(QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消"
+                                           "”则重新开始逐词记忆学习。"))) {
+            Timer_Hint.setInterval(500);
+            Timer_Hint.start();
+        } else {
+            Timer1.start();
+        }
+        return;
+    }
+    TXie_Timer.setInterval(answerRight_ ? 1500 : 3500);
+    TXie_Timer.start();
+}
+
+void WordReview::TXie_TimerTimer() {
+    TXie_Timer.stop();
+    if (mode_ != 3 || !lesson_.hasRows()) return;
+    try {
+        if (answerRight_)
+            queue_.removeCurrent();
+        else
+            queue_.moveToBack();
+    } catch (const data::DbError& e) {
+        showError(e.message());
+    }
+}
+
+void WordReview::setDictationOption(int option) {
+    settings_.txieLearnMode.set(option);
+    emit focusEdit();
+}
+
+void WordReview::Timer_HintTimer() {
+    Timer_Hint.stop();
+    emit hintDue();
+}
+
+}  // namespace qv::words

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+#include "app/app_services.h"
+#include "app/course_choice.h"
+#include "app/system_settings.h"
+#include "words/drill_queue.h"
+#include "words/header_view.h"
+#include "words/hear_choose_drill.h"
+#include "words/word_lesson_session.h"
+#include "words/word_review_settings.h"
+
+class QWidget;
+
+namespace qv::words {
+
+class UnfinishedStore;
+
+// What dictation shows while the learner types, by option 1 音标词意, 2 纯 词 意, 3 纯 听 力; the
+// word itself stays hidden until he answers.
+DrillVisibility DictationVisibility(int option);
+
+// The word review module without its widgets: three modes (1 recall, 2 hear and choose,
+// 3 dictation) over the same lesson session, queue and unfinished-learning store as first
+// memorization (section `WordReview`, disk table UnFinishedWord2, the hear-and-choose queue in
+// data\WZStrList.dat). Every word is spoken once when it comes up and again on request.
+class WordReview : public QObject {
+    Q_OBJECT
+public:
+    explicit WordReview(AppServices& services, QObject* parent = nullptr);
+    ~WordReview() override;
+
+    void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
+    void setProgramCaption(const QString& caption) { programCaption_ = caption; }
+
+    WordReviewSettings& settings() { return settings_; }
+    WordLessonSession& lesson() { return lesson_; }
+    HearChooseDrill& choose() { return choose_; }
+    UnfinishedStore& store() { return *store_; }
+    int mode() const { return mode_; }
+    bool loading() const { return loading_; }
+    int total() const { return total_; }
+    int revealCount() const { return reveal_; }
+    int dictationOption() const;
+    QString queueFile() const;
+
+    void StartModule();
+    void Leave();
+    CourseChoice currentCourse() const;
+    void chooseCourse(const CourseChoice& choice);
+
+    void chooseMode(int mode);
+    void setRandomOrder(bool on);
+    void setSpeed(int position);
+    int speed() const { return speed_; }
+    // "发 音": the word is spoken a moment later.
+    void speak();
+
+    // --- recall
+    void clickWord();
+    void clickPhonetic();
+    void clickMeaning();
+    void recallRight();  // "正 确"
+    void recallWrong();  // "错 误"
+    void recallNext();   // "下一个"
+    // --- hear and choose: "选择词意" (true) or "选择单词"; a new pass starts
+    void chooseMeaning(bool on);
+    // --- dictation
+    void dictationAnswer(const QString& typed);
+    void setDictationOption(int option);
+
+public slots:
+    void Timer1Timer();
+    void Speak_TimerTimer();
+    void TXie_TimerTimer();
+    void Timer_HintTimer();
+
+signals:
+    void modeShown(int mode, const QList<int>& images);
+    void positionCaptionShown(const QString& caption);
+    void headerShown(const qv::words::HeaderView& header);
+    void lessonShown(const QString& lessonName);
+    void countersShown(int mode, int done, int total);
+    void labelsCleared(int mode);
+    // Recall: sub-page 0 (listening), 1 (judging) or 2 (repeating), and its prompt.
+    void recallStage(int subPage, const QString& prompt);
+    // Recall: a label uncovered: 0 word, 1 phonetic, 2 meaning.
+    void recallRevealed(int which, const QString& text);
+    void dictationShown(const QString& word, const QString& phonetic, const QString& meaning);
+    void dictationAnswered(bool right);
+    void optionShown(int option);
+    void focusEdit();
+    void hintDue();
+
+private:
+    void loadLesson();
+    void afterLoad(const QList<int>& order, bool restored);
+    void rowChanged();
+    void presentRecall();
+    void presentDictation();
+    void showCounters();
+    void setRecallStage(int subPage, const QString& prompt);
+    bool finishedMessage(const QString& text);
+    void feedback(bool right);
+    void startChoosePass(const QList<int>& rows);
+    void showError(const QString& message);
+
+    AppServices& s_;
+    WordReviewSettings settings_;
+    SystemSettings system_;
+    WordLessonSession lesson_;
+    DrillQueue queue_;
+    HearChooseDrill choose_;
+    std::unique_ptr<UnfinishedStore> store_;
+    QTimer Timer1, Speak_Timer, TXie_Timer, Timer_Hint;
+    QWidget* dialogParent_ = nullptr;
+    QString programCaption_;
+
+    int mode_ = 0;
+    bool loading_ = false;
+    int total_ = 0;
+    int reveal_ = 0;
+    bool wordShown_ = false, meaningShown_ = false;
+    bool answerRight_ = false;
+    HeaderView header_;
+    int speed_ = 0;
+};
+
+}  // namespace qv::words

@@ -1,0 +1,256 @@
+// The word review frame: recall, hear and choose, dictation and their unfinished passes, on the
+// fixture course through the seams (scripted dialogs, seeded random, virtual sound device).
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "word_fixture.h"
+#include "words/unfinished_store.h"
+#include "words/word_frame02.h"
+
+using namespace qv;
+using qv::test::FixtureLesson;
+using qv::test::MakeWords;
+using qv::test::WordFixture;
+
+namespace {
+
+struct Review {
+    WordFixture& f;
+    TWordFrame02* frame = nullptr;
+    explicit Review(WordFixture& fixture) : f(fixture) {
+        f.settings.writeString("WordReview", "BookName", test::kFixtureBook);
+        f.settings.writeString("WordReview", "UnitName", test::kFixtureUnit);
+        f.settings.writeString("WordReview", "LessonName",
+                               f.settings.readString("WordSteno", "LessonName", QString()));
+    }
+    void open(int mode = 0) {
+        if (!f.w) {
+            f.w = f.makeMainForm();
+            f.w->show();
+        }
+        f.w->OpenModule(ModuleCode::WordReview);
+        frame = qobject_cast<TWordFrame02*>(f.w->activeFrame());
+        f.w->courseMenus()->waitForLoaders();
+        if (mode) child<QToolButton>(QStringLiteral("sSpeedButton%1").arg(mode))->click();
+        load();
+    }
+    void load() {
+        if (frame->findChild<QTimer*>("Timer1")->isActive()) frame->flow().Timer1Timer();
+    }
+    void close() {
+        f.w->FirstPage_SpeedButtonClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frame = nullptr;
+    }
+    template <class T>
+    T* child(const QString& name) const {
+        return frame->findChild<T*>(name);
+    }
+    QString text(const QString& name) const { return child<QLabel>(name)->text(); }
+    words::HearChooseDrill& drill() { return frame->flow().choose(); }
+    void question() { drill().Timer_ABCDTimer(); }
+    int subPage() const { return child<QStackedWidget>("sPageControl2")->currentIndex(); }
+};
+
+}  // namespace
+
+class TestWordReview : public QObject {
+    Q_OBJECT
+private slots:
+    void recallCountsTheWordAndTheMeaningOnce() {
+        WordFixture f({{"L1", MakeWords(4)}});
+        Review r(f);
+        r.open(1);
+        QCOMPARE(r.frame->currentPage(), 0);
+        QCOMPARE(r.text("HX_RecCount_Label"), QString("总共:4"));
+        QCOMPARE(r.text("sLabel7"), QString(" 提示:听发音回想单词，点击单词位置查看。"));
+        // The phonetic transcription alone, or the word twice, never brings up the judgement.
+        QTest::mouseClick(r.child<QLabel>("HX_RomanLabel"), Qt::LeftButton);
+        QTest::mouseClick(r.child<QLabel>("HX_DispLabel"), Qt::LeftButton);
+        QTest::mouseClick(r.child<QLabel>("HX_DispLabel"), Qt::LeftButton);
+        QCOMPARE(r.frame->flow().revealCount(), 1);
+        QCOMPARE(r.subPage(), 0);
+        QVERIFY(!r.text("HX_DispLabel").isEmpty());
+        QTest::mouseClick(r.child<QLabel>("HX_ChineseLabel"), Qt::LeftButton);
+        QCOMPARE(r.subPage(), 1);
+        QCOMPARE(r.text("sLabel7"), QString(" 听到的与所想的是否正确吗？"));
+        // Right: the word leaves, the next is presented blank and counted.
+        r.child<QToolButton>("sSpeedButton8")->click();
+        QCOMPARE(r.text("HX_JSLabel"), QString("完成:1"));
+        QCOMPARE(r.subPage(), 0);
+        QVERIFY(r.text("HX_DispLabel").isEmpty());
+        QCOMPARE(r.frame->flow().revealCount(), 0);
+    }
+
+    void aWrongChoiceComesBackAfterTheOthers() {
+        WordFixture f({{"L1", MakeWords(5)}});
+        Review r(f);
+        r.open(2);
+        QCOMPARE(r.frame->currentPage(), 1);
+        r.question();
+        const QList<int> before = r.drill().pass().queue();
+        const int asked = r.drill().question().row;
+        const int right = r.drill().question().correctSlot;
+        const int wrong = (right + 1) % 4;
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!r.child<QLabel>(QStringLiteral("sLabel_%1").arg(QChar('A' + i)))->text().isEmpty());
+        QTest::mouseClick(r.child<QToolButton>(QStringLiteral("sSpeedButton_%1").arg(QChar('A' + wrong))),
+                          Qt::LeftButton);
+        const auto marked = [&r](int slot) {
+            const QLabel* m = r.child<QLabel>(QStringLiteral("Image_%1").arg(QChar('A' + slot)));
+            return m->isVisible() && !m->pixmap().isNull();
+        };
+        QVERIFY(marked(wrong));
+        QVERIFY(!marked(right));
+        QCOMPARE(r.text("sLabel_JS_CW"), QString("1"));
+        QCOMPARE(r.text("TXuan_JSLabel"), QString("完成:0"));
+        // A second answer to the same question counts for nothing.
+        QTest::mouseClick(r.child<QToolButton>(QStringLiteral("sSpeedButton_%1").arg(QChar('A' + right))),
+                          Qt::LeftButton);
+        QCOMPARE(r.text("sLabel_JS_ZQ"), QString("0"));
+        QTimer* t3 = r.frame->findChild<QTimer*>("Timer3");
+        QVERIFY(t3->isActive());
+        QCOMPARE(t3->interval(), 500);
+        r.drill().Timer3Timer();
+        QVERIFY(marked(right));
+        QTimer* t2 = r.frame->findChild<QTimer*>("Timer2");
+        QCOMPARE(t2->interval(), 2500);
+        const QList<int> after = r.drill().pass().queue();
+        QCOMPARE(after, before.mid(1) + QList<int>{asked});
+        // Right answers to all the others, then the one missed comes last.
+        for (int i = 0; i < 4; ++i) {
+            r.drill().Timer2Timer();
+            r.question();
+            r.drill().answer(r.drill().question().correctSlot);
+        }
+        r.drill().Timer2Timer();
+        r.question();
+        QCOMPARE(r.drill().question().row, asked);
+        QCOMPARE(r.text("TXuan_JSLabel"), QString("完成:4"));
+        f.dialogs.answerMessage(MsgButton::Ok);
+        r.drill().answer(r.drill().question().correctSlot);
+        r.drill().Timer4Timer();
+        QVERIFY(f.dialogs.calls().last().text.contains("在听选练习中已学习完"));
+        QVERIFY(r.frame->findChild<QTimer*>("Timer1")->isActive());
+    }
+
+    void switchingTheOptionStartsANewPass() {
+        WordFixture f({{"L1", MakeWords(5)}});
+        Review r(f);
+        r.open(2);
+        r.question();
+        r.drill().answer(r.drill().question().correctSlot);
+        QCOMPARE(r.text("TXuan_JSLabel"), QString("完成:1"));
+        r.child<QRadioButton>("sRadioButton2")->click();
+        QCOMPARE(r.text("TXuan_JSLabel"), QString("完成:"));
+        QCOMPARE(r.text("sPanel_DispTS"), QString("词意:"));
+        r.load();
+        QCOMPARE(r.text("TXuan_JSLabel"), QString("完成:0"));
+        QCOMPARE(r.text("sLabel_JS_ZQ"), QString("0"));
+        r.question();
+        // The prompt is now the meaning and the answers are words.
+        QVERIFY(r.text("sLabel_TS").contains("意思"));
+        QVERIFY(r.text(QStringLiteral("sLabel_%1").arg(QChar('A' + r.drill().question().correctSlot)))
+                    .startsWith("word"));
+    }
+
+    void aTinyLessonBorrowsDistractorsOrHidesRows_data() {
+        QTest::addColumn<int>("otherWords");
+        QTest::addColumn<int>("rowsShown");
+        QTest::newRow("three words in a book of three") << 0 << 3;
+        QTest::newRow("three words, the book has more") << 5 << 4;
+    }
+    void aTinyLessonBorrowsDistractorsOrHidesRows() {
+        QFETCH(int, otherWords);
+        QList<FixtureLesson> lessons{{"L1", MakeWords(3)}};
+        if (otherWords) lessons << FixtureLesson{"L2", MakeWords(otherWords, "other")};
+        WordFixture f(lessons);
+        Review r(f);
+        r.open(2);
+        for (int q = 0; q < 3; ++q) {
+            r.question();
+            int shown = 0;
+            for (int i = 0; i < 4; ++i)
+                shown +=
+                    r.child<QFrame>(QStringLiteral("sPanel_%1").arg(QChar('A' + i)))->isVisibleTo(r.frame);
+            QTEST(shown, "rowsShown");
+            r.drill().answer(r.drill().question().correctSlot);
+            if (q < 2) r.drill().Timer2Timer();
+        }
+        QVERIFY(r.drill().pass().passFinished());
+    }
+
+    void dictationTakesAnEmptyAnswerAsWrong() {
+        WordFixture f({{"L1", MakeWords(3)}});
+        f.settings.writeInteger("WordReview", "TXie_Learn_Mode", 2);
+        Review r(f);
+        r.open(3);
+        QCOMPARE(r.frame->currentPage(), 2);
+        QVERIFY(r.child<QRadioButton>("TXie_sRadioButton2")->isChecked());
+        QVERIFY(!r.child<QRadioButton>("TXie_sRadioButton1")->isEnabled());
+        QVERIFY(!r.child<QLabel>("TXie_DispLabel")->isVisibleTo(r.frame));
+        QVERIFY(r.child<QLabel>("TXie_ChineseLabel")->isVisibleTo(r.frame));
+        QTest::keyClick(r.child<QLineEdit>("sEdit1"), Qt::Key_Return);
+        QTimer* t = r.frame->findChild<QTimer*>("TXie_Timer");
+        QVERIFY(t->isActive());
+        QCOMPARE(t->interval(), 3500);
+        QVERIFY(r.child<QLabel>("TXie_DispLabel")->isVisibleTo(r.frame));
+        const QString word = r.text("TXie_DispLabel");
+        r.frame->flow().TXie_TimerTimer();
+        // The missed word went to the back; the right one leaves the queue.
+        QCOMPARE(r.frame->flow().lesson().count(), 3);
+        QTest::keyClicks(r.child<QLineEdit>("sEdit1"), r.text("TXie_DispLabel"));
+        QTest::keyClick(r.child<QLineEdit>("sEdit1"), Qt::Key_Return);
+        QCOMPARE(t->interval(), 1500);
+        r.frame->flow().TXie_TimerTimer();
+        QCOMPARE(r.frame->flow().lesson().count(), 2);
+        // The word missed first is still to come.
+        QVERIFY(r.frame->flow().lesson().words().contains(word));
+    }
+
+    void aHearAndChoosePassResumesOnlyWithFiveQuestionsLeft_data() {
+        QTest::addColumn<int>("answered");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("5 left: asked") << 1 << true;
+        QTest::newRow("4 left: not asked") << 2 << false;
+    }
+    void aHearAndChoosePassResumesOnlyWithFiveQuestionsLeft() {
+        QFETCH(int, answered);
+        QFETCH(bool, asked);
+        WordFixture f({{"L1", MakeWords(6)}});
+        Review r(f);
+        r.open(2);
+        for (int i = 0; i < answered; ++i) {
+            r.question();
+            r.drill().answer(r.drill().question().correctSlot);
+            r.drill().Timer2Timer();
+        }
+        const QList<int> left = r.drill().pass().queue();
+        r.close();
+        QCOMPARE(f.settings.readInteger("WordReview", "FinishProgress", -1), 1);
+        QCOMPARE(f.settings.readInteger("WordReview", "UnfinishedWZ", -1), 2);
+        QCOMPARE(f.settings.readInteger("WordReview", "ResidualRecordCount", -1), int(left.size()));
+        QCOMPARE(words::LoadQuestionQueue(f.home.path("data/WZStrList.dat")), std::optional(left));
+        // The first-memorization store is not touched.
+        QCOMPARE(f.settings.readInteger("WordSteno", "FinishProgress", 0), 0);
+        if (asked) f.dialogs.answerMessage(MsgButton::Yes);
+        r.open();
+        QCOMPARE(r.frame->currentPage(), 1);
+        QCOMPARE(f.dialogs.calls().size(), asked ? 1 : 0);
+        if (asked) {
+            QVERIFY(f.dialogs.calls().last().text.contains("上次有 5 个单词未学完"));
+            QCOMPARE(r.drill().pass().queue(), left);
+            QCOMPARE(r.text("TXuan_RecCount_Label"), QString("总共:5"));
+        } else {
+            QCOMPARE(r.drill().pass().passSize(), 6);
+        }
+        QCOMPARE(f.settings.readInteger("WordReview", "FinishProgress", -1), 0);
+    }
+};
+
+QTEST_MAIN(TestWordReview)
+#include "tst_word_review.moc"
