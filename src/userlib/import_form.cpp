@@ -167,7 +167,6 @@ void ImportForm::prepare(const QString& unit, const QString& group) {
 }
 
 bool ImportForm::showCentred(const QRect& area) {
-    adjustSize();
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     return exec() == QDialog::Accepted;
 }

@@ -79,6 +79,7 @@ void UserLibraryFrame::buildScreen(const QString& unitHeading, const QString& en
     lists->setFixedWidth(450);
     auto* listsLayout = new QHBoxLayout(lists);
     listsLayout->setContentsMargins(0, 0, 0, 0);
+    listsLayout->setSpacing(4);
     auto makePanel = [&](const char* name, const QString& heading, QListWidget*& list, const char* listName,
                          QList<QPushButton*> buttons) {
         auto* box = new QGroupBox(heading, lists);
@@ -88,7 +89,12 @@ void UserLibraryFrame::buildScreen(const QString& unitHeading, const QString& en
         list->setObjectName(QLatin1String(listName));
         v->addWidget(list);
         auto* row = new QHBoxLayout;
-        for (QPushButton* b : buttons) row->addWidget(b);
+        row->setSpacing(4);
+        // Four buttons share the half of the fixed 450 pixels; they shrink rather than overlap.
+        for (QPushButton* b : buttons) {
+            b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            row->addWidget(b);
+        }
         v->addLayout(row);
         listsLayout->addWidget(box);
         return box;
@@ -117,7 +123,10 @@ void UserLibraryFrame::buildScreen(const QString& unitHeading, const QString& en
     remove_ = button("sBitBtn3", QStringLiteral("删除"));
     save_ = button("sBitBtn4", QStringLiteral("保存"));
     cancel_ = button("sBitBtn5", QStringLiteral("放弃"));
-    for (QPushButton* b : {add_, edit_, remove_, save_, cancel_}) buttons->addWidget(b);
+    for (QPushButton* b : {add_, edit_, remove_, save_, cancel_}) {
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        buttons->addWidget(b);
+    }
     ev->addLayout(buttons);
     lower->addWidget(entry, 1);
 
