@@ -28,10 +28,13 @@ QString WorkbookErrorText(WorkbookError error);
 
 // Limits that keep a hostile or damaged file from taking the program's memory or time.
 struct WorkbookLimits {
-    qint64 maxPartBytes = 512ll * 1024 * 1024;  // uncompressed bytes of one part of an .xlsx
-    int maxRows = 1048576;                      // the sheet size of the spreadsheet formats
+    // Uncompressed bytes of one part of an .xlsx: a sheet of a million short rows fits; a zip
+    // whose parts expand to gigabytes is stopped here, after a bounded read.
+    qint64 maxPartBytes = 256ll * 1024 * 1024;
+    int maxRows = 1048576;  // the sheet size of the spreadsheet formats
     int maxColumns = 16384;
-    qint64 maxCells = 20'000'000;
+    // Cells with text kept in memory (shared strings count too): a million rows of four columns.
+    qint64 maxCells = 4'000'000;
 };
 
 // A workbook file: the names of its sheets and each sheet's used range and cell texts.

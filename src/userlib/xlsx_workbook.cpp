@@ -263,7 +263,7 @@ bool XlsxWorkbook::readSheet(int index, SheetData& out) {
                 const int n = r.xml().attributes().value(QLatin1String("r")).toInt(&ok);
                 rowNo = ok && n > 0 ? n : rowNo + 1;
                 colNo = 0;
-                if (rowNo > limits_.maxRows) return fail(WorkbookError::TooLarge);
+                if (rowNo > limits_.maxRows) return failSheet(out, WorkbookError::TooLarge);
             } else if (name == QLatin1String("c")) {
                 int c = 0, rr = 0;
                 // One copy of the attributes a cell: this loop runs for every cell of the sheet.
@@ -274,7 +274,7 @@ bool XlsxWorkbook::readSheet(int index, SheetData& out) {
                 else
                     ++colNo;
                 if (rowNo == 0) rowNo = 1;
-                if (colNo > limits_.maxColumns) return fail(WorkbookError::TooLarge);
+                if (colNo > limits_.maxColumns) return failSheet(out, WorkbookError::TooLarge);
                 type = attributes.value(QLatin1String("t")).toString();
                 const QStringView s = attributes.value(QLatin1String("s"));
                 style = s.isEmpty() ? -1 : s.toInt();
@@ -297,7 +297,7 @@ bool XlsxWorkbook::readSheet(int index, SheetData& out) {
                 inCell = false;
                 const QString text = cellText(type, value, inlineText, style);
                 if (text.isEmpty()) continue;
-                if (++cells > limits_.maxCells) return fail(WorkbookError::TooLarge);
+                if (++cells > limits_.maxCells) return failSheet(out, WorkbookError::TooLarge);
                 if (int(out.rows.size()) < rowNo) out.rows.resize(size_t(rowNo));
                 QStringList& row = out.rows[size_t(rowNo - 1)];
                 while (row.size() < colNo) row.append(QString());

@@ -33,6 +33,12 @@ private:
         return false;
     }
 
+    // A sheet that fails keeps nothing of what was read before the failure.
+    bool failSheet(SheetData& out, WorkbookError e) {
+        out = SheetData();
+        return fail(e);
+    }
+
     QString path_;
     WorkbookLimits limits_;
     std::unique_ptr<QuaZip> zip_;

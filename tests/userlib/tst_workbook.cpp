@@ -37,6 +37,8 @@ private slots:
     void xlsxCellKinds();
     void xlsxSheetsAndSparseCells();
     void xlsxLargeCell();
+    void xlsxHundredThousandRows();
+    void cellCap();
     void badFiles_data();
     void badFiles();
     void xlsReadsCellsAndSheets();
@@ -164,6 +166,38 @@ void TstWorkbook::xlsxLargeCell() {
     QVERIFY(book->readSheet(0, sheet));
     QCOMPARE(sheet.cell(0, 0), big);
     QCOMPARE(sheet.cell(0, 1), QStringLiteral("x"));
+}
+
+void TstWorkbook::xlsxHundredThousandRows() {
+    const QString path = dir_.filePath("rows.xlsx");
+    QList<QStringList> rows;
+    rows.reserve(100000);
+    for (int i = 1; i <= 100000; ++i)
+        rows << QStringList{QStringLiteral("w%1").arg(i), QStringLiteral("意%1").arg(i)};
+    WriteXlsx(path, {XlsxSheet{QStringLiteral("S"), InlineRows(rows)}});
+    WorkbookError error;
+    auto book = OpenWorkbook(path, error);
+    QVERIFY(book);
+    SheetData sheet;
+    QVERIFY(book->readSheet(0, sheet));
+    QCOMPARE(sheet.rowCount, 100000);
+    QCOMPARE(sheet.cell(99999, 1), QStringLiteral("意100000"));
+}
+
+void TstWorkbook::cellCap() {
+    // More cells than the limit allows: refused as too large, nothing kept.
+    const QString path = dir_.filePath("cells.xlsx");
+    WriteXlsx(path, {XlsxSheet{QStringLiteral("S"), InlineRows({{"a", "b", "c"}, {"d", "e", "f"}})}});
+    WorkbookLimits limits;
+    limits.maxCells = 5;
+    WorkbookError error;
+    auto book = OpenWorkbook(path, error, limits);
+    QVERIFY(book);
+    SheetData sheet;
+    QVERIFY(!book->readSheet(0, sheet));
+    QCOMPARE(book->error(), WorkbookError::TooLarge);
+    QCOMPARE(sheet.rowCount, 0);
+    QVERIFY(sheet.rows.empty());
 }
 
 void TstWorkbook::badFiles_data() {
