@@ -54,6 +54,20 @@ QStringList MessageTexts(const ScriptedDialogs& d) {
     return out;
 }
 
+// The word frame with its import dialog answered in place: records what it was asked for.
+class ImportingWordFrame : public TUserWordFrame {
+public:
+    using TUserWordFrame::TUserWordFrame;
+    bool completes = true;
+    QList<bool> asked;  // wholeUnit of each import
+
+protected:
+    bool runImport(bool wholeUnit) override {
+        asked << wholeUnit;
+        return completes;
+    }
+};
+
 }  // namespace
 
 class TstUserLibraryFrame : public QObject {
@@ -67,6 +81,7 @@ private slots:
     void wordEntryRules();
     void enterMovesFocus();
     void sentenceFrame();
+    void importReloadsGroups();
 };
 
 void TstUserLibraryFrame::loadingChainShowsLibrary() {
@@ -302,6 +317,27 @@ void TstUserLibraryFrame::sentenceFrame() {
     QCOMPARE(GridColumn(f, 0), QStringList{"How are you?"});
     QCOMPARE(GridColumn(f, 1), QStringList{"你好吗？"});
     QCOMPARE(fx.store(true).units(), QStringList());  // the word library is untouched
+}
+
+void TstUserLibraryFrame::importReloadsGroups() {
+    Fx fx;
+    fx.store().addUnit("U");
+    ImportingWordFrame f(fx.services);
+    f.StartModule();
+    RunChain(f);
+    auto* timer2 = Fx::child<QTimer>(&f, "Timer2");
+    Fx::click(&f, "sSpeedButton12");
+    Fx::click(&f, "sSpeedButton13");
+    QCOMPARE(f.asked, QList<bool>({true, false}));
+    QVERIFY(timer2->isActive());
+    // The import made new groups: the reload shows them.
+    fx.store().addGroup("U", "第2组");
+    f.Timer2Timer();
+    QCOMPARE(Items(Fx::child<QListWidget>(&f, "sListBox2")), QStringList({"U第1组", "U第2组"}));
+    // A dialog closed without an import reloads nothing.
+    f.completes = false;
+    Fx::click(&f, "sSpeedButton12");
+    QVERIFY(!timer2->isActive());
 }
 
 QTEST_MAIN(TstUserLibraryFrame)
