@@ -17,6 +17,7 @@
 #include "data/database_registry.h"
 #include "data/db_error.h"
 #include "platform/dialogs.h"
+#include "platform/fonts.h"
 
 namespace qv {
 
@@ -223,10 +224,18 @@ void UserLibraryFrame::Timer3Timer() {
         fail(e);
     }
     model_->setRowCount(0);
+    // English columns in the Latin face, the meaning in the Chinese one.
+    const QFont foreign = designFont(QStringLiteral("QvTahoma"), 13);
+    const QFont chinese = designFont(QStringLiteral("宋体"), 13);
+    auto item = [](const QString& text, const QFont& font) {
+        auto* i = new QStandardItem(text);
+        i->setFont(font);
+        return i;
+    };
     for (const LibraryEntry& e : entries_) {
-        QList<QStandardItem*> row{new QStandardItem(e.text)};
-        if (kind_.words) row << new QStandardItem(e.partOfSpeech);
-        row << new QStandardItem(e.meaning);
+        QList<QStandardItem*> row{item(e.text, foreign)};
+        if (kind_.words) row << item(e.partOfSpeech, foreign);
+        row << item(e.meaning, chinese);
         model_->appendRow(row);
     }
     if (entries_.isEmpty())
