@@ -30,21 +30,9 @@ GameFlow::GameFlow(AppServices& services, ModuleCode code, const QString& sectio
     ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
     ICO->setObjectName(QStringLiteral("ICO"));
     ABSQuery_Word->setObjectName(QStringLiteral("ABSQuery_Word"));
-    struct Timer {
-        QTimer* timer;
-        const char* name;
-        int interval;
-        void (GameFlow::*tick)();
-    };
-    for (const Timer& t : {Timer{&Timer1, "Timer1", 1, &GameFlow::Timer1Timer},
-                           Timer{&Timer4, "Timer4", 1000, &GameFlow::Timer4Timer},
-                           Timer{&Timer_Hint, "Timer_Hint", 2000, &GameFlow::Timer_HintTimer}}) {
-        t.timer->setParent(this);
-        t.timer->setObjectName(QLatin1String(t.name));
-        t.timer->setInterval(t.interval);
-        t.timer->setSingleShot(t.timer != &Timer4);
-        connect(t.timer, &QTimer::timeout, this, t.tick);
-    }
+    setUpTimer(Timer1, "Timer1", 1, &GameFlow::Timer1Timer);
+    setUpTimer(Timer4, "Timer4", 1000, &GameFlow::Timer4Timer);
+    setUpTimer(Timer_Hint, "Timer_Hint", 2000, &GameFlow::Timer_HintTimer);
 }
 
 GameFlow::~GameFlow() = default;

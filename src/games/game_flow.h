@@ -79,6 +79,16 @@ signals:
     void wordSpoken(const QString& word);
 
 protected:
+    // Names a timer of the game, sets its interval and connects its tick; all but the countdown are
+    // one-shot.
+    template <class Game>
+    void setUpTimer(QTimer& timer, const char* name, int interval, void (Game::*tick)()) {
+        timer.setParent(this);
+        timer.setObjectName(QLatin1String(name));
+        timer.setInterval(interval);
+        timer.setSingleShot(&timer != &Timer4);
+        connect(&timer, &QTimer::timeout, static_cast<Game*>(this), tick);
+    }
     // The round's time ran out: the board takes no more clicks.
     virtual void roundTimedOut() = 0;
     // Loads the lesson's words into WordTemp in `order` (record numbers of the query); the lesson's

@@ -1,7 +1,5 @@
 #include "matching_game.h"
 
-#include <tuple>
-
 #include "data/database_registry.h"
 #include "data/db_error.h"
 #include "data/query.h"
@@ -13,16 +11,9 @@ MatchingGame::MatchingGame(AppServices& services, QObject* parent)
     : GameFlow(services, ModuleCode::WordMatching, QStringLiteral("Game02"), parent),
       ABSQuery_Sound(new data::Query(services.session, this)) {
     ABSQuery_Sound->setObjectName(QStringLiteral("ABSQuery_Sound"));
-    for (auto [timer, name, interval, tick] :
-         {std::tuple{&Timer2, "Timer2", 1, &MatchingGame::Timer2Timer},
-          std::tuple{&Timer3, "Timer3", 1500, &MatchingGame::Timer3Timer},
-          std::tuple{&Timer5, "Timer5", 1500, &MatchingGame::Timer5Timer}}) {
-        timer->setParent(this);
-        timer->setObjectName(QLatin1String(name));
-        timer->setInterval(interval);
-        timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, this, tick);
-    }
+    setUpTimer(Timer2, "Timer2", 1, &MatchingGame::Timer2Timer);
+    setUpTimer(Timer3, "Timer3", 1500, &MatchingGame::Timer3Timer);
+    setUpTimer(Timer5, "Timer5", 1500, &MatchingGame::Timer5Timer);
 }
 
 void MatchingGame::Timer1Timer() {

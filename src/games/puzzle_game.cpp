@@ -1,7 +1,6 @@
 #include "puzzle_game.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "app/text_helpers.h"
 #include "data/database_registry.h"
@@ -16,14 +15,8 @@ PuzzleGame::PuzzleGame(AppServices& services, QObject* parent)
     : GameFlow(services, ModuleCode::PicturePuzzle, QStringLiteral("Game01"), parent),
       PIC(new data::Query(services.session, this)) {
     PIC->setObjectName(QStringLiteral("PIC"));
-    for (auto [timer, name, tick] : {std::tuple{&Timer2, "Timer2", &PuzzleGame::Timer2Timer},
-                                     std::tuple{&Timer5, "Timer5", &PuzzleGame::Timer5Timer}}) {
-        timer->setParent(this);
-        timer->setObjectName(QLatin1String(name));
-        timer->setInterval(1000);
-        timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, this, tick);
-    }
+    setUpTimer(Timer2, "Timer2", 1000, &PuzzleGame::Timer2Timer);
+    setUpTimer(Timer5, "Timer5", 1000, &PuzzleGame::Timer5Timer);
 }
 
 void PuzzleGame::StartModule() {

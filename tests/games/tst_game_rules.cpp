@@ -44,6 +44,14 @@ QList<MatchingBoard::Entry> entries(int n) {
     return out;
 }
 
+// A matching board with its first round of `words` dealt.
+MatchingBoard firstRound(const QList<MatchingBoard::Entry>& words, Random& random) {
+    MatchingBoard b;
+    b.setLesson(words);
+    b.deal(random);
+    return b;
+}
+
 }  // namespace
 
 class TestGameRules : public QObject {
@@ -228,9 +236,7 @@ private slots:
     // 10 words: a round of 7 pairs, then one of 3 with rows 4..7 empty on both sides, then none left.
     void matchingRounds() {
         Random random(6u);
-        MatchingBoard b;
-        b.setLesson(entries(10));
-        b.deal(random);
+        MatchingBoard b = firstRound(entries(10), random);
         QCOMPARE(b.roundPairs(), 7);
         QCOMPARE(b.wordsLeft(), 3);
         QSet<int> rows;
@@ -259,18 +265,14 @@ private slots:
 
     void exactlySevenWords() {
         Random random(8u);
-        MatchingBoard b;
-        b.setLesson(entries(7));
-        b.deal(random);
+        MatchingBoard b = firstRound(entries(7), random);
         completeRound(b, 7, true);
     }
 
     // Matched labels and empty rows take no clicks and do not start the round.
     void deadRowsIgnored() {
         Random random(1u);
-        MatchingBoard b;
-        b.setLesson(entries(3));
-        b.deal(random);
+        MatchingBoard b = firstRound(entries(3), random);
         const MatchingBoard::Click empty = b.click(MatchingBoard::Side::Meaning, 6);
         QCOMPARE(empty.outcome, MatchingBoard::Outcome::Ignored);
         QVERIFY(!b.started());
@@ -307,9 +309,7 @@ private slots:
         QFETCH(int, outcome);
         QFETCH(QString, spoken);
         Random random(12u);
-        MatchingBoard b;
-        b.setLesson(entries(5));
-        b.deal(random);
+        MatchingBoard b = firstRound(entries(5), random);
         using S = MatchingBoard::Side;
         auto rowOf = [&](bool word, int pair) { return word ? pair : meaningRowOf(b, pair); };
         const MatchingBoard::Click c1 = b.click(firstWord ? S::Word : S::Meaning, rowOf(firstWord, 2));
@@ -347,9 +347,7 @@ private slots:
 
     void timedOutMatchingTakesNoClicks() {
         Random random(14u);
-        MatchingBoard b;
-        b.setLesson(entries(4));
-        b.deal(random);
+        MatchingBoard b = firstRound(entries(4), random);
         b.click(MatchingBoard::Side::Word, 1);
         b.timeOut();
         QCOMPARE(b.click(MatchingBoard::Side::Meaning, meaningRowOf(b, 1)).outcome,
