@@ -272,6 +272,19 @@ private slots:
         QVERIFY(fx->dialogs.messages().isEmpty());
     }
 
+    // "图标提示" hides the 14 icons at once and is saved; the next round deals them hidden.
+    void iconHints() {
+        open();
+        for (int n = 1; n <= 14; ++n) QVERIFY(icon(n)->isVisible());
+        frame->findChild<QCheckBox*>(QStringLiteral("sCheckBox3"))->click();
+        QCOMPARE(fx->settings.readBool("Game02", "ICOTS", true), false);
+        for (int n = 1; n <= 14; ++n) QVERIFY(icon(n)->isHidden());
+        for (int r = 1; r <= 7; ++r) join(r);
+        game().Timer3Timer();
+        deal();
+        for (int n = 1; n <= 14; ++n) QVERIFY(icon(n)->isHidden());
+    }
+
     void emptyLessonDealsNothing() {
         open(QStringLiteral("空课"));
         for (int n = 1; n <= 14; ++n) {
