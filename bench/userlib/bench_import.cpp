@@ -4,6 +4,7 @@
 // start-up is not counted against it.
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -81,6 +82,12 @@ private:
     QProcess p_;
 };
 
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 struct Library {
     QTemporaryDir dir;
     qv::data::Session session;
@@ -105,7 +112,10 @@ struct Library {
     }
     // The whole import of one file into the unit's first group; the rows are removed afterwards,
     // outside the timing, so every round starts from the same library.
+    std::vector<double> cpuMs;  // the process's CPU time of each import: the work without the disk's waits
+
     double import(const QString& path) {
+        const double cpuStart = CpuMs();
         const auto start = std::chrono::steady_clock::now();
         qv::userlib::WorkbookError error;
         auto book = qv::userlib::OpenWorkbook(path, error);
@@ -116,6 +126,7 @@ struct Library {
             importer.run(sheet, true, {0, 1, 2}, {QStringLiteral("U"), QStringLiteral("U第1组"), 0});
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        cpuMs.push_back(CpuMs() - cpuStart);
         session.database(kConn).execute(QStringLiteral("delete from TB_Word"));
         return n == kRows ? ms : -1;
     }
@@ -155,9 +166,11 @@ void Run(benchmark::State& state, QString Fixture::*file) {
         state.SkipWithError("fixtures or python3-openpyxl missing");
         return;
     }
+    f.library.cpuMs.clear();
     qv::bench::runInterleaved(state, {{"import", {}, [&] { return f.library.import(f.*file); }},
                                       {"openpyxl_read", {}, [&] { return f.openpyxl.read(f.xlsx); }},
                                       {"sheet_read", [&] { return ReadOnly(f.*file); }}});
+    state.counters["import_cpu_ms"] = qv::bench::median(f.library.cpuMs);
     state.counters["import_peak_rss_mb"] = PeakKb() / 1024.0;
     state.counters["openpyxl_peak_rss_mb"] = f.openpyxl.peakKb / 1024.0;
 }
