@@ -82,6 +82,7 @@ private slots:
     void enterMovesFocus();
     void sentenceFrame();
     void importReloadsGroups();
+    void damagedLibraryTold();
 };
 
 void TstUserLibraryFrame::loadingChainShowsLibrary() {
@@ -338,6 +339,28 @@ void TstUserLibraryFrame::importReloadsGroups() {
     f.completes = false;
     Fx::click(&f, "sSpeedButton12");
     QVERIFY(!timer2->isActive());
+}
+
+void TstUserLibraryFrame::damagedLibraryTold() {
+    Fx fx;
+    fx.session.database(QString::fromLatin1(data::kUserData)).close();
+    QFile file(fx.home.path("data/u_Data.dat"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    TUserWordFrame f(fx.services);
+    f.StartModule();
+    f.Timer1Timer();
+    // Told once, in Chinese, naming the file; the frame stays usable and empty.
+    const QList<ScriptedDialogs::Call> messages = fx.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].icon, MsgIcon::Error);
+    QVERIFY(messages[0].text.contains(QStringLiteral("u_Data.dat")));
+    QCOMPARE(Fx::child<QListWidget>(&f, "sListBox1")->count(), 0);
+    QVERIFY(!Fx::child<QTimer>(&f, "Timer2")->isActive());
+    // Adding a word finds no library to file it in: told again, nothing changes mode.
+    Fx::click(&f, "sBitBtn1");
+    QCOMPARE(f.editMode(), UserLibraryFrame::EditMode::None);
 }
 
 QTEST_MAIN(TstUserLibraryFrame)
