@@ -80,6 +80,8 @@ public slots:
     void FirstPageTS_TimerTimer();
     void FirstPage_SpeedButtonClick();
     void FirstPageButtonClick(int choice);
+    void Backups_SpeedButtonClick();
+    void Restore_SpeedButtonClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -103,6 +105,7 @@ private:
     void openMiniWindow();
     void miniWindowClosed();
     void sendFeedbackMail();
+    void releaseUserLibrary();
 
     AppServices& s_;
     const ModuleTable& modules_;

@@ -28,6 +28,7 @@
 #include "shell_state.h"
 #include "system_settings.h"
 #include "text_helpers.h"
+#include "user_backup.h"
 
 namespace qv {
 
@@ -287,19 +288,45 @@ void TMainForm::buildStatusBar() {
     backupButton_->setText(QStringLiteral("备份"));
     backupButton_->setToolTip(QStringLiteral("备份用户单词与句子"));
     backupButton_->setAutoRaise(true);
-    backupButton_->setEnabled(false);
+    connect(backupButton_, &QToolButton::clicked, this, &TMainForm::Backups_SpeedButtonClick);
     bar->addPermanentWidget(backupButton_);
     restoreButton_ = new QToolButton(bar);
     restoreButton_->setObjectName(QStringLiteral("Restore_SpeedButton"));
     restoreButton_->setText(QStringLiteral("恢复"));
     restoreButton_->setToolTip(QStringLiteral("恢复用户单词与句子"));
     restoreButton_->setAutoRaise(true);
-    restoreButton_->setEnabled(false);
+    connect(restoreButton_, &QToolButton::clicked, this, &TMainForm::Restore_SpeedButtonClick);
     bar->addPermanentWidget(restoreButton_);
     // Keep the last button clear of the window's edge.
     for (QToolButton* b : {FirstPage_SpeedButton, backupButton_, restoreButton_})
         b->setMinimumWidth(b->sizeHint().width() + 12);
     bar->setContentsMargins(0, 0, 6, 0);
+}
+
+// ---- backup and restore of the user library
+
+void TMainForm::releaseUserLibrary() {
+    // The first page closes the module; the library's own connection is closed here as well, even
+    // while the menu loaders run, so no handle of ours holds the file while it is copied or replaced.
+    if (data::Database* db = s_.session.find(QString::fromLatin1(data::kUserData))) {
+        try {
+            db->setConnected(false);
+        } catch (const data::DbError& e) {
+            qWarning("Closing %s failed: %s", data::kUserData, qPrintable(e.message()));
+        }
+    }
+}
+
+void TMainForm::Backups_SpeedButtonClick() {
+    FirstPage_SpeedButton->click();
+    releaseUserLibrary();
+    UserBackup(s_.folder, s_.settings, s_.dialogs, s_.keys).Backups(QDate::currentDate(), this);
+}
+
+void TMainForm::Restore_SpeedButtonClick() {
+    FirstPage_SpeedButton->click();
+    releaseUserLibrary();
+    UserBackup(s_.folder, s_.settings, s_.dialogs, s_.keys).Restore(QDateTime::currentDateTime(), this);
 }
 
 }  // namespace qv

@@ -19,6 +19,8 @@ public:
     Setting<bool> firstRun{ini_, section(), QStringLiteral("FirstRun"), true};
     Setting<bool> soundTS{ini_, section(), QStringLiteral("Sound_TS"), true};
     Setting<int> qvTTSSpeedA{ini_, section(), QStringLiteral("QvTTSSpeed_A"), 0};
+    // Empty (and absent) means the program folder's "Backup" folder.
+    Setting<QString> backupPath{ini_, section(), QStringLiteral("BackupPath"), QString()};
 
     static QString section() { return QStringLiteral("SystemSet"); }
 };

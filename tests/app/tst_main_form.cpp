@@ -9,7 +9,9 @@
 #include "app/bar_frame.h"
 #include "app/module_frame.h"
 #include "app/navigation_bar.h"
+#include "data/database_registry.h"
 #include "shell_fixture.h"
+#include "user_library_file.h"
 
 using namespace qv;
 using qv::test::ShellFixture;
@@ -464,6 +466,50 @@ private slots:
         const QString body = f.desktop.mailBodies[0];
         QVERIFY(body.contains(QDate::currentDate().toString("     日    期：yyyy年MM月dd日")));
         QVERIFY(body.contains("     软件名称：Quorvel 8.0 Build 2017.12.12"));
+    }
+
+    void statusBarBackupAndRestoreCloseTheModuleAndSwapTheLibrary() {
+        ShellFixture f;
+        const QByteArray pw = f.keys.databasePassword();
+        const QString library = f.home.path("data/u_Data.dat");
+        test::MakeUserLibraryFile(library, pw, "当前单元");
+        QDir().mkpath(f.home.path("Backup"));
+        const QString other = f.home.path("Backup/other.dat");
+        test::MakeUserLibraryFile(other, pw, "备份单元");
+        const ModuleTable modules{kKeyTargetModules};
+        TMainForm w(f.services, modules);
+        w.show();
+        auto* backup = w.findChild<QToolButton*>("Backup_SpeedButton");
+        auto* restore = w.findChild<QToolButton*>("Restore_SpeedButton");
+        QVERIFY(backup->isEnabled() && restore->isEnabled());
+        QCOMPARE(backup->toolTip(), QString("备份用户单词与句子"));
+        QCOMPARE(restore->toolTip(), QString("恢复用户单词与句子"));
+
+        // A module is open and the library's connection holds the file.
+        w.OpenModule(ModuleCode::WordFirst);
+        data::Database& user = f.session.database(data::kUserData);
+        user.open();
+        const QString saved = f.home.path("Backup/saved.dat");
+        f.dialogs.answerSaveFile(saved);
+        backup->click();
+        QVERIFY(!w.activeFrame());
+        QVERIFY(!user.connected());
+        QCOMPARE(test::FileBytes(saved), test::FileBytes(library));
+
+        w.OpenModule(ModuleCode::WordFirst);
+        user.open();
+        f.dialogs.clear();
+        f.dialogs.answerOpenFile(other);
+        restore->click();
+        QVERIFY(!w.activeFrame());
+        QCOMPARE(f.dialogs.messages().size(), 1);
+        QVERIFY(f.dialogs.messages()[0].text.startsWith("用户单词、句子资料已经恢复完"));
+        // The library opened afterwards is the restored one.
+        data::Query q(f.session);
+        q.setDatabaseName(data::kUserData);
+        q.setSqlText("select Unit from TB_cUnit");
+        q.open();
+        QCOMPARE(test::column(q, "Unit"), QStringList{"备份单元"});
     }
 };
 

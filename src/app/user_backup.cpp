@@ -1,0 +1,268 @@
+#include "user_backup.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "data/cipher_keys.h"
+#include "data/database.h"
+#include "data/db_error.h"
+#include "data/sqlite_statement.h"
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "platform/program_folder.h"
+#include "system_settings.h"
+
+namespace qv {
+
+namespace {
+
+const QString kUnchanged = QStringLiteral("当前的用户单词、句子资料没有改变。");
+
+QString checkText(LibraryCheck check) {
+    switch (check) {
+        case LibraryCheck::Empty:
+            return QStringLiteral("所选文件是空文件");
+        case LibraryCheck::NotLibrary:
+            return QStringLiteral("所选文件不是Quorvel的用户资料备份文件");
+        case LibraryCheck::MissingTables:
+            return QStringLiteral("所选文件中没有用户单词与句子资料");
+        case LibraryCheck::Damaged:
+            return QStringLiteral("所选文件已经损坏");
+        case LibraryCheck::Ok:
+            break;
+    }
+    return QString();
+}
+
+// A rename is durable only once the folder that holds the entry is on disk too.
+bool syncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+UserBackup::UserBackup(const ProgramFolder& folder, IniFile& settings, Dialogs& dialogs,
+                       const data::CipherKeys& keys)
+    : folder_(folder), settings_(settings), dialogs_(dialogs), keys_(keys) {}
+
+QString UserBackup::libraryPath() const {
+    return folder_.path(QStringLiteral("Data\\u_Data.dat"));
+}
+
+QString UserBackup::backupFolder() const {
+    const QString stored = SystemSettings(settings_).backupPath();
+    if (stored.trimmed().isEmpty()) return folder_.path(QStringLiteral("Backup"));
+    return QDir::cleanPath(stored);
+}
+
+QString UserBackup::proposedFileName(const QDate& day) {
+    return QStringLiteral("Quorvel资料备份(") + day.toString(QStringLiteral("yyyyMMdd")) +
+           QStringLiteral(").dat");
+}
+
+QString UserBackup::automaticBackupName(const QDateTime& now) {
+    return QStringLiteral("恢复前自动备份(") + now.toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+           QStringLiteral(").dat");
+}
+
+QString UserBackup::freeName(const QString& path) {
+    if (!QFileInfo::exists(path)) return path;
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    const QString stem = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    for (int n = 2;; ++n) {
+        const QString candidate =
+            info.dir().filePath(QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix));
+        if (!QFileInfo::exists(candidate)) return candidate;
+    }
+}
+
+LibraryCheck UserBackup::checkLibrary(const QString& path) const {
+    const QFileInfo info(path);
+    if (!info.isFile()) return LibraryCheck::NotLibrary;
+    if (info.size() == 0) return LibraryCheck::Empty;
+    data::Database db(QStringLiteral("LibraryCheck"));
+    db.setFileName(info.absoluteFilePath());
+    db.setPassword(keys_.databasePassword());
+    try {
+        db.open();
+    } catch (const data::DbError& e) {
+        // Our password opened the file's first page but the engine found broken pages behind it
+        // ("malformed"): a damaged library rather than some other file.
+        if (e.kind() != data::DbError::Kind::NotDatabase || e.detail().contains(QLatin1String("malformed")))
+            return LibraryCheck::Damaged;
+        return LibraryCheck::NotLibrary;
+    }
+    try {
+        QMutexLocker lock(&db.mutex());
+        {
+            data::SqliteStatement check(db.handle(), QStringLiteral("PRAGMA integrity_check"));
+            if (!check.step() || check.value(0).toString() != QLatin1String("ok"))
+                return LibraryCheck::Damaged;
+        }
+        static const char* const kTables[] = {"TB_cUnit", "TB_cLesson", "TB_Word",
+                                              "TB_jUnit", "TB_jLesson", "TB_Sentence"};
+        for (const char* table : kTables) {
+            data::SqliteStatement q(
+                db.handle(), QStringLiteral("select count(*) from sqlite_master where type='table' and "
+                                            "lower(name)=lower(?)"));
+            q.bind(1, QString::fromLatin1(table));
+            if (!q.step() || q.int64(0) == 0) return LibraryCheck::MissingTables;
+        }
+    } catch (const data::DbError&) {
+        return LibraryCheck::Damaged;
+    }
+    return LibraryCheck::Ok;
+}
+
+bool UserBackup::copyToTemporary(const QString& source, const QString& targetFolder, QString* tempPath,
+                                 QString* error) const {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = in.errorString();
+        return false;
+    }
+    QTemporaryFile out(QDir(targetFolder).filePath(QStringLiteral(".qvcopy-XXXXXX")));
+    if (!out.open()) {
+        *error = out.errorString();
+        return false;
+    }
+    QByteArray block(1 << 16, Qt::Uninitialized);
+    qint64 written = 0;
+    for (;;) {
+        const qint64 n = in.read(block.data(), block.size());
+        if (n < 0) {
+            *error = in.errorString();
+            return false;
+        }
+        if (n == 0) break;
+        if (out.write(block.constData(), n) != n) {
+            *error = out.errorString();
+            return false;
+        }
+        written += n;
+        if (blockWritten && !blockWritten(written)) {
+            *error = QStringLiteral("copy stopped after %1 bytes").arg(written);
+            return false;
+        }
+    }
+    if (!out.flush() || ::fsync(out.handle()) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    out.setAutoRemove(false);
+    *tempPath = out.fileName();
+    out.close();
+    return true;
+}
+
+bool UserBackup::replaceWith(const QString& tempPath, const QString& target, QString* error) {
+    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(tempPath);
+        return false;
+    }
+    syncFolder(QFileInfo(target).absolutePath());
+    return true;
+}
+
+bool UserBackup::copyFile(const QString& source, const QString& target, QString* error) const {
+    QString temp;
+    if (!copyToTemporary(source, QFileInfo(target).absolutePath(), &temp, error)) return false;
+    return replaceWith(temp, target, error);
+}
+
+void UserBackup::tell(const QString& text, QWidget* parent) {
+    dialogs_.messageBox(text, QStringLiteral("提示"), MsgIcon::Information, MsgButton::Ok, parent);
+}
+
+QString UserBackup::dialogStart(const QString& folder, const QString& fileName) const {
+    // A missing folder leaves the dialog in its own default folder.
+    if (!QFileInfo(folder).isDir()) return fileName;
+    return QDir(folder).filePath(fileName);
+}
+
+void UserBackup::Backups(const QDate& today, QWidget* parent) {
+    const QString folder = backupFolder();
+    const QString chosen =
+        dialogs_.saveFile(QStringLiteral("Quorvel资料备份"), dialogStart(folder, proposedFileName(today)),
+                          QStringLiteral("资料备份文件 (*.dat);;所有文件 (*)"), parent);
+    if (chosen.isEmpty()) return;
+    QString target = chosen;
+    if (QFileInfo::exists(chosen)) {
+        // Yes replaces the old backup only once the new copy is complete; No keeps both.
+        const MsgButton answer =
+            dialogs_.messageBox(QStringLiteral("备份文件已经存在，是否进行覆盖？"), QStringLiteral("提示"),
+                                MsgIcon::Question, MsgButton::Yes | MsgButton::No, parent);
+        if (answer != MsgButton::Yes) target = freeName(chosen);
+    }
+    SystemSettings(settings_).backupPath.set(folder);
+    const QString library = libraryPath();
+    QString error;
+    if (!QFileInfo(library).isFile()) {
+        tell(QStringLiteral("没有找到用户单词、句子资料文件，无法备份。"), parent);
+        return;
+    }
+    if (!copyFile(library, target, &error)) {
+        qWarning("Backup to %s failed: %s", qPrintable(target), qPrintable(error));
+        tell(QStringLiteral("用户单词、句子资料备份失败，请检查磁盘空间和写入权限。"), parent);
+        return;
+    }
+    tell(QStringLiteral("用户单词、句子资料已经备份完"), parent);
+}
+
+void UserBackup::Restore(const QDateTime& now, QWidget* parent) {
+    const QString folder = backupFolder();
+    const QString chosen =
+        dialogs_.openFile(QStringLiteral("Quorvel资料恢复"), QFileInfo(folder).isDir() ? folder : QString(),
+                          QStringLiteral("资料备份文件 (*.dat);;所有文件 (*)"), parent);
+    if (chosen.isEmpty()) return;
+    const QString library = libraryPath();
+    const QString dataFolder = QFileInfo(library).absolutePath();
+    QString temp, error;
+    // The copy is checked, not the chosen file: what is checked is exactly what replaces the library.
+    if (!copyToTemporary(chosen, dataFolder, &temp, &error)) {
+        qWarning("Restore from %s failed: %s", qPrintable(chosen), qPrintable(error));
+        tell(QStringLiteral("用户单词、句子资料恢复失败：无法复制所选文件。") + kUnchanged, parent);
+        return;
+    }
+    const LibraryCheck check = checkLibrary(temp);
+    if (check != LibraryCheck::Ok) {
+        QFile::remove(temp);
+        tell(checkText(check) + QStringLiteral("，不能恢复。") + kUnchanged, parent);
+        return;
+    }
+    QString keptAs;
+    if (QFileInfo(library).isFile()) {
+        keptAs = freeName(QDir(folder).filePath(automaticBackupName(now)));
+        if (!QDir().mkpath(folder) || !copyFile(library, keptAs, &error)) {
+            qWarning("Keeping the library before a restore failed: %s", qPrintable(error));
+            QFile::remove(temp);
+            tell(QStringLiteral("无法保存恢复前的自动备份，恢复已取消。") + kUnchanged, parent);
+            return;
+        }
+    }
+    if (!replaceWith(temp, library, &error)) {
+        qWarning("Replacing the library failed: %s", qPrintable(error));
+        tell(QStringLiteral("用户单词、句子资料恢复失败。") + kUnchanged, parent);
+        return;
+    }
+    QString text = QStringLiteral("用户单词、句子资料已经恢复完");
+    if (!keptAs.isEmpty())
+        text += QStringLiteral("。\n恢复前的资料已自动备份为：") + QDir::toNativeSeparators(keptAs);
+    tell(text, parent);
+}
+
+}  // namespace qv

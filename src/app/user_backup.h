@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace qv {
+
+class ProgramFolder;
+class IniFile;
+class Dialogs;
+
+namespace data {
+class CipherKeys;
+}
+
+// What a file holds, checked before it may become the learner's library.
+enum class LibraryCheck { Ok, Empty, NotLibrary, MissingTables, Damaged };
+
+// Backup and restore of the learner's library "Data\u_Data.dat" as a whole. Every copy goes to a
+// temporary file in the target's folder, is flushed to disk and only then renamed over the target,
+// so a failure at any point leaves the target as it was. The caller releases the library's
+// connections first; nothing here opens the library itself.
+class UserBackup {
+public:
+    UserBackup(const ProgramFolder& folder, IniFile& settings, Dialogs& dialogs,
+               const data::CipherKeys& keys);
+
+    QString libraryPath() const;
+    // `BackupPath`, or the program's "Backup" folder when the key is empty.
+    QString backupFolder() const;
+    static QString proposedFileName(const QDate& day);
+    // The copy kept before a restore replaces the library.
+    static QString automaticBackupName(const QDateTime& now);
+    // path itself when free, else the first free "name (n).ext" beside it.
+    static QString freeName(const QString& path);
+
+    // Opens the file with the program's password and checks its integrity and user tables.
+    LibraryCheck checkLibrary(const QString& path) const;
+
+    // The two copies; false with a reason in error when the target was left as it was.
+    bool copyToTemporary(const QString& source, const QString& targetFolder, QString* tempPath,
+                         QString* error) const;
+    static bool replaceWith(const QString& tempPath, const QString& target, QString* error);
+    bool copyFile(const QString& source, const QString& target, QString* error) const;
+
+    // The two buttons' dialogs and messages.
+    void Backups(const QDate& today, QWidget* parent = nullptr);
+    void Restore(const QDateTime& now, QWidget* parent = nullptr);
+
+    // Called after every block written to a temporary copy; returning false fails the copy there,
+    // as a full disk would.
+    std::function<bool(qint64 bytesWritten)> blockWritten;
+
+private:
+    void tell(const QString& text, QWidget* parent);
+    QString dialogStart(const QString& folder, const QString& fileName) const;
+
+    const ProgramFolder& folder_;
+    IniFile& settings_;
+    Dialogs& dialogs_;
+    const data::CipherKeys& keys_;
+};
+
+}  // namespace qv

@@ -1,0 +1,278 @@
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "app/user_backup.h"
+#include "data/cipher_keys.h"
+#include "data/database.h"
+#include "data/query.h"
+#include "data/session.h"
+#include "mocks/scripted_dialogs.h"
+#include "mocks/temp_program_folder.h"
+#include "platform/ini_file.h"
+#include "user_library_file.h"
+
+using namespace qv;
+using qv::test::ScriptedDialogs;
+
+namespace {
+
+using test::FileBytes;
+using test::kUserTables;
+
+// A program folder with a user library holding one unit (and a large sound so copies take several
+// blocks), the settings file and scripted dialogs.
+struct BackupFixture {
+    test::TempProgramFolder home;
+    IniFile settings{home.path("Config.ini")};
+    ScriptedDialogs dialogs;
+    data::CipherKeys keys{&settings};
+    UserBackup backup{home.folder(), settings, dialogs, keys};
+
+    BackupFixture() {
+        dialogs.setStrict(true);
+        makeLibrary(home.path("data/u_Data.dat"), QStringLiteral("第一单元"));
+    }
+    QString library() const { return home.path("data/u_Data.dat"); }
+    void makeLibrary(const QString& path, const QString& unit) const {
+        test::MakeUserLibraryFile(path, keys.databasePassword(), unit, 300 * 1024);
+    }
+    QStringList units(const QString& path) const { return test::UserUnits(path, keys.databasePassword()); }
+    QStringList filesIn(const QString& relative) const {
+        return QDir(home.path(relative)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    // The one message box shown, answered by itself (OK only).
+    QString onlyMessage() const {
+        const auto m = dialogs.messages();
+        return m.size() == 1 ? m[0].text : QStringLiteral("<%1 messages>").arg(m.size());
+    }
+};
+
+const QDate kDay(2026, 3, 7);
+const QDateTime kNow(kDay, QTime(9, 5, 30));
+
+}  // namespace
+
+class TestUserBackup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void backupFolderRule_data() {
+        QTest::addColumn<bool>("hasKey");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");  // relative to the program folder, or absolute
+        QTest::newRow("no key") << false << ""
+                                << "Backup";
+        QTest::newRow("empty text") << true << ""
+                                    << "Backup";
+        QTest::newRow("blanks") << true << "  "
+                                << "Backup";
+        QTest::newRow("stored folder") << true << "/media/stick/backups/"
+                                       << "/media/stick/backups";
+    }
+    void backupFolderRule() {
+        QFETCH(bool, hasKey);
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        BackupFixture f;
+        if (hasKey) f.settings.writeString("SystemSet", "BackupPath", stored);
+        const QString want = QDir::isAbsolutePath(expected) ? expected : f.home.path(expected);
+        QCOMPARE(f.backup.backupFolder(), want);
+    }
+
+    void proposedNames() {
+        QCOMPARE(UserBackup::proposedFileName(kDay), QString("Quorvel资料备份(20260307).dat"));
+        QCOMPARE(UserBackup::automaticBackupName(kNow), QString("恢复前自动备份(20260307-090530).dat"));
+    }
+
+    void firstBackupOpensInBackupFolderAndStoresIt() {
+        BackupFixture f;
+        QDir().mkpath(f.home.path("Backup"));
+        const QString target = f.home.path("Backup") + "/" + UserBackup::proposedFileName(kDay);
+        f.dialogs.answerSaveFile(target);
+        f.dialogs.answerMessage(MsgButton::Ok);
+        f.backup.Backups(kDay);
+        const auto calls = f.dialogs.calls();
+        QCOMPARE(calls[0].caption, QString("Quorvel资料备份"));
+        QCOMPARE(calls[0].text, target);
+        QCOMPARE(f.onlyMessage(), QString("用户单词、句子资料已经备份完"));
+        QCOMPARE(f.dialogs.messages()[0].caption, QString("提示"));
+        QCOMPARE(FileBytes(target), FileBytes(f.library()));
+        QCOMPARE(f.settings.readString("SystemSet", "BackupPath", "-"), f.home.path("Backup"));
+        QCOMPARE(f.filesIn("Backup"), QStringList{UserBackup::proposedFileName(kDay)});
+    }
+
+    void missingBackupFolderLeavesDialogInItsDefault() {
+        BackupFixture f;
+        f.dialogs.answerSaveFile(QString());
+        f.backup.Backups(kDay);
+        QCOMPARE(f.dialogs.calls()[0].text, UserBackup::proposedFileName(kDay));
+        f.dialogs.answerOpenFile(QString());
+        f.backup.Restore(kNow);
+        QCOMPARE(f.dialogs.calls()[1].text, QString());
+        // Cancelling writes nothing.
+        QVERIFY(!f.settings.readString("SystemSet", "BackupPath", "-").startsWith('/'));
+    }
+
+    void secondBackupSameDay_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("No keeps both")
+            << int(MsgButton::No)
+            << QStringList{"Quorvel资料备份(20260307) (2).dat", "Quorvel资料备份(20260307).dat"};
+        QTest::newRow("Yes replaces") << int(MsgButton::Yes) << QStringList{"Quorvel资料备份(20260307).dat"};
+    }
+    void secondBackupSameDay() {
+        QFETCH(int, answer);
+        QFETCH(QStringList, files);
+        BackupFixture f;
+        QDir().mkpath(f.home.path("Backup"));
+        const QString target = f.home.path("Backup") + "/" + UserBackup::proposedFileName(kDay);
+        f.dialogs.answerSaveFile(target);
+        f.dialogs.answerMessage(MsgButton::Ok);
+        f.backup.Backups(kDay);
+        const QByteArray first = FileBytes(target);
+        f.makeLibrary(f.library() + ".new", "第二单元");
+        QFile::remove(f.library());
+        QFile::rename(f.library() + ".new", f.library());
+        f.dialogs.clear();
+        f.dialogs.answerSaveFile(target);
+        f.dialogs.answerMessage(MsgButton(answer));
+        f.dialogs.answerMessage(MsgButton::Ok);
+        f.backup.Backups(kDay);
+        const auto m = f.dialogs.messages();
+        QCOMPARE(m.size(), 2);
+        QCOMPARE(m[0].text, QString("备份文件已经存在，是否进行覆盖？"));
+        QCOMPARE(m[0].icon, MsgIcon::Question);
+        QCOMPARE(m[0].buttons, MsgButton::Yes | MsgButton::No);
+        QCOMPARE(m[1].text, QString("用户单词、句子资料已经备份完"));
+        QCOMPARE(f.filesIn("Backup"), files);
+        if (MsgButton(answer) == MsgButton::Yes) {
+            QCOMPARE(f.units(target), QStringList{"第二单元"});
+        } else {
+            QCOMPARE(FileBytes(target), first);
+            QCOMPARE(f.units(f.home.path("Backup") + "/" + files[0]), QStringList{"第二单元"});
+        }
+    }
+
+    void backupFailingHalfWayIsToldAndKeepsTheOldBackup() {
+        BackupFixture f;
+        QDir().mkpath(f.home.path("Backup"));
+        const QString target = f.home.path("Backup/old.dat");
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old backup");
+        old.close();
+        f.backup.blockWritten = [](qint64 written) { return written < 100000; };
+        f.dialogs.answerSaveFile(target);
+        f.dialogs.answerMessage(MsgButton::Yes);
+        f.dialogs.answerMessage(MsgButton::Ok);
+        f.backup.Backups(kDay);
+        QCOMPARE(f.dialogs.messages().last().text,
+                 QString("用户单词、句子资料备份失败，请检查磁盘空间和写入权限。"));
+        QCOMPARE(FileBytes(target), QByteArray("the old backup"));
+        QCOMPARE(f.filesIn("Backup"), QStringList{"old.dat"});
+    }
+
+    void refusedRestoreLeavesLibrary_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("zero bytes") << "empty"
+                                    << "所选文件是空文件";
+        QTest::newRow("text file") << "text"
+                                   << "所选文件不是Quorvel的用户资料备份文件";
+        QTest::newRow("course database, other password") << "course"
+                                                         << "所选文件不是Quorvel的用户资料备份文件";
+        QTest::newRow("no user tables") << "tables"
+                                        << "所选文件中没有用户单词与句子资料";
+        QTest::newRow("truncated library") << "truncated"
+                                           << "所选文件已经损坏";
+    }
+    void refusedRestoreLeavesLibrary() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        BackupFixture f;
+        const QString chosen = f.home.path("Backup/chosen.dat");
+        QDir().mkpath(f.home.path("Backup"));
+        if (kind == "empty") {
+            f.home.writeFile("Backup/chosen.dat", QByteArray());
+        } else if (kind == "text") {
+            f.home.writeFile("Backup/chosen.dat", "单元,课\nUnit 1,Lesson 1\n");
+        } else if (kind == "course") {
+            test::makeDatabase(chosen, "another password", kUserTables);
+        } else if (kind == "tables") {
+            test::makeDatabase(chosen, f.keys.databasePassword(),
+                               "Create table TB_cUnit(ID AUTOINC, Unit Memo);");
+        } else {
+            f.makeLibrary(chosen, "半截");
+            const QByteArray whole = FileBytes(chosen);
+            f.home.writeFile("Backup/chosen.dat", whole.left(whole.size() / 2));
+        }
+        const QByteArray before = FileBytes(f.library());
+        f.dialogs.answerOpenFile(chosen);
+        f.dialogs.answerMessage(MsgButton::Ok);
+        f.backup.Restore(kNow);
+        QCOMPARE(f.dialogs.calls()[0].caption, QString("Quorvel资料恢复"));
+        QCOMPARE(f.dialogs.calls()[0].text, f.home.path("Backup"));
+        QCOMPARE(f.onlyMessage(), reason + "，不能恢复。当前的用户单词、句子资料没有改变。");
+        QCOMPARE(FileBytes(f.library()), before);
+        QCOMPARE(f.filesIn("data"), QStringList{"u_Data.dat"});
+        QCOMPARE(f.filesIn("Backup"), QStringList{"chosen.dat"});
+    }
+
+    void restoreKeepsTheLibraryAsAutomaticBackupThatRestoresBack() {
+        BackupFixture f;
+        QDir().mkpath(f.home.path("Backup"));
+        const QString chosen = f.home.path("Backup/other.dat");
+        f.makeLibrary(chosen, "备份单元");
+        const QByteArray before = FileBytes(f.library());
+        f.dialogs.answerOpenFile(chosen);
+        f.dialogs.answerMessage(MsgButton::Ok);
+        f.backup.Restore(kNow);
+        const QString kept = f.home.path("Backup") + "/" + UserBackup::automaticBackupName(kNow);
+        QCOMPARE(f.onlyMessage(), "用户单词、句子资料已经恢复完。\n恢复前的资料已自动备份为：" + kept);
+        QCOMPARE(f.units(f.library()), QStringList{"备份单元"});
+        QCOMPARE(FileBytes(kept), before);
+        QCOMPARE(f.filesIn("data"), QStringList{"u_Data.dat"});
+
+        f.dialogs.clear();
+        f.dialogs.answerOpenFile(kept);
+        f.dialogs.answerMessage(MsgButton::Ok);
+        f.backup.Restore(kNow);
+        QCOMPARE(f.units(f.library()), QStringList{"第一单元"});
+        // The second automatic backup took a free name beside the first.
+        QCOMPARE(f.filesIn("Backup").size(), 3);
+    }
+
+    void restoreCopyFailingHalfWayLeavesLibrary() {
+        BackupFixture f;
+        QDir().mkpath(f.home.path("Backup"));
+        const QString chosen = f.home.path("Backup/other.dat");
+        f.makeLibrary(chosen, "备份单元");
+        const QByteArray before = FileBytes(f.library());
+        f.backup.blockWritten = [](qint64 written) { return written < 100000; };
+        f.dialogs.answerOpenFile(chosen);
+        f.dialogs.answerMessage(MsgButton::Ok);
+        f.backup.Restore(kNow);
+        QCOMPARE(f.onlyMessage(),
+                 QString("用户单词、句子资料恢复失败：无法复制所选文件。当前的用户单词、句子资料没有改变。"));
+        QCOMPARE(FileBytes(f.library()), before);
+        QCOMPARE(f.filesIn("data"), QStringList{"u_Data.dat"});
+
+        // A failure while keeping the automatic backup cancels the restore as well.
+        f.dialogs.clear();
+        int copies = 0;
+        f.backup.blockWritten = [&copies](qint64 written) { return !(written == 65536 && ++copies == 2); };
+        f.dialogs.answerOpenFile(chosen);
+        f.dialogs.answerMessage(MsgButton::Ok);
+        f.backup.Restore(kNow);
+        QCOMPARE(f.onlyMessage(),
+                 QString("无法保存恢复前的自动备份，恢复已取消。当前的用户单词、句子资料没有改变。"));
+        QCOMPARE(FileBytes(f.library()), before);
+        QCOMPARE(f.filesIn("data"), QStringList{"u_Data.dat"});
+        QCOMPARE(f.filesIn("Backup"), QStringList{"other.dat"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUserBackup)
+#include "tst_user_backup.moc"
