@@ -16,6 +16,7 @@
 #include "data/database_registry.h"
 #include "data/db_error.h"
 #include "data/session.h"
+#include "feedback_mail.h"
 #include "full_screen_form.h"
 #include "module_frame.h"
 #include "navigation_bar.h"
@@ -306,16 +307,8 @@ void TMainForm::onBarButton(int group, const QString& buttonName) {
 }
 
 void TMainForm::sendFeedbackMail() {
-    const QString br = QStringLiteral("\r\n");
-    const QDate d = QDate::currentDate();
-    const QString body = QStringLiteral("Quorvel 开发组，您好：") + br + br +
-                         QStringLiteral("     日    期：") + d.toString(QStringLiteral("yyyy")) +
-                         QStringLiteral("年") + d.toString(QStringLiteral("MM")) + QStringLiteral("月") +
-                         d.toString(QStringLiteral("dd")) + QStringLiteral("日") + br +
-                         QStringLiteral("     软件名称：Quorvel ") + VersionBuild() + br +
-                         QStringLiteral("     反馈问题：") + br;
-    s_.desktop.openMail(QStringLiteral("support@quorvel.com"), QStringLiteral("《Quorvel》用户反馈信息"),
-                        body);
+    const FeedbackMail mail = FeedbackMail::forDay(QDate::currentDate());
+    s_.desktop.openMail(mail.address, mail.subject, mail.body);
 }
 
 void TMainForm::FirstPage_SpeedButtonClick() {

@@ -2,7 +2,7 @@
 
 #include <QDesktopServices>
 #include <QUrl>
-#include <QUrlQuery>
+#include <utility>
 
 #include "program_folder.h"
 
@@ -12,13 +12,19 @@ bool QtDesktop::openUrl(const QString& url) {
     return QDesktopServices::openUrl(QUrl(url));
 }
 
+QByteArray MailToUrl(const QString& address, const QString& subject, const QString& body) {
+    QByteArray url = "mailto:" + QUrl::toPercentEncoding(address, "@");
+    char sep = '?';
+    for (const auto& [name, value] : {std::pair{"subject", &subject}, std::pair{"body", &body}}) {
+        if (value->isEmpty()) continue;
+        url += sep + QByteArray(name) + '=' + QUrl::toPercentEncoding(*value);
+        sep = '&';
+    }
+    return url;
+}
+
 bool QtDesktop::openMail(const QString& address, const QString& subject, const QString& body) {
-    QUrl url(QStringLiteral("mailto:") + address);
-    QUrlQuery q;
-    if (!subject.isEmpty()) q.addQueryItem(QStringLiteral("subject"), subject);
-    if (!body.isEmpty()) q.addQueryItem(QStringLiteral("body"), body);
-    url.setQuery(q);
-    return QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(QUrl::fromEncoded(MailToUrl(address, subject, body), QUrl::StrictMode));
 }
 
 QString QtDesktop::helpPagePath(const ProgramFolder& folder, const QString& topic) {

@@ -6,6 +6,11 @@ namespace qv {
 
 class ProgramFolder;
 
+// A "mailto:" address whose subject and body are percent-encoded as UTF-8, every byte outside the
+// unreserved characters included, so Chinese text, "&", "%", "+" and line breaks ("%0D%0A")
+// reach the mail program as written.
+QByteArray MailToUrl(const QString& address, const QString& subject, const QString& body);
+
 // Opening things outside the program: web addresses, mail, help pages, folders.
 class Desktop {
 public:

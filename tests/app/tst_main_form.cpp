@@ -468,6 +468,34 @@ private slots:
         QVERIFY(body.contains("     软件名称：Quorvel 8.0 Build 2017.12.12"));
     }
 
+    void aboutButtonShowsTheAboutBoxOverTheWorkArea() {
+        ShellFixture f;
+        auto w = f.makeMainForm();
+        TAboutForm about(f.services);
+        w->setAboutForm(&about);
+        w->resize(1000, 760);
+        w->show();
+        w->navigationBar()->openGroup(5);
+        QPoint shownAt;
+        bool shownModal = false;
+        int interval = 0;
+        // Runs inside the about box's modal loop: look at it, then fire its timer instead of waiting.
+        QTimer::singleShot(0, &about, [&] {
+            shownModal = about.isVisible() && about.isModal();
+            shownAt = about.pos();
+            interval = about.timer1()->isActive() ? about.timer1()->interval() : -1;
+            about.Timer1Timer();
+        });
+        w->currentBarFrame()->button("BarButton2")->click();
+        QVERIFY(shownModal);
+        QCOMPARE(interval, 4000);
+        QVERIFY(!about.isVisible());
+        const QWidget* area = w->workArea();
+        const QPoint origin = area->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(shownAt, QPoint(origin.x() + qRound((area->width() - about.width()) / 2.0),
+                                 origin.y() + qRound((area->height() - about.height()) / 2.0)));
+    }
+
     void statusBarBackupAndRestoreCloseTheModuleAndSwapTheLibrary() {
         ShellFixture f;
         const QByteArray pw = f.keys.databasePassword();
