@@ -1,0 +1,143 @@
+// A process killed (SIGKILL) in the middle of a user-library write leaves a library that passes
+// the integrity check and holds the state before or after the write, never a mix.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <cstdio>
+
+#include "data/database_registry.h"
+#include "data/sqlite_statement.h"
+#include "data/transaction.h"
+#include "user_library_file.h"
+#include "userlib/library_kind.h"
+#include "userlib/user_library_store.h"
+
+using namespace qv;
+
+namespace {
+
+const QByteArray kPassword = QByteArrayLiteral("crash test password");
+// Few groups and many words: the rename spends its time writing, where the kills should land.
+constexpr int kGroups = 20;
+constexpr int kWordsPerGroup = 3000;
+const char* const kChildEnv = "QV_LIBRARY_CRASH_CHILD";
+
+void openLibrary(data::Session& session, const QString& path) {
+    data::Database& db = session.database(data::kUserData);
+    db.setFileName(path);
+    db.setPassword(kPassword);
+}
+
+// The unit "甲" with its groups, full of words.
+void fillLibrary(const QString& path) {
+    test::MakeUserLibraryFile(path, kPassword, "甲");
+    data::Session session;
+    openLibrary(session, path);
+    data::Database& db = session.database(data::kUserData);
+    data::Transaction tx(db);
+    QMutexLocker lock(&db.mutex());
+    data::SqliteStatement lesson(db.handle(),
+                                 "insert into TB_cLesson (Book, Unit, Lesson) values ('用户词库', '甲', ?)");
+    data::SqliteStatement word(
+        db.handle(), "insert into TB_Word (DanCi, Lesson, Unit, Book) values ('w', ?, '甲', '用户词库')");
+    for (int i = 1; i <= kGroups; ++i) {
+        const QString group = QStringLiteral("甲第%1组").arg(i);
+        lesson.reset();
+        lesson.bind(1, group);
+        lesson.step();
+        for (int w = 0; w < kWordsPerGroup; ++w) {
+            word.reset();
+            word.bind(1, group);
+            word.step();
+        }
+    }
+    tx.commit();
+}
+
+// The child: renames the unit back and forth until it is killed, saying when each rename starts.
+int runChild(const QString& path) {
+    data::Session session;
+    openLibrary(session, path);
+    userlib::UserLibraryStore store(session, userlib::LibraryKind::Words(), QByteArray("k"), data::kUserData);
+    QString unit = store.units().value(0);
+    for (int n = 1;; ++n) {
+        std::printf("begin %d\n", n);
+        std::fflush(stdout);
+        const QString next = unit == QStringLiteral("甲") ? QStringLiteral("乙") : QStringLiteral("甲");
+        if (store.renameUnit(unit, next) != userlib::NameResult::Done) return 2;
+        unit = next;
+    }
+}
+
+}  // namespace
+
+class TestLibraryCrash : public QObject {
+    Q_OBJECT
+
+private slots:
+    void killedRenameLeavesOldOrNewLibrary() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("u_Data.dat");
+        fillLibrary(path);
+        int killedMidWrite = 0;
+        for (int round = 1; round <= 6; ++round) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(kChildEnv, path);
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(child.waitForStarted());
+            const QByteArray wanted = "begin " + QByteArray::number(round);
+            QByteArray seen;
+            while (!seen.contains(wanted)) {
+                QVERIFY2(child.waitForReadyRead(60000), child.readAllStandardError().constData());
+                seen += child.readAllStandardOutput();
+            }
+            // A rename takes some hundred milliseconds here; each round kills it a little later.
+            QThread::msleep(static_cast<unsigned long>(60 * (round - 1)));
+            child.kill();  // SIGKILL
+            QVERIFY(child.waitForFinished());
+            if (QFileInfo(path + "-journal").size() > 0) ++killedMidWrite;
+
+            data::Session session;
+            openLibrary(session, path);
+            data::Database& db = session.database(data::kUserData);
+            QMutexLocker lock(&db.mutex());
+            data::SqliteStatement check(db.handle(), "PRAGMA integrity_check");
+            QVERIFY(check.step());
+            QCOMPARE(check.value(0).toString(), QString("ok"));
+            data::SqliteStatement units(db.handle(), "select Unit from TB_cUnit");
+            QVERIFY(units.step());
+            const QString unit = units.value(0).toString();
+            QVERIFY2(unit == "甲" || unit == "乙", qPrintable(unit));
+            // Every group and word carries that unit's name, in the unit and in the group name.
+            const std::pair<const char*, qint64> counts[] = {
+                {"select count(*) from TB_cLesson where Unit=? and Lesson like ?", kGroups},
+                {"select count(*) from TB_Word where Unit=? and Lesson like ?",
+                 qint64(kGroups) * kWordsPerGroup}};
+            for (const auto& [sql, count] : counts) {
+                data::SqliteStatement q(db.handle(), sql);
+                q.bind(1, unit);
+                q.bind(2, unit + "第%");
+                QVERIFY(q.step());
+                QCOMPARE(q.int64(0), count);
+            }
+        }
+        // The journal left behind shows the kill came inside the write transaction.
+        QVERIFY2(killedMidWrite > 0, "no kill landed inside a write");
+    }
+};
+
+int main(int argc, char** argv) {
+    const QByteArray childPath = qgetenv(kChildEnv);
+    if (!childPath.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        return runChild(QString::fromLocal8Bit(childPath));
+    }
+    QCoreApplication app(argc, argv);
+    TestLibraryCrash test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_library_crash.moc"
