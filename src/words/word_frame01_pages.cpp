@@ -160,8 +160,8 @@ void BrowsePage::build(QWidget* page) {
 void BrowsePage::layoutGridColumns() {
     if (!DBGridEh1->model()) return;
     const double room = DBGridEh1->width() - 57;
-    const double shares[] = {0.35, 0.20, 0.45};
-    for (int c = 0; c < 3; ++c) DBGridEh1->setColumnWidth(c, int(std::nearbyint(room * shares[c])));
+    for (int c = 0; c < shares.size(); ++c)
+        DBGridEh1->setColumnWidth(c, int(std::nearbyint(room * shares[c])));
 }
 
 void ReadAfterPage::build(QWidget* page) {

@@ -67,8 +67,9 @@ struct BrowsePage {
     QToolButton* sSpeedButton5 = nullptr;  // 全屏
     QPushButton* sBitBtn6 = nullptr;       // 存到用户词库
     QTableView* DBGridEh1 = nullptr;
+    // The column shares of the grid's width less its record-number and scroll-bar room.
+    QList<double> shares{0.35, 0.20, 0.45};
     void build(QWidget* page);
-    // 35 %, 20 % and 45 % of the grid's width less its record-number and scroll-bar room.
     void layoutGridColumns();
 };
 

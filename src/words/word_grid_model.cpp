@@ -4,16 +4,11 @@
 
 namespace qv::words {
 
-namespace {
-const QString kColumns[] = {QStringLiteral("DanCi"), QStringLiteral("YinBiao"), QStringLiteral("CiYi")};
-const QString kTitles[] = {QStringLiteral("单词"), QStringLiteral("音标"), QStringLiteral("词意")};
-
-int shownIndex(const QString& name) {
-    for (int i = 0; i < 3; ++i)
-        if (name.compare(kColumns[i], Qt::CaseInsensitive) == 0) return i;
+int WordGridModel::shownIndex(const QString& name) const {
+    for (int i = 0; i < columns_.size(); ++i)
+        if (name.compare(columns_[i].field, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
-}  // namespace
 
 QString WordGridModel::sourceName(int sourceColumn) const {
     return sourceModel() ? sourceModel()->headerData(sourceColumn, Qt::Horizontal).toString() : QString();
@@ -33,7 +28,7 @@ QVariant WordGridModel::data(const QModelIndex& index, int role) const {
         return fonts_[index.column()];
     const QVariant v = QSortFilterProxyModel::data(index, role);
     if (role == Qt::DisplayRole && index.isValid() &&
-        shownIndex(sourceName(mapToSource(index).column())) == 1)
+        columns_.value(shownIndex(sourceName(mapToSource(index).column()))).phonetic)
         return phoneticToIpa(v.toString());
     return v;
 }
@@ -42,7 +37,7 @@ QVariant WordGridModel::headerData(int section, Qt::Orientation orientation, int
     const QVariant v = QSortFilterProxyModel::headerData(section, orientation, role);
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
         const int shown = shownIndex(v.toString());
-        if (shown >= 0) return kTitles[shown];
+        if (shown >= 0) return columns_[shown].title;
     }
     return v;
 }

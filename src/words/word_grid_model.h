@@ -6,8 +6,8 @@
 
 namespace qv::words {
 
-// The browse grid's view of a word work table: the columns DanCi "单词", YinBiao "音标" and CiYi
-// "词意" in that order, record numbers as row titles, phonetic texts shown in IPA, read-only.
+// The browse grid's view of a work table: by default the columns DanCi "单词", YinBiao "音标" and
+// CiYi "词意" in that order, record numbers as row titles, phonetic texts shown in IPA, read-only.
 class WordGridModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
@@ -17,7 +17,16 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Fonts of the three shown columns, in order.
+    // The work table's fields the grid shows, with their titles; the word columns by default.
+    struct Column {
+        QString field, title;
+        bool phonetic = false;  // shown in IPA
+    };
+    void setColumns(const QList<Column>& columns) {
+        columns_ = columns;
+        invalidateFilter();
+    }
+    // Fonts of the shown columns, in order.
     void setColumnFonts(const QList<QFont>& fonts) { fonts_ = fonts; }
 
 protected:
@@ -26,7 +35,11 @@ protected:
 
 private:
     QString sourceName(int sourceColumn) const;
+    int shownIndex(const QString& name) const;
 
+    QList<Column> columns_{{QStringLiteral("DanCi"), QStringLiteral("单词")},
+                           {QStringLiteral("YinBiao"), QStringLiteral("音标"), true},
+                           {QStringLiteral("CiYi"), QStringLiteral("词意")}};
     QList<QFont> fonts_;
 };
 

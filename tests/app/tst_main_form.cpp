@@ -96,7 +96,8 @@ private slots:
         f.settings.writeInteger("SystemSet", "FirstPageTS", 2);
         auto w = f.makeMainForm();
         w->show();
-        w->OpenModule(ModuleCode(7));
+        // Modules whose opening asks nothing, so the balloon is the only call.
+        w->OpenModule(ModuleCode::Grammar);
         QTimer* t = w->timer("FirstPageTS_Timer");
         QVERIFY(t->isActive());
         QCOMPARE(t->interval(), 1000);
@@ -105,7 +106,7 @@ private slots:
         QCOMPARE(f.dialogs.calls().size(), 1);
         QCOMPARE(f.dialogs.calls()[0].text, QString("点击这里或按F12键，返回到首页（导航页面）！"));
         QCOMPARE(f.dialogs.calls()[0].caption, QString("提示："));
-        w->OpenModule(ModuleCode(8));
+        w->OpenModule(ModuleCode::ReadTranslation);
         w->FirstPageTS_TimerTimer();
         QCOMPARE(f.dialogs.calls().size(), 1);
     }

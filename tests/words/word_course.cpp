@@ -84,6 +84,55 @@ void BuildWordCourse(const TempProgramFolder& home, const data::CipherKeys& keys
     }
 }
 
+void BuildSentenceBook(const TempProgramFolder& home, const data::CipherKeys& keys,
+                       const QList<FixtureSentenceLesson>& lessons) {
+    const QByteArray pw = keys.databasePassword();
+    makeDatabase(
+        home.path("data/s_test.dat"), pw,
+        "create table TB_Sentence (ID AUTOINC, JuZi WideString(800), JuYi WideString(800), "
+        "Sound_Qv BLOB, Sound_Chi BLOB, Lesson WideString(50), Unit WideString(50), Book WideString(50));");
+    data::Session session;
+    for (const auto& [name, file] :
+         {std::pair{"Menu", "data/m_Data.dat"}, std::pair{"Book", "data/s_test.dat"}}) {
+        data::Database& db = session.database(QLatin1String(name));
+        db.setFileName(home.path(QLatin1String(file)));
+        db.setPassword(pw);
+    }
+    run(session, "Menu", "insert into TB_jBook (Book, DBFileName) values (:b, 's_test.dat')",
+        {{"b", kFixtureSentenceBook}});
+    run(session, "Menu", "insert into TB_jUnit (Book, Unit) values (:b, :u)",
+        {{"b", kFixtureSentenceBook}, {"u", kFixtureUnit}});
+    const QByteArray key = keys.sentenceFieldKey();
+    for (const FixtureSentenceLesson& lesson : lessons) {
+        run(session, "Menu", "insert into TB_jLesson (Unit, Lesson) values (:u, :l)",
+            {{"u", kFixtureUnit}, {"l", lesson.name}});
+        for (const FixtureSentence& t : lesson.sentences)
+            run(session, "Book",
+                "insert into TB_Sentence (JuZi, JuYi, Sound_Qv, Sound_Chi, Lesson, Unit, Book) "
+                "values (:j, :y, :sq, :sc, :l, :u, :b)",
+                {{"j", data::EncipherForeign(t.juZi, key)},
+                 {"y", data::EncipherChinese(t.juYi, key)},
+                 {"sq", blobOrNull(t.soundQv)},
+                 {"sc", blobOrNull(t.soundChi)},
+                 {"l", lesson.name},
+                 {"u", kFixtureUnit},
+                 {"b", kFixtureSentenceBook}});
+    }
+}
+
+QList<FixtureSentence> MakeSentences(int count, int foreignMs, int chineseMs) {
+    QList<FixtureSentence> out;
+    for (int i = 0; i < count; ++i) {
+        const QString n = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        FixtureSentence t{
+            QStringLiteral("Sentence ") + n + QLatin1Char('.'), QStringLiteral("句子") + n, {}, {}};
+        if (foreignMs > 0) t.soundQv = mp3Bytes(sineTone(44100, 1, foreignMs, ForeignHz(i)));
+        if (chineseMs > 0) t.soundChi = wavBytes(sineTone(44100, 1, chineseMs, kChineseHz));
+        out << t;
+    }
+    return out;
+}
+
 QList<FixtureWord> MakeWords(int count, const QString& prefix, int foreignMs, int chineseMs) {
     QList<FixtureWord> words;
     const QByteArray chinese =

@@ -39,6 +39,23 @@ void BuildWordCourse(const TempProgramFolder& home, const data::CipherKeys& keys
 QList<FixtureWord> MakeWords(int count, const QString& prefix = QStringLiteral("word"), int foreignMs = 0,
                              int chineseMs = 0);
 
+// A sentence book "测试句子" with the unit "第一单元" and the given lessons, in "data\s_test.dat",
+// sentences enciphered under the sentence field key; call after BuildWordCourse (it adds to the
+// catalogue that one makes).
+struct FixtureSentence {
+    QString juZi, juYi;
+    QByteArray soundQv, soundChi;
+};
+struct FixtureSentenceLesson {
+    QString name;
+    QList<FixtureSentence> sentences;
+};
+inline const QString kFixtureSentenceBook = QStringLiteral("测试句子");
+void BuildSentenceBook(const TempProgramFolder& home, const data::CipherKeys& keys,
+                       const QList<FixtureSentenceLesson>& lessons);
+// Sentences "Sentence 01." .. with translations "句子01", each with a foreign clip of `foreignMs`.
+QList<FixtureSentence> MakeSentences(int count, int foreignMs = 0, int chineseMs = 0);
+
 inline constexpr double kChineseHz = 1200.0;
 inline double ForeignHz(int wordIndex) {
     return 400.0 + 5.0 * wordIndex;

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "app/app_services.h"
+#include "app/course_choice.h"
+#include "app/repetition_rule.h"
+#include "words/course_keys.h"
+
+namespace qv {
+class Random;
+}
+namespace qv::data {
+class Query;
+class Session;
+}  // namespace qv::data
+
+namespace qv::sentences {
+
+// The script that rebuilds the sentence work table TextTemp in MEMORY, one line each, ending with
+// the select that opens it.
+QStringList TextTableScript();
+
+// One row of the sentence work table as the displays read it (a null text reads as empty).
+struct SentenceRow {
+    QString juZi, juYi;
+};
+
+// The lesson the sentence module works on: book, unit and lesson, the source query on the book's
+// TB_Sentence (`ABSQuery_Scene_01`) and the in-memory work table TextTemp (`ABSQuery_Temp`) in
+// learning order. rowChanged() follows every move of the work table in browse state.
+class SentenceLessonSession : public QObject {
+    Q_OBJECT
+public:
+    explicit SentenceLessonSession(data::Session& session, QObject* parent = nullptr);
+
+    QString bookName, unitName, lessonName;
+    void takeCourse(const words::CourseKeys& keys);
+    void chooseCourse(const words::CourseKeys& keys, const CourseChoice& choice);
+    CourseChoice currentCourse(const words::CourseKeys& keys) const;
+    void openBook(const AppServices& services);
+
+    // Reads the lesson and fills the work table in learning order; total = the lesson's size.
+    void load(bool randomOrder, Random& random, const QByteArray& sentenceKey);
+    void close();
+
+    data::Query& work() const { return *ABSQuery_Temp; }
+    bool hasRows() const;
+    int total() const { return total_; }
+    int recNo() const;
+    int count() const;
+    bool atLast() const { return recNo() >= count(); }
+    bool canPrior() const { return recNo() > 1; }
+    bool canNext() const { return recNo() <= 1 || recNo() < count(); }
+    void first();
+    void next();
+    void prior();
+
+    SentenceRow row() const;
+    QByteArray clip(ClipKind kind) const;
+
+signals:
+    void rowChanged();
+
+private:
+    data::Session& session_;
+    data::Query* ABSQuery_Temp;
+    data::Query* ABSQuery_Scene_01;
+    int total_ = 0;
+};
+
+}  // namespace qv::sentences

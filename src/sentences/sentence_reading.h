@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include "app/app_services.h"
+#include "app/auto_speak_chain.h"
+#include "app/full_screen_source.h"
+#include "app/system_settings.h"
+#include "sentences/sentence_lesson.h"
+#include "sentences/sentence_settings.h"
+#include "words/drill_queue.h"
+#include "words/header_view.h"
+
+class QWidget;
+
+namespace qv::sentences {
+
+// What the typing drill shows while the learner types, by option 1 对照练习 (the sentence),
+// 2 对位练习 (the sentence masked) and 3 听写练习 (nothing).
+struct TypingView {
+    QString sentence, translation;
+    bool shown = true;
+};
+TypingView TypingViewFor(int option, const SentenceRow& row);
+
+// The sentence reading module without its widgets: browsing a lesson's sentences with automatic
+// playback (mode 1) and the typing drill (mode 2), built like the word module: the same header
+// rules, lesson loading, playback chain and queue discipline.
+class SentenceReading : public FullScreenSource, public AutoSpeakList {
+    Q_OBJECT
+public:
+    explicit SentenceReading(AppServices& services, QObject* parent = nullptr);
+
+    void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
+    SentenceSettings& settings() { return settings_; }
+    SentenceLessonSession& lesson() { return lesson_; }
+    AutoSpeakChain& autoSpeak() { return chain_; }
+    int mode() const { return mode_; }
+    bool loading() const { return loading_; }
+    words::HeaderView header() const { return header_; }
+    int typingOption() const;
+
+    void StartModule();
+    void Leave();
+    CourseChoice currentCourse() const { return lesson_.currentCourse(settings_.course); }
+    void chooseCourse(const CourseChoice& choice);
+
+    void chooseMode(int mode);
+    void setForeignCount(int n);
+    void setChineseCount(int n);
+    void setPauseSeconds(int n);
+    void setSpeakChinese(bool on);
+    void setRandomOrder(bool on);
+    void setMute(bool on);
+    void setSpeed(int position);
+
+    void play();
+    void stop();
+    void prior();
+    void next();
+    void gridRowChosen(int recNo);
+    void gridClicked();
+    // "发 音": the sentence is spoken a moment later.
+    void speak();
+
+    void answer(const QString& typed);
+    void chooseOption(int option);
+
+    Item fullScreenItem() const override;
+    void stepBack() override;
+    void stepForward() override;
+    void speakItem() override { playNow(); }
+    bool autoPlaying() const override { return chain_.running(); }
+    void startAutoPlay() override { play(); }
+    void stopAutoPlay() override { stop(); }
+
+    quint64 playAutoClip(ClipKind kind) override;
+    bool atLastItem() const override { return lesson_.atLast(); }
+    void toFirstItem() override { lesson_.first(); }
+    void toNextItem() override { lesson_.next(); }
+
+public slots:
+    void Timer1Timer();
+    void Speak_TimerTimer();
+    void TXie_TimerTimer();
+    void Timer_HintTimer();
+
+signals:
+    void modeShown(int mode, const QList<int>& images);
+    void headerShown(const qv::words::HeaderView& header);
+    void lessonShown(const QString& lessonName);
+    void browseShown(const QString& sentence, const QString& translation, const QString& position, int recNo);
+    void typingShown(const qv::sentences::TypingView& view);
+    void typingAnswered(bool right);
+    void stepsShown(bool prior, bool next);
+    void playingShown(bool playing);
+    void countersShown(int done, int total);
+    void optionShown(int option);
+    void focusWanted();
+    void hintDue();
+
+private:
+    void showHeader(const words::HeaderView& h);
+    void loadLesson();
+    void rowChanged();
+    void showBrowseRow(bool afterLoad);
+    void presentTyping();
+    void playNow();
+    void armSpeak(int ms);
+
+    AppServices& s_;
+    SentenceSettings settings_;
+    SystemSettings system_;
+    SentenceLessonSession lesson_;
+    words::DrillQueue queue_;
+    AutoSpeakChain chain_;
+    QTimer Timer1, Speak_Timer, TXie_Timer, Timer_Hint;
+    QWidget* dialogParent_ = nullptr;
+    int mode_ = 0;
+    bool loading_ = false;
+    bool answerRight_ = false;
+    int lastClickedRow_ = 0;
+    int speed_ = 0;
+    words::HeaderView header_;
+    SentenceRow browseRow_;
+};
+
+}  // namespace qv::sentences
