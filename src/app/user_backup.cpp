@@ -89,6 +89,21 @@ QString UserBackup::freeName(const QString& path) {
     }
 }
 
+void UserBackup::settleJournal(const QString& path, const QByteArray& password) {
+    if (!QFileInfo::exists(path + QStringLiteral("-journal"))) return;
+    data::Database db(QStringLiteral("LibrarySettle"));
+    db.setFileName(path);
+    db.setPassword(password);
+    try {
+        db.open();  // reading the schema rolls a hot journal back
+        QMutexLocker lock(&db.mutex());
+        data::SqliteStatement q(db.handle(), QStringLiteral("select count(*) from sqlite_master"));
+        q.step();
+    } catch (const data::DbError& e) {
+        qWarning("Settling %s failed: %s", qPrintable(path), qPrintable(e.detail()));
+    }
+}
+
 LibraryCheck UserBackup::checkLibrary(const QString& path) const {
     const QFileInfo info(path);
     if (!info.isFile()) return LibraryCheck::NotLibrary;
@@ -211,6 +226,7 @@ void UserBackup::Backups(const QDate& today, QWidget* parent) {
     SystemSettings(settings_).backupPath.set(folder);
     const QString library = libraryPath();
     QString error;
+    settleJournal(library, keys_.databasePassword());
     if (!QFileInfo(library).isFile()) {
         tell(QStringLiteral("没有找到用户单词、句子资料文件，无法备份。"), parent);
         return;
@@ -245,6 +261,7 @@ void UserBackup::Restore(const QDateTime& now, QWidget* parent) {
         return;
     }
     QString keptAs;
+    settleJournal(library, keys_.databasePassword());
     if (QFileInfo(library).isFile()) {
         keptAs = freeName(QDir(folder).filePath(automaticBackupName(now)));
         if (!QDir().mkpath(folder) || !copyFile(library, keptAs, &error)) {
@@ -259,6 +276,8 @@ void UserBackup::Restore(const QDateTime& now, QWidget* parent) {
         tell(QStringLiteral("用户单词、句子资料恢复失败。") + kUnchanged, parent);
         return;
     }
+    // A journal left beside the old file must never be played into the new one.
+    QFile::remove(library + QStringLiteral("-journal"));
     QString text = QStringLiteral("用户单词、句子资料已经恢复完");
     if (!keptAs.isEmpty())
         text += QStringLiteral("。\n恢复前的资料已自动备份为：") + QDir::toNativeSeparators(keptAs);

@@ -38,6 +38,10 @@ public:
     // path itself when free, else the first free "name (n).ext" beside it.
     static QString freeName(const QString& path);
 
+    // A library left with a hot journal by a crash is rolled back first (by opening it), so the
+    // file alone holds a consistent library before it is copied or replaced.
+    static void settleJournal(const QString& path, const QByteArray& password);
+
     // Opens the file with the program's password and checks its integrity and user tables.
     LibraryCheck checkLibrary(const QString& path) const;
 

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <cstdio>
 
+#include "app/user_backup.h"
 #include "data/database_registry.h"
 #include "data/sqlite_statement.h"
 #include "data/transaction.h"
@@ -70,6 +71,32 @@ int runChild(const QString& path) {
     }
 }
 
+// The library passes the integrity check and every row carries one of the two unit names.
+void verifyLibrary(const QString& path) {
+    data::Session session;
+    openLibrary(session, path);
+    data::Database& db = session.database(data::kUserData);
+    QMutexLocker lock(&db.mutex());
+    data::SqliteStatement check(db.handle(), "PRAGMA integrity_check");
+    QVERIFY(check.step());
+    QCOMPARE(check.value(0).toString(), QString("ok"));
+    data::SqliteStatement units(db.handle(), "select Unit from TB_cUnit");
+    QVERIFY(units.step());
+    const QString unit = units.value(0).toString();
+    QVERIFY2(unit == "甲" || unit == "乙", qPrintable(unit));
+    // Every group and word carries that unit's name, in the unit and in the group name.
+    const std::pair<const char*, qint64> counts[] = {
+        {"select count(*) from TB_cLesson where Unit=? and Lesson like ?", kGroups},
+        {"select count(*) from TB_Word where Unit=? and Lesson like ?", qint64(kGroups) * kWordsPerGroup}};
+    for (const auto& [sql, count] : counts) {
+        data::SqliteStatement q(db.handle(), sql);
+        q.bind(1, unit);
+        q.bind(2, unit + "第%");
+        QVERIFY(q.step());
+        QCOMPARE(q.int64(0), count);
+    }
+}
+
 }  // namespace
 
 class TestLibraryCrash : public QObject {
@@ -98,32 +125,20 @@ private slots:
             QThread::msleep(static_cast<unsigned long>(60 * (round - 1)));
             child.kill();  // SIGKILL
             QVERIFY(child.waitForFinished());
-            if (QFileInfo(path + "-journal").size() > 0) ++killedMidWrite;
-
-            data::Session session;
-            openLibrary(session, path);
-            data::Database& db = session.database(data::kUserData);
-            QMutexLocker lock(&db.mutex());
-            data::SqliteStatement check(db.handle(), "PRAGMA integrity_check");
-            QVERIFY(check.step());
-            QCOMPARE(check.value(0).toString(), QString("ok"));
-            data::SqliteStatement units(db.handle(), "select Unit from TB_cUnit");
-            QVERIFY(units.step());
-            const QString unit = units.value(0).toString();
-            QVERIFY2(unit == "甲" || unit == "乙", qPrintable(unit));
-            // Every group and word carries that unit's name, in the unit and in the group name.
-            const std::pair<const char*, qint64> counts[] = {
-                {"select count(*) from TB_cLesson where Unit=? and Lesson like ?", kGroups},
-                {"select count(*) from TB_Word where Unit=? and Lesson like ?",
-                 qint64(kGroups) * kWordsPerGroup}};
-            for (const auto& [sql, count] : counts) {
-                data::SqliteStatement q(db.handle(), sql);
-                q.bind(1, unit);
-                q.bind(2, unit + "第%");
-                QVERIFY(q.step());
-                QCOMPARE(q.int64(0), count);
+            if (QFileInfo(path + "-journal").size() > 0) {
+                ++killedMidWrite;
+                // A backup taken now copies the rolled-back library, not the half-written file.
+                const QString copy = dir.filePath("backup.dat");
+                QFile::remove(copy);
+                UserBackup::settleJournal(path, kPassword);
+                QVERIFY(QFile::copy(path, copy));
+                verifyLibrary(copy);
+                if (QTest::currentTestFailed()) return;
             }
+            verifyLibrary(path);
+            if (QTest::currentTestFailed()) return;
         }
+
         // The journal left behind shows the kill came inside the write transaction.
         QVERIFY2(killedMidWrite > 0, "no kill landed inside a write");
     }
