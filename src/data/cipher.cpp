@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <string>
 
 namespace qv::data {
 
@@ -72,6 +75,8 @@ public:
     // Converts the whole input; an input unit that the target cannot take (or that is not valid
     // input) is skipped and the replacement written in its place, one for one.
     QByteArray convert(const char* in, size_t inLeft, size_t skipUnit, const QByteArray& replacement) {
+        // A converter is reused from text to text: start each one from the initial state.
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         QByteArray out;
         out.resize(qsizetype(inLeft * 2 + 16));
         char* inPtr = const_cast<char*>(in);
@@ -106,6 +111,15 @@ public:
 private:
     iconv_t cd_;
 };
+
+// The converter between a code page and Unicode, kept per thread: opening one loads the C
+// library's conversion module, which costs far more than converting a word.
+Iconv& converter(const char* to, const char* from) {
+    thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<Iconv>> cache;
+    std::unique_ptr<Iconv>& slot = cache[{to, from}];
+    if (!slot) slot = std::make_unique<Iconv>(to, from);
+    return *slot;
+}
 
 }  // namespace
 
@@ -152,7 +166,7 @@ QByteArray DecipherText(const QString& cipherHex, const QByteArray& keyText) {
 QByteArray toCodePage(const QString& text, int codePage) {
     const QString composed = text.normalized(QString::NormalizationForm_C);
     const char* name = codePageName(codePage);
-    Iconv cd(name ? name : "", ucs4Name());
+    Iconv& cd = converter(name ? name : "", ucs4Name());
     if (!name || !cd.valid()) {
         qWarning("Code page %d is not available; text kept as Latin-1", codePage);
         return composed.toLatin1();
@@ -164,7 +178,7 @@ QByteArray toCodePage(const QString& text, int codePage) {
 
 QString fromCodePage(const QByteArray& bytes, int codePage) {
     const char* name = codePageName(codePage);
-    Iconv cd("UTF-8", name ? name : "");
+    Iconv& cd = converter("UTF-8", name ? name : "");
     if (!name || !cd.valid()) {
         qWarning("Code page %d is not available; text read as Latin-1", codePage);
         return QString::fromLatin1(bytes);

@@ -1,6 +1,5 @@
 #include "library_importer.h"
 
-#include "code_page_modules.h"
 #include "data/database.h"
 #include "data/sqlite_statement.h"
 #include "data/transaction.h"
@@ -24,7 +23,6 @@ int LibraryImporter::run(const SheetData& sheet, bool dropFirst, const ImportCol
     const QString insertGroup =
         QStringLiteral("insert into %1 (Book, Unit, Lesson) values (?, ?, ?)").arg(kind.lessonTable);
 
-    const CodePageModules converters;
     data::Database& db = store_.database();
     const int first = dropFirst ? 1 : 0;
     int written = 0;
