@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds everything but the benchmarks with AddressSanitizer and UndefinedBehaviorSanitizer in a
+# folder of its own and runs every test there (offscreen); any sanitizer report fails its test.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${QUORVEL_SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}"
+if [ ! -f "$BUILD/build.ninja" ]; then
+  # -O1 and line tables only: the sanitizers keep their reports exact, and the build stays quick.
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON \
+    -DQUORVEL_SANITIZE=ON -DQUORVEL_BUILD_BENCH=OFF \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
+fi
+cmake --build "$BUILD" -j"$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 900 "$@"
