@@ -12,7 +12,7 @@ PACKAGES=(
   libfreexl-dev libquazip1-qt6-dev
   libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core fonts-sil-charis
-  pulseaudio pulseaudio-utils xvfb xauth sqlcipher
+  pulseaudio pulseaudio-utils xvfb xauth sqlcipher ccache
 )
 
 # One dpkg-query for the whole list: asking package by package costs seconds at every run. A
