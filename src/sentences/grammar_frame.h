@@ -1,18 +1,15 @@
 #pragma once
 
-#include "app/app_services.h"
-#include "app/module_frame.h"
+#include "book_frame.h"
 
 namespace qv {
 
-// Module "语法学习" (GrammarFrame).
-class TGrammarFrame : public ModuleFrame {
+// Module "语法学习" (GrammarFrame): the grammar book.
+class TGrammarFrame : public sentences::BookFrame {
     Q_OBJECT
 public:
-    TGrammarFrame(AppServices& services, QWidget* parent = nullptr);
-
-private:
-    AppServices& s_;
+    TGrammarFrame(AppServices& services, QWidget* parent = nullptr)
+        : BookFrame(services, sentences::kGrammarBook, parent) {}
 };
 
 }  // namespace qv

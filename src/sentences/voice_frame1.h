@@ -1,18 +1,15 @@
 #pragma once
 
-#include "app/app_services.h"
-#include "app/module_frame.h"
+#include "book_frame.h"
 
 namespace qv {
 
-// Module "英语语音" (VoiceFrame1).
-class TVoiceFrame1 : public ModuleFrame {
+// Module "英语语音" (VoiceFrame1): the pronunciation book.
+class TVoiceFrame1 : public sentences::BookFrame {
     Q_OBJECT
 public:
-    TVoiceFrame1(AppServices& services, QWidget* parent = nullptr);
-
-private:
-    AppServices& s_;
+    TVoiceFrame1(AppServices& services, QWidget* parent = nullptr)
+        : BookFrame(services, sentences::kPronunciationBook, parent) {}
 };
 
 }  // namespace qv

@@ -97,7 +97,7 @@ private slots:
         auto w = f.makeMainForm();
         w->show();
         // Modules whose opening asks nothing, so the balloon is the only call.
-        w->OpenModule(ModuleCode::Grammar);
+        w->OpenModule(ModuleCode::Letters);
         QTimer* t = w->timer("FirstPageTS_Timer");
         QVERIFY(t->isActive());
         QCOMPARE(t->interval(), 1000);
