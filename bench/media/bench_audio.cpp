@@ -30,9 +30,9 @@
 #include "media/sound_play.h"
 #include "media/sound_service.h"
 #include "media/virtual_audio_device.h"
-#include "pinyin.h"
+#include "media/pinyin.h"
 #include "platform/program_folder.h"
-#include "speech_synth.h"
+#include "media/speech_synth.h"
 #include "test_sounds.h"
 
 namespace {
@@ -340,8 +340,8 @@ QList<QByteArray> bookClips(const QString& path, int count) {
 // clips in turn.
 std::vector<std::pair<std::string, QList<QByteArray>>> sinkClips() {
     std::vector<std::pair<std::string, QList<QByteArray>>> out;
-    qv::tools::SpeechSynth synth;
-    const qv::tools::PinyinConverter pinyin;
+    qv::media::SpeechSynth synth;
+    const qv::media::PinyinConverter pinyin;
     qv::tools::ClipSet clips(synth, pinyin, QString());
     QList<qv::tools::ClipSet::Id> ids;
     for (const char* word : {"house", "apple", "teacher", "window", "sister"})

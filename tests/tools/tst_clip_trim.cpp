@@ -8,8 +8,8 @@
 #include "clip_set.h"
 #include "media/audio_reader.h"
 #include "pcm_tools.h"
-#include "pinyin.h"
-#include "speech_synth.h"
+#include "media/pinyin.h"
+#include "media/speech_synth.h"
 
 using namespace qv;
 using media::PcmBuffer;
@@ -86,7 +86,7 @@ class TestClipTrim : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { synth_ = std::make_unique<tools::SpeechSynth>(); }
+    void initTestCase() { synth_ = std::make_unique<media::SpeechSynth>(); }
 
     void keepsTheWordAndCutsTheSilence_data() {
         QTest::addColumn<QString>("word");  // empty: the fixture clip; else read by the synthesiser
@@ -147,7 +147,7 @@ private slots:
     // A whole clip as the program receives it: the stored MP3, decoded.
     void storedClipStartsAtOnce() {
         QTemporaryDir cache;
-        const tools::PinyinConverter pinyin;
+        const media::PinyinConverter pinyin;
         tools::ClipSet clips(*synth_, pinyin, cache.path());
         const auto english = clips.english("house", "test:1");
         const auto chinese = clips.chinese("房子", "test:2");
@@ -166,7 +166,7 @@ private slots:
     // Clips are cached by a hash of how they were made: other trimming settings must make them anew.
     void cacheKeyFollowsTheTrimming() {
         QTemporaryDir cache;
-        const tools::PinyinConverter pinyin;
+        const media::PinyinConverter pinyin;
         auto build = [&](const tools::RecordingStyle& style) {
             tools::ClipSet clips(*synth_, pinyin, cache.path(), style);
             clips.english("house", "test:1");
@@ -183,7 +183,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<tools::SpeechSynth> synth_;
+    std::unique_ptr<media::SpeechSynth> synth_;
 };
 
 QTEST_GUILESS_MAIN(TestClipTrim)

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include "media/speech_error.h"
 #include "pcm_tools.h"
 #include "source_error.h"
 
@@ -155,6 +156,8 @@ void ClipSet::produce(const std::function<void(int, int)>& progress) {
             }
         } catch (const BuildError& e) {
             error = e.message();
+        } catch (const media::SpeechError& e) {
+            error = clip.origin + ": " + e.message();
         } catch (const std::exception& e) {
             error = clip.origin + ": " + QString::fromUtf8(e.what());
         }

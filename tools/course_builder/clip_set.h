@@ -8,11 +8,17 @@
 #include <vector>
 
 #include "media/mp3_writer.h"
+#include "media/pinyin.h"
+#include "media/speech_synth.h"
 #include "pcm_tools.h"
-#include "pinyin.h"
-#include "speech_synth.h"
 
 namespace qv::tools {
+
+// The speech units live in the program's media library; the builder reads with the same ones.
+using media::PinyinConverter;
+using media::SpeechPart;
+using media::SpeechSynth;
+using media::VoiceSettings;
 
 // How recordings are made: the two voices, the MP3 format of the stored clips, the silence cut
 // around each spoken part and the pause between parts. Mono 22,050 Hz is the synthesiser's own
@@ -22,8 +28,8 @@ namespace qv::tools {
 // 56 kbit/s is the lowest rate at 22,050 Hz whose first frame holds the encoder's tag; without
 // it a decoder cannot remove the encoder's delay, and every clip starts 50 ms late again.
 struct RecordingStyle {
-    VoiceSettings english{QStringLiteral("en-us"), 145, 50};
-    VoiceSettings chinese{QStringLiteral("cmn-latn-pinyin"), 150, 50};
+    VoiceSettings english = media::englishVoice();
+    VoiceSettings chinese = media::chineseVoice();
     VoiceSettings british{QStringLiteral("en"), 145, 50};
     media::Mp3Settings format{56, 22050, 1};
     pcm::TrimSettings trim;

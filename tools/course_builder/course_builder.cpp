@@ -9,18 +9,20 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <filesystem>
+#include <memory>
 
 #include "course_source.h"
 #include "data/cipher_keys.h"
 #include "feedback_sounds.h"
-#include "pinyin.h"
+#include "media/pinyin.h"
+#include "media/speech_error.h"
+#include "media/speech_synth.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
 #include "recordings.h"
 #include "resource_art.h"
 #include "shipped_databases.h"
 #include "source_error.h"
-#include "speech_synth.h"
 
 namespace qv::tools {
 
@@ -193,9 +195,15 @@ BuildReport CourseBuilder::run() {
     const data::CipherKeys keys(&settings);
 
     log(QStringLiteral("Making the recordings"));
-    const PinyinConverter pinyin(options_.unihanPath);
-    SpeechSynth synth;
-    ClipSet clips(synth, pinyin, options_.cacheDir);
+    std::unique_ptr<const PinyinConverter> pinyin;
+    std::unique_ptr<SpeechSynth> synth;
+    try {
+        pinyin = std::make_unique<const PinyinConverter>(options_.unihanPath);
+        synth = std::make_unique<SpeechSynth>();
+    } catch (const media::SpeechError& e) {
+        throw BuildError(e.message());
+    }
+    ClipSet clips(*synth, *pinyin, options_.cacheDir);
     requestAllClips(clips, source);
     int lastShown = 0;
     clips.produce([&](int done, int total) {

@@ -1,4 +1,4 @@
-#include "pinyin.h"
+#include "media/pinyin.h"
 
 #include <bzlib.h>
 
@@ -6,10 +6,10 @@
 #include <QRegularExpression>
 #include <cstdio>
 
-#include "pinyin_overrides.h"
-#include "source_error.h"
+#include "media/pinyin_overrides.h"
+#include "media/speech_error.h"
 
-namespace qv::tools {
+namespace qv::media {
 
 namespace {
 
@@ -51,11 +51,11 @@ QString withTone(const QString& syllable, int tone) {
 QByteArray readMaybeCompressed(const QString& path) {
     if (!path.endsWith(QLatin1String(".bz2"))) {
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) throw BuildError(path, 0, QStringLiteral("cannot be read"));
+        if (!f.open(QIODevice::ReadOnly)) throw SpeechError(path + QStringLiteral(": cannot be read"));
         return f.readAll();
     }
     FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (!file) throw BuildError(path, 0, QStringLiteral("cannot be read"));
+    if (!file) throw SpeechError(path + QStringLiteral(": cannot be read"));
     int bzError = BZ_OK;
     BZFILE* bz = BZ2_bzReadOpen(&bzError, file, 0, 0, nullptr, 0);
     QByteArray out;
@@ -67,7 +67,7 @@ QByteArray readMaybeCompressed(const QString& path) {
     const bool ok = bzError == BZ_STREAM_END;
     BZ2_bzReadClose(&bzError, bz);
     std::fclose(file);
-    if (!ok) throw BuildError(path, 0, QStringLiteral("is not a readable bzip2 file"));
+    if (!ok) throw SpeechError(path + QStringLiteral(": is not a readable bzip2 file"));
     return out;
 }
 
@@ -109,7 +109,7 @@ PinyinConverter::PinyinConverter(const QString& unihanReadingsPath) {
         if (!first.isEmpty()) readings_.insert(char32_t(code), numberedSyllable(first));
     }
     if (readings_.isEmpty())
-        throw BuildError(unihanReadingsPath, 0, QStringLiteral("holds no kMandarin readings"));
+        throw SpeechError(unihanReadingsPath + QStringLiteral(": holds no kMandarin readings"));
 
     forEachOverride(kCharReadings, [this](const QString& text, const QStringList& s) {
         readings_.insert(char32_t(text.toUcs4().value(0)), s.value(0));
@@ -401,4 +401,4 @@ QList<SpeechPart> PinyinConverter::speech(const QString& text) const {
     return parts;
 }
 
-}  // namespace qv::tools
+}  // namespace qv::media

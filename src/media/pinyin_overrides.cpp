@@ -1,6 +1,6 @@
-#include "pinyin_overrides.h"
+#include "media/pinyin_overrides.h"
 
-namespace qv::tools {
+namespace qv::media {
 
 const char* const kCharReadings = R"(
 长 chang2
@@ -515,4 +515,4 @@ const char* const kPhraseReadings = R"(
 飞快地 fei1 kuai4 de5
 )";
 
-}  // namespace qv::tools
+}  // namespace qv::media

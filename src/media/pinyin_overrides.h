@@ -1,6 +1,6 @@
 #pragma once
 
-namespace qv::tools {
+namespace qv::media {
 
 // Readings that the per-character table of Unihan gets wrong for our texts. Each line is
 // "<text> <syllables>", syllables in tone-number form (5 = neutral), one per character; "r" is
@@ -12,4 +12,4 @@ extern const char* const kCharReadings;
 extern const char* const kPhraseReadings;
 extern const char* const kSoloReadings;
 
-}  // namespace qv::tools
+}  // namespace qv::media

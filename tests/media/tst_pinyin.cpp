@@ -1,10 +1,10 @@
 #include <QtTest>
 
-#include "pinyin.h"
-#include "source_error.h"
+#include "media/pinyin.h"
+#include "media/speech_error.h"
 
-using qv::tools::PinyinConverter;
-using qv::tools::SpeechPart;
+using qv::media::PinyinConverter;
+using qv::media::SpeechPart;
 
 // Tone-numbered pinyin for the Chinese recordings: Unihan readings, polyphones by context,
 // numbers, Latin words and punctuation, and the tone changes of connected speech.
@@ -219,7 +219,7 @@ private slots:
     }
 
     void missingUnihanFileIsAnError() {
-        QVERIFY_THROWS_EXCEPTION(qv::tools::BuildError,
+        QVERIFY_THROWS_EXCEPTION(qv::media::SpeechError,
                                  PinyinConverter("/nonexistent/Unihan_Readings.txt.bz2"));
     }
 

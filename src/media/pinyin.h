@@ -5,7 +5,7 @@
 #include <QString>
 #include <string>
 
-namespace qv::tools {
+namespace qv::media {
 
 // A piece of text for the speech synthesiser, in the voice that reads it.
 struct SpeechPart {
@@ -23,7 +23,7 @@ struct SpeechPart {
 // and punctuation becomes pauses.
 class PinyinConverter {
 public:
-    // Reads the Unihan readings file (plain text or .bz2); throws BuildError when it cannot.
+    // Reads the Unihan readings file (plain text or .bz2); throws SpeechError when it cannot.
     explicit PinyinConverter(const QString& unihanReadingsPath = defaultUnihanPath());
     // Where Debian's unicode-data package installs Unihan_Readings.
     static QString defaultUnihanPath();
@@ -63,4 +63,4 @@ private:
     size_t longestPhrase_ = 0;
 };
 
-}  // namespace qv::tools
+}  // namespace qv::media
