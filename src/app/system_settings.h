@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell_state.h"
 #include "platform/setting.h"
 
 namespace qv {
@@ -23,6 +24,13 @@ public:
     Setting<QString> backupPath{ini_, section(), QStringLiteral("BackupPath"), QString()};
 
     static QString section() { return QStringLiteral("SystemSet"); }
+
+    // A module's speed slider moved: every module plays at the new rate from now on, and the
+    // next start remembers it.
+    void storeSpeechRate(ShellState& shell, int position) const {
+        shell.speechRate = position;
+        qvTTSSpeedA.set(position);
+    }
 };
 
 }  // namespace qv

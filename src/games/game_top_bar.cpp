@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include "app/lesson_label.h"
 #include "app/module_frame.h"
 #include "app/module_host.h"
 #include "games/game_flow.h"
@@ -110,10 +111,7 @@ void GameTopBar::attach(GameFlow& flow, ModuleFrame& frame, Dialogs& dialogs) {
 }
 
 void GameTopBar::showHint(Dialogs& dialogs, QWidget* parent) const {
-    QLabel* l = SelLessonLabel;
-    const QRect anchor(l->mapToGlobal(QPoint(0, 0)), QSize(2 * qRound(l->width() / 3.0), l->height()));
-    dialogs.showBalloon(QStringLiteral("提示："), QStringLiteral("点击这里，选择学习课程！"), anchor, 5000,
-                        parent);
+    ShowCourseHint(dialogs, SelLessonLabel, parent);
 }
 
 bool GameTopBar::eventFilter(QObject* watched, QEvent* event) {

@@ -19,6 +19,17 @@ QStringList TextTableScript() {
             QStringLiteral("select * from TextTemp;")};
 }
 
+void OpenLessonSentences(data::Query& source, const QString& lesson) {
+    source.close();
+    source.setDatabaseName(QString::fromLatin1(data::kSentenceData));
+    source.clearSql();
+    source.addSql(QStringLiteral("select *"));
+    source.addSql(QStringLiteral("From TB_Sentence"));
+    source.addSql(QStringLiteral("Where Lesson=:dept1"));
+    source.setParam(QStringLiteral("dept1"), lesson);
+    source.open();
+}
+
 SentenceLessonSession::SentenceLessonSession(data::Session& session, QObject* parent)
     : QObject(parent),
       session_(session),
@@ -59,14 +70,7 @@ void SentenceLessonSession::openBook(const AppServices& services) {
 
 void SentenceLessonSession::load(bool randomOrder, Random& random, const QByteArray& sentenceKey) {
     data::Query& source = *ABSQuery_Scene_01;
-    source.close();
-    source.setDatabaseName(QString::fromLatin1(data::kSentenceData));
-    source.clearSql();
-    source.addSql(QStringLiteral("select *"));
-    source.addSql(QStringLiteral("From TB_Sentence"));
-    source.addSql(QStringLiteral("Where Lesson=:dept1"));
-    source.setParam(QStringLiteral("dept1"), lessonName);
-    source.open();
+    OpenLessonSentences(source, lessonName);
     total_ = source.recordCount();
     const QList<int> order = words::LessonOrder(total_, randomOrder, random);
 

@@ -25,6 +25,10 @@ namespace qv::sentences {
 // the select that opens it.
 QStringList TextTableScript();
 
+// Opens the sentences of a lesson of the current book: "select *", "From TB_Sentence",
+// "Where Lesson=:dept1".
+void OpenLessonSentences(data::Query& source, const QString& lesson);
+
 // One row of the sentence work table as the displays read it (a null text reads as empty).
 struct SentenceRow {
     QString juZi, juYi;

@@ -155,8 +155,7 @@ void SentenceReading::setMute(bool on) {
 void SentenceReading::setSpeed(int position) {
     speed_ = position;
     if (loading_) return;
-    s_.shell.speechRate = position;
-    system_.qvTTSSpeedA.set(position);
+    system_.storeSpeechRate(s_.shell, position);
 }
 
 // ---- loading

@@ -19,7 +19,7 @@ public:
     explicit SentenceSettings(IniFile& ini) : ini_(ini) {}
     static QString section() { return QStringLiteral("Sentence"); }
 
-    words::CourseKeys course = defaultCourse();
+    words::CourseKeys course{ini_, section(), words::DefaultSentenceCourse()};
     Setting<int> qvSpeakCiShu = integer("QvSpeakCiShu", 3);
     Setting<int> chiSpeakCiShu = integer("ChiSpeakCiShu", 1);
     Setting<int> jgTime = integer("JGTime", 1);
@@ -29,15 +29,6 @@ public:
     // A fresh install reads the sentences aloud, as the word module does.
     Setting<bool> mute = flag("Mute", false);
     Setting<int> txieLearnMode = integer("TXie_Learn_Mode", 1);
-
-private:
-    words::CourseKeys defaultCourse() const {
-        words::CourseKeys keys(ini_, section());
-        keys.bookName = {ini_, section(), QStringLiteral("BookName"), QStringLiteral("英语900句")};
-        keys.unitName = {ini_, section(), QStringLiteral("UnitName"), QStringLiteral("英语900句一")};
-        keys.lessonName = {ini_, section(), QStringLiteral("LessonName"), QStringLiteral("问候语")};
-        return keys;
-    }
 };
 
 }  // namespace qv::sentences

@@ -8,7 +8,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -19,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/lesson_label.h"
 #include "app/module_host.h"
 #include "app/shell_state.h"
 #include "data/dataset_model.h"
@@ -126,7 +126,9 @@ void TTextFrame01::wire() {
     connect(header_.sCheckBox2, &QCheckBox::clicked, &flow_, &Flow::setRandomOrder);
     connect(header_.sCheckBox3, &QCheckBox::clicked, &flow_, &Flow::setMute);
     connect(header_.sTrackBar1, &QSlider::valueChanged, &flow_, &Flow::setSpeed);
-    header_.SelLessonLabel->installEventFilter(this);
+    WatchLessonLabel(header_.SelLessonLabel, s_.dialogs, [this] {
+        if (host()) host()->popupCatalogue(CatalogueKind::Sentence, QCursor::pos());
+    });
     for (int i = 0; i < modes_.buttons.size(); ++i)
         connect(modes_.buttons[i], &QToolButton::clicked, &flow_, [this, i] { flow_.chooseMode(i + 1); });
 
@@ -205,10 +207,7 @@ void TTextFrame01::wire() {
     connect(&flow_, &Flow::focusWanted, this, &TTextFrame01::focusDisplay);
     connect(&flow_, &Flow::hintDue, this, [this] {
         if (host() && host()->fullScreenShowing()) return;
-        QLabel* l = header_.SelLessonLabel;
-        const QRect anchor(l->mapToGlobal(QPoint(0, 0)), QSize(2 * (l->width() / 3), l->height()));
-        s_.dialogs.showBalloon(QStringLiteral("提示："), QStringLiteral("点击这里，选择学习课程！"), anchor,
-                               5000, this);
+        ShowCourseHint(s_.dialogs, header_.SelLessonLabel, this);
     });
 }
 
@@ -291,13 +290,6 @@ void TTextFrame01::showFullScreen() {
 
 bool TTextFrame01::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-        case QEvent::MouseButtonRelease:
-            if (watched == header_.SelLessonLabel &&
-                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                s_.dialogs.hideBalloon();
-                if (host()) host()->popupCatalogue(CatalogueKind::Sentence, QCursor::pos());
-            }
-            break;
         case QEvent::MouseButtonDblClick:
             if (watched == browse_.LL_DispLabel || watched == browse_.LL_ChineseLabel ||
                 watched == browse_.LL_Panel1 || watched == browse_.LL_Panel2) {

@@ -211,8 +211,7 @@ void FirstMemorization::setMute(bool on) {
 void FirstMemorization::setSpeed(int position) {
     speed_ = position;
     if (loading_) return;
-    s_.shell.speechRate = position;
-    system_.qvTTSSpeedA.set(position);
+    system_.storeSpeechRate(s_.shell, position);
 }
 
 // ---- loading

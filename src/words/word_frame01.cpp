@@ -7,7 +7,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -18,15 +17,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/lesson_label.h"
 #include "app/module_host.h"
-#include "app/recorder_controls.h"
+#include "app/recorder_panel.h"
 #include "app/shell_state.h"
-#include "app/spectrum_display.h"
 #include "app/system_settings.h"
 #include "data/dataset_model.h"
 #include "data/query.h"
-#include "media/record_button.h"
-#include "media/sound_recorder.h"
 #include "platform/color_scheme.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
@@ -85,7 +82,9 @@ void TWordFrame01::wireHeader() {
     connect(header_.sCheckBox2, &QCheckBox::clicked, &flow_, &words::FirstMemorization::setRandomOrder);
     connect(header_.sCheckBox3, &QCheckBox::clicked, &flow_, &words::FirstMemorization::setMute);
     connect(header_.sTrackBar1, &QSlider::valueChanged, &flow_, &words::FirstMemorization::setSpeed);
-    header_.SelLessonLabel->installEventFilter(this);
+    WatchLessonLabel(header_.SelLessonLabel, s_.dialogs, [this] {
+        if (host()) host()->popupCatalogue(CatalogueKind::Word, QCursor::pos());
+    });
     for (int i = 0; i < 4; ++i)
         connect(modes_.buttons[i], &QToolButton::clicked, &flow_, [this, i] { flow_.chooseMode(i + 1); });
 }
@@ -113,20 +112,7 @@ void TWordFrame01::wireReadAfter() {
     connect(readAfter_.sSpeedButton16, &QToolButton::clicked, &flow_, &words::FirstMemorization::next);
     connect(readAfter_.sSpeedButton17, &QToolButton::clicked, &flow_, &words::FirstMemorization::markRead);
     connect(readAfter_.sSpeedButton18, &QToolButton::clicked, &flow_, &words::FirstMemorization::speak);
-    connect(readAfter_.sSpeedButton13, &QToolButton::clicked, this, [this] {
-        if (!recordToggle_) return;
-        recordToggle_->pressRecord(readAfter_.ComboInputDevices->currentIndex(),
-                                   readAfter_.ComboInputChannels->currentIndex());
-        readAfter_.sSpeedButton13->setText(recordToggle_->caption());
-    });
-    connect(readAfter_.sSpeedButton14, &QToolButton::clicked, this, [this] {
-        if (!recordToggle_) return;
-        recordToggle_->pressListen();
-        readAfter_.sSpeedButton13->setText(recordToggle_->caption());
-    });
-    connect(&flow_, &words::FirstMemorization::rowLeft, this, [this] {
-        if (s_.recorder) s_.recorder->endRecordedSoundPlayback();
-    });
+    connect(&flow_, &words::FirstMemorization::rowLeft, readAfter_.GD_RecordPanel, &RecorderPanel::endPlayback);
 }
 
 void TWordFrame01::wireDrills() {
@@ -187,14 +173,8 @@ void TWordFrame01::wireFlow() {
 
 void TWordFrame01::StartModule() {
     header_.sLabel2->setText(QStringLiteral("英语发音次数:"));
-    if (s_.recorder) {
-        recorderControls_ =
-            new RecorderControls(*s_.recorder, s_.dialogs, readAfter_.ComboInputDevices,
-                                 readAfter_.ComboInputChannels, readAfter_.SliderVolume1, this);
-        recorderControls_->FillInputDevices();
-        recordToggle_ = std::make_unique<media::RecordToggle>(*s_.recorder);
-        ApplyScheme(ColorScheme::byIndex(SystemSettings(s_.settings).skinColor()));
-    }
+    readAfter_.GD_RecordPanel->start(s_.recorder, s_.dialogs);
+    ApplyScheme(ColorScheme::byIndex(SystemSettings(s_.settings).skinColor()));
     {
         const QSignalBlocker block(header_.sTrackBar1);
         header_.sTrackBar1->setRange(-50, 50);
@@ -225,10 +205,7 @@ bool TWordFrame01::currentWord(WordRecord* word) const {
 void TWordFrame01::ApplyScheme(const ColorScheme& scheme) {
     // A new scheme re-polishes every widget; the module's display fonts must stay as they are.
     applyFonts();
-    if (!s_.recorder) return;
-    s_.recorder->setSpectrumColors(scheme.mainColor(), scheme.borderColor(), scheme.titleShadow);
-    if (!spectrum_) spectrum_ = SpectrumDisplay::attach(*s_.recorder, readAfter_.sPanel_SpectrumDisp);
-    s_.recorder->showSpectrum();
+    readAfter_.GD_RecordPanel->applyScheme(scheme);
 }
 
 bool TWordFrame01::forwardedKey(int key) {
@@ -356,11 +333,7 @@ void TWordFrame01::focusDisplay() {
 
 void TWordFrame01::showHint() {
     if (host() && host()->fullScreenShowing()) return;
-    QLabel* l = header_.SelLessonLabel;
-    // The arrow points one third into the label.
-    const QRect anchor(l->mapToGlobal(QPoint(0, 0)), QSize(2 * (l->width() / 3), l->height()));
-    s_.dialogs.showBalloon(QStringLiteral("提示："), QStringLiteral("点击这里，选择学习课程！"), anchor, 5000,
-                           this);
+    ShowCourseHint(s_.dialogs, header_.SelLessonLabel, this);
 }
 
 void TWordFrame01::showFullScreen() {
@@ -390,13 +363,6 @@ void TWordFrame01::applyFonts() {
 
 bool TWordFrame01::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-        case QEvent::MouseButtonRelease:
-            if (watched == header_.SelLessonLabel &&
-                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                s_.dialogs.hideBalloon();
-                if (host()) host()->popupCatalogue(CatalogueKind::Word, QCursor::pos());
-            }
-            break;
         case QEvent::MouseButtonDblClick:
             if (watched == browse_.LL_DispLabel || watched == browse_.LL_ChineseLabel ||
                 watched == browse_.LL_Panel1 || watched == browse_.LL_Panel2) {

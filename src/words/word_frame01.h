@@ -11,11 +11,6 @@ class QStackedWidget;
 
 namespace qv {
 
-class RecorderControls;
-
-namespace media {
-class RecordToggle;
-}
 namespace words {
 class WordGridModel;
 }
@@ -77,9 +72,6 @@ private:
     words::DrillPage judge_;
     words::DrillPage spell_;
     words::WordGridModel* gridModel_ = nullptr;
-    RecorderControls* recorderControls_ = nullptr;
-    std::unique_ptr<media::RecordToggle> recordToggle_;
-    QWidget* spectrum_ = nullptr;
 };
 
 }  // namespace qv

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "app/glyph_icon.h"
+#include "app/recorder_panel.h"
 #include "words/drill_queue.h"
 #include "words/header_view.h"
 #include "words/page_widgets.h"
@@ -70,7 +71,8 @@ void HeaderPanel::build(QWidget* parent, const QString& muteName) {
     g->addWidget(label(sPanel1, QStringLiteral("sLabel6"), QStringLiteral("学习课程:")), 1, 3);
     g->addWidget(SelLessonLabel, 1, 4, 1, 3);
     auto* position = new QHBoxLayout;
-    position->addWidget(label(sPanel1, QStringLiteral("sLabel8"), QStringLiteral("当前位置:")));
+    sLabel8 = label(sPanel1, QStringLiteral("sLabel8"), QStringLiteral("当前位置:"));
+    position->addWidget(sLabel8);
     position->addWidget(LearnPositionLabel, 1);
     g->addLayout(position, 1, 7);
     g->setColumnStretch(7, 1);
@@ -208,32 +210,9 @@ void ReadAfterPage::build(QWidget* page) {
     mid->addStretch(1);
     mid->addLayout(nav);
 
-    auto* rec = panel(page, QStringLiteral("GD_RecordPanel"));
-    rec->setFixedWidth(220);
-    auto* r = new QVBoxLayout(rec);
-    ComboInputDevices = named(new QComboBox(rec), QStringLiteral("ComboInputDevices"));
-    ComboInputChannels = named(new QComboBox(rec), QStringLiteral("ComboInputChannels"));
-    SliderVolume1 = named(new QSlider(Qt::Vertical, rec), QStringLiteral("SliderVolume1"));
-    SliderVolume1->setRange(0, 100);
-    SliderVolume1->setInvertedAppearance(true);  // 0 at the top: the slider shows 100 minus the volume
-    SliderVolume1->setAccessibleName(QStringLiteral("音 量"));
-    sSpeedButton13 = toolButton(rec, QStringLiteral("sSpeedButton13"), QStringLiteral("录 音"));
-    sSpeedButton14 = toolButton(rec, QStringLiteral("sSpeedButton14"), QStringLiteral("试 听"));
-    sPanel_SpectrumDisp = panel(rec, QStringLiteral("sPanel_SpectrumDisp"));
-    sPanel_SpectrumDisp->setMinimumHeight(90);
-    r->addWidget(label(rec, QStringLiteral("GD_DeviceLabel"), QStringLiteral("录音设备:")));
-    r->addWidget(ComboInputDevices);
-    r->addWidget(label(rec, QStringLiteral("GD_ChannelLabel"), QStringLiteral("音源选择:")));
-    r->addWidget(ComboInputChannels);
-    auto* vol = new QHBoxLayout;
-    vol->addWidget(label(rec, QStringLiteral("GD_VolumeLabel"), QStringLiteral("音 量")));
-    vol->addWidget(SliderVolume1);
-    r->addLayout(vol, 1);
-    r->addWidget(sSpeedButton13);
-    r->addWidget(sSpeedButton14);
-    r->addWidget(sPanel_SpectrumDisp);
+    GD_RecordPanel = new RecorderPanel(QStringLiteral("sSpeedButton13"), QStringLiteral("sSpeedButton14"), page);
     row->addWidget(GD_MiddlePanel, 1);
-    row->addWidget(rec);
+    row->addWidget(GD_RecordPanel);
 }
 
 void ReadAfterPage::layoutPanels() {

@@ -18,6 +18,10 @@ class QTableView;
 class QToolButton;
 class QWidget;
 
+namespace qv {
+class RecorderPanel;
+}
+
 // The controls of the word first-memorization frame, page by page, under the names the rest of the
 // program and its tests use. Each build function lays out one page and names its widgets; the frame
 // wires them to the module's learning logic.
@@ -40,6 +44,7 @@ struct HeaderPanel {
     QSlider* sTrackBar1 = nullptr;
     QLabel* SelLessonLabel = nullptr;
     QLabel* LearnPositionLabel = nullptr;
+    QLabel* sLabel8 = nullptr;  // "当前位置:"
     void build(QWidget* parent, const QString& muteName = QStringLiteral("sCheckBox3"));
     // Shows the values and what can be changed, without reporting them as the learner's changes.
     void show(const HeaderView& h);
@@ -84,12 +89,7 @@ struct ReadAfterPage {
     QLabel* GD_WeiXueLabel = nullptr;
     QLabel* GD_JSLabel = nullptr;
     QLabel* Image1 = nullptr;
-    QComboBox* ComboInputDevices = nullptr;
-    QComboBox* ComboInputChannels = nullptr;
-    QSlider* SliderVolume1 = nullptr;
-    QToolButton* sSpeedButton13 = nullptr;  // 录 音
-    QToolButton* sSpeedButton14 = nullptr;  // 试 听
-    QFrame* sPanel_SpectrumDisp = nullptr;
+    RecorderPanel* GD_RecordPanel = nullptr;  // 录 音 is sSpeedButton13, 试 听 sSpeedButton14
     QToolButton* sSpeedButton15 = nullptr;  // previous
     QToolButton* sSpeedButton16 = nullptr;  // next
     QToolButton* sSpeedButton17 = nullptr;  // mark as read after

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/lesson_label.h"
 #include "app/module_host.h"
 #include "app/shell_state.h"
 #include "platform/dialogs.h"
@@ -61,7 +62,9 @@ int TWordFrame02::currentPage() const {
 void TWordFrame02::wireHeader() {
     connect(header_.sCheckBox2, &QCheckBox::clicked, &flow_, &words::WordReview::setRandomOrder);
     connect(header_.sTrackBar1, &QSlider::valueChanged, &flow_, &words::WordReview::setSpeed);
-    header_.SelLessonLabel->installEventFilter(this);
+    WatchLessonLabel(header_.SelLessonLabel, s_.dialogs, [this] {
+        if (host()) host()->popupCatalogue(CatalogueKind::Word, QCursor::pos());
+    });
     for (int i = 0; i < modes_.buttons.size(); ++i)
         connect(modes_.buttons[i], &QToolButton::clicked, &flow_, [this, i] { flow_.chooseMode(i + 1); });
 }
@@ -272,10 +275,7 @@ void TWordFrame02::applyChooseFonts() {
 
 void TWordFrame02::showHint() {
     if (host() && host()->fullScreenShowing()) return;
-    QLabel* l = header_.SelLessonLabel;
-    const QRect anchor(l->mapToGlobal(QPoint(0, 0)), QSize(2 * (l->width() / 3), l->height()));
-    s_.dialogs.showBalloon(QStringLiteral("提示："), QStringLiteral("点击这里，选择学习课程！"), anchor, 5000,
-                           this);
+    ShowCourseHint(s_.dialogs, header_.SelLessonLabel, this);
 }
 
 // ---- events
@@ -283,10 +283,7 @@ void TWordFrame02::showHint() {
 bool TWordFrame02::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == header_.SelLessonLabel) {
-            s_.dialogs.hideBalloon();
-            if (host()) host()->popupCatalogue(CatalogueKind::Word, QCursor::pos());
-        } else if (watched == recall_.HX_DispLabel) {
+        if (watched == recall_.HX_DispLabel) {
             flow_.clickWord();
         } else if (watched == recall_.HX_RomanLabel) {
             flow_.clickPhonetic();

@@ -28,17 +28,7 @@ struct Reading : WordFixture {
         settings.writeBool("Sentence", "RandomOrder", false);
     }
     void open() {
-        if (!w) {
-            w = makeMainForm();
-            full = std::make_unique<TFullScreenForm>();
-            w->setFullScreenForm(full.get());
-            router = std::make_unique<ClipRouter>(shell, [this]() -> ClipEndListener* {
-                ModuleFrame* active = w ? w->activeFrame() : nullptr;
-                return active ? active->clipEndListener() : nullptr;
-            });
-            router->attach(play);
-            w->show();
-        }
+        openWindow();
         w->OpenModule(ModuleCode::SentenceReading);
         frame = qobject_cast<TTextFrame01*>(w->activeFrame());
         w->courseMenus()->waitForLoaders();

@@ -47,19 +47,22 @@ struct WordFixture : ShellFixture {
         if (w) w->courseMenus()->waitForLoaders();
     }
 
+    // The main window with the full-screen window and the end-of-clip routing, made once.
+    void openWindow() {
+        if (w) return;
+        w = makeMainForm();
+        full = std::make_unique<TFullScreenForm>();
+        w->setFullScreenForm(full.get());
+        router = std::make_unique<ClipRouter>(shell, [this]() -> ClipEndListener* {
+            ModuleFrame* active = w ? w->activeFrame() : nullptr;
+            return active ? active->clipEndListener() : nullptr;
+        });
+        router->attach(play);
+        w->show();
+    }
     // Opens 单词初记 as its navigation button does and runs the load its mode button armed.
     void openModule() {
-        if (!w) {
-            w = makeMainForm();
-            full = std::make_unique<TFullScreenForm>();
-            w->setFullScreenForm(full.get());
-            router = std::make_unique<ClipRouter>(shell, [this]() -> ClipEndListener* {
-                ModuleFrame* active = w ? w->activeFrame() : nullptr;
-                return active ? active->clipEndListener() : nullptr;
-            });
-            router->attach(play);
-            w->show();
-        }
+        openWindow();
         w->OpenModule(ModuleCode::WordFirst);
         frame = qobject_cast<TWordFrame01*>(w->activeFrame());
         w->courseMenus()->waitForLoaders();
