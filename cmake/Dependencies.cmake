@@ -20,7 +20,6 @@ pkg_check_modules(SOUNDTOUCH REQUIRED IMPORTED_TARGET soundtouch)
 pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
 pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
 pkg_check_modules(ESPEAKNG REQUIRED IMPORTED_TARGET espeak-ng)
-pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 pkg_check_modules(QUAZIP REQUIRED IMPORTED_TARGET quazip1-qt6)
 # LAME ships no pkg-config file on Debian 12.
 find_library(LAME_LIBRARY NAMES mp3lame REQUIRED)

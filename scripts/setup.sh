@@ -9,7 +9,7 @@ PACKAGES=(
   libmpg123-dev libsndfile1-dev libsoundtouch-dev libsoxr-dev libmp3lame-dev libkissfft-dev
   libespeak-ng-dev espeak-ng-data unicode-data libbz2-dev
   libsqlcipher-dev libssl-dev nettle-dev libsimpleini-dev
-  libfreexl-dev libquazip1-qt6-dev
+  libquazip1-qt6-dev
   libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core fonts-sil-charis
   pulseaudio pulseaudio-utils xvfb xauth sqlcipher ccache

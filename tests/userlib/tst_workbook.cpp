@@ -1,13 +1,18 @@
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include "userlib/cell_text.h"
 #include "userlib/workbook.h"
+#include "xls_writer.h"
 #include "xlsx_writer.h"
 
 using namespace qv::userlib;
+using qv::test::CompoundFileBytes;
+using qv::test::CompoundOptions;
 using qv::test::InlineRows;
+using qv::test::WriteFile;
 using qv::test::WriteXlsx;
 using qv::test::WriteZip;
 using qv::test::XlsxSheet;
@@ -42,6 +47,12 @@ private slots:
     void badFiles_data();
     void badFiles();
     void xlsReadsCellsAndSheets();
+    void xlsCellKinds_data();
+    void xlsCellKinds();
+    void xlsSharedStringsOverContinue();
+    void xlsSheetKinds();
+    void xlsBadFiles_data();
+    void xlsBadFiles();
 
 private:
     QTemporaryDir dir_;
@@ -281,8 +292,7 @@ void TstWorkbook::xlsReadsCellsAndSheets() {
     QCOMPARE(sheet.cell(2, 2), QStringLiteral("跑；奔跑"));
     QCOMPARE(sheet.cell(3, 1), QStringLiteral("12"));
     QCOMPARE(sheet.cell(3, 2), QStringLiteral("3.5"));
-    // The .xls reader gives a boolean cell as the integer 1.
-    QCOMPARE(sheet.cell(4, 1), QStringLiteral("1"));
+    QCOMPARE(sheet.cell(4, 1), QStringLiteral("True"));
     QCOMPARE(sheet.cell(5, 0), QStringLiteral("2024/1/5"));
     QCOMPARE(sheet.cell(5, 1), QString());
     QCOMPARE(sheet.cell(5, 2), QStringLiteral("O'Brien'; drop table TB_Word"));
@@ -293,6 +303,245 @@ void TstWorkbook::xlsReadsCellsAndSheets() {
     QCOMPARE(sheet.cell(0, 0), QString());
     QVERIFY(book->readSheet(2, sheet));
     QCOMPARE(sheet.rowCount, 0);
+}
+
+namespace {
+
+const QByteArray kXlsFormats = qv::test::xls::Format(164, QStringLiteral("yyyy\\-mm\\-dd hh:mm")) +
+                               qv::test::xls::Xf(0) + qv::test::xls::Xf(14) + qv::test::xls::Xf(164) +
+                               qv::test::xls::Xf(21);
+
+QByteArray xlsFile(const QList<qv::test::xls::Sheet>& sheets, const QByteArray& globals = kXlsFormats,
+                   const CompoundOptions& options = {}) {
+    return CompoundFileBytes({{QStringLiteral("Workbook"), qv::test::xls::WorkbookStream(sheets, globals)}},
+                             options);
+}
+
+// Enough text cells to put the workbook stream past the small-stream size, into regular sectors.
+QByteArray manyLabels(int count) {
+    QByteArray cells;
+    for (int i = 0; i < count; ++i) cells += qv::test::xls::Label(i, 0, QStringLiteral("row%1").arg(i));
+    return cells;
+}
+
+quint32 rkInt(qint32 v) {
+    return (quint32(v) << 2) | 2;
+}
+
+void put32(QByteArray& b, qsizetype at, quint32 v) {
+    qToLittleEndian(v, b.data() + at);
+}
+
+}  // namespace
+
+void TstWorkbook::xlsCellKinds_data() {
+    using namespace qv::test::xls;
+    QTest::addColumn<QByteArray>("globals");
+    QTest::addColumn<QByteArray>("cells");
+    QTest::addColumn<QStringList>("expected");  // row 0 from column 0; empty: no row at all
+    QTest::newRow("booleans and errors") << kXlsFormats
+                                         << BoolErr(0, 0, 1, false) + BoolErr(0, 1, 0, false) +
+                                                BoolErr(0, 2, 0x07, true) + BoolErr(0, 3, 0x2A, true)
+                                         << QStringList{"True", "False", "#DIV/0!", "#N/A"};
+    QTest::newRow("formula results") << kXlsFormats
+                                     << FormulaNumber(0, 0, 2.5) +
+                                            FormulaString(0, 1, QStringLiteral("苹果 pie")) +
+                                            FormulaBool(0, 2, false) + FormulaNumber(0, 3, 45296, 1) +
+                                            FormulaString(0, 4, QStringLiteral("plain"))
+                                     << QStringList{"2.5", "苹果 pie", "False", "2024/1/5", "plain"};
+    QTest::newRow("rk and mulrk")
+        << kXlsFormats
+        << Rk(0, 0, rkInt(7)) +
+               MulRk(0, 1, {{0, (1234u << 2) | 3}, {0, 0x3FE00000}, {0, rkInt(-3)}, {1, rkInt(45296)}})
+        << QStringList{"7", "12.34", "0.5", "-3", "2024/1/5"};
+    QTest::newRow("numbers and dates") << kXlsFormats
+                                       << Number(0, 0, 3.4999999999999996) + Number(0, 1, 45296.75, 2) +
+                                              Number(0, 2, 0.25, 3) + Number(0, 3, 12)
+                                       << QStringList{"3.5", "2024/1/5 18:00", "6:00:00", "12"};
+    QTest::newRow("1904 date system")
+        << DateMode1904() + kXlsFormats << Number(0, 0, 43834, 1) << QStringList{"2024/1/5"};
+    QTest::newRow("texts and blanks")
+        << kXlsFormats
+        << Label(0, 0, QStringLiteral("plain")) + Label(0, 1, QStringLiteral("单词")) +
+               RString(0, 2, QStringLiteral("rich")) + Blank(0, 3) +
+               Label(0, 4, QStringLiteral("after blank")) + Blank(1, 0) + Blank(2, 7)
+        << QStringList{"plain", "单词", "rich", "", "after blank"};
+    QTest::newRow("blanks only") << kXlsFormats << Blank(0, 0) + Blank(3, 3) << QStringList{};
+}
+
+void TstWorkbook::xlsCellKinds() {
+    QFETCH(QByteArray, globals);
+    QFETCH(QByteArray, cells);
+    QFETCH(QStringList, expected);
+    const QString path = dir_.filePath("kinds.xls");
+    WriteFile(path, xlsFile({{QStringLiteral("S"), cells}}, globals));
+    WorkbookError error;
+    auto book = OpenWorkbook(path, error);
+    QVERIFY2(book, qPrintable(WorkbookErrorText(error)));
+    SheetData sheet;
+    QVERIFY(book->readSheet(0, sheet));
+    QCOMPARE(sheet.rowCount, expected.isEmpty() ? 0 : 1);
+    QCOMPARE(sheet.columnCount, int(expected.size()));
+    for (int c = 0; c < expected.size(); ++c) QCOMPARE(sheet.cell(0, c), expected[c]);
+}
+
+void TstWorkbook::xlsSharedStringsOverContinue() {
+    using qv::test::xls::Record;
+    auto u16 = [](quint16 v) {
+        QByteArray b(2, '\0');
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    auto u32 = [](quint32 v) {
+        QByteArray b(4, '\0');
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    auto wide = [](const QString& s) {
+        return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);  // little-endian host
+    };
+    // 1: two wide characters, then the record ends; the rest comes one byte wide after the
+    //    restated options byte.
+    // 2: rich text with phonetic data: its runs and the phonetic block run over a record end,
+    //    where no options byte comes.
+    // 3: begins a record of its own.
+    const QByteArray sst = Record(0x00FC, u32(3) + u32(3) + u16(5) + '\x01' + wide(QStringLiteral("苹果")));
+    const QByteArray c1 = Record(0x003C, QByteArray("\x00", 1) + "abc" + u16(3) + '\x0C' + u16(1) + u32(6) +
+                                             "dog" + u32(0x00010000) + "ph");
+    const QByteArray c2 = Record(0x003C, "onet");
+    const QByteArray c3 = Record(0x003C, u16(2) + QByteArray("\x00", 1) + "hi");
+    const QByteArray cells = qv::test::xls::LabelSst(0, 0, 0) + qv::test::xls::LabelSst(0, 1, 1) +
+                             qv::test::xls::LabelSst(0, 2, 2) + qv::test::xls::LabelSst(0, 3, 3);
+    const QString path = dir_.filePath("sst.xls");
+    WriteFile(path, xlsFile({{QStringLiteral("S"), cells}}, kXlsFormats + sst + c1 + c2 + c3));
+    WorkbookError error;
+    auto book = OpenWorkbook(path, error);
+    QVERIFY2(book, qPrintable(WorkbookErrorText(error)));
+    SheetData sheet;
+    QVERIFY(book->readSheet(0, sheet));
+    QCOMPARE(sheet.cell(0, 0), QStringLiteral("苹果abc"));
+    QCOMPARE(sheet.cell(0, 1), QStringLiteral("dog"));
+    QCOMPARE(sheet.cell(0, 2), QStringLiteral("hi"));
+    QCOMPARE(sheet.columnCount, 3);  // index 3 is past the table: no text
+}
+
+void TstWorkbook::xlsSheetKinds() {
+    using namespace qv::test::xls;
+    // The first sheet is large enough for regular sectors; hidden sheets are read like any
+    // other, a chart has no cells.
+    const QString path = dir_.filePath("sheets.xls");
+    WriteFile(path, xlsFile({{QStringLiteral("单词"), manyLabels(400)},
+                             {QStringLiteral("隐藏"), Label(1, 1, QStringLiteral("h")), 1},
+                             {QStringLiteral("图表"), {}, 0, 2},
+                             {QStringLiteral("空"), {}}}));
+    WorkbookError error;
+    auto book = OpenWorkbook(path, error);
+    QVERIFY2(book, qPrintable(WorkbookErrorText(error)));
+    QCOMPARE(book->sheetNames(), QStringList({"单词", "隐藏", "图表", "空"}));
+    SheetData sheet;
+    QVERIFY(book->readSheet(0, sheet));
+    QCOMPARE(sheet.rowCount, 400);
+    QCOMPARE(sheet.cell(399, 0), QStringLiteral("row399"));
+    QVERIFY(book->readSheet(1, sheet));
+    QCOMPARE(sheet.rowCount, 2);
+    QCOMPARE(sheet.cell(1, 1), QStringLiteral("h"));
+    QVERIFY(book->readSheet(2, sheet));
+    QCOMPARE(sheet.rowCount, 0);
+    QVERIFY(book->readSheet(3, sheet));
+    QCOMPARE(sheet.rowCount, 0);
+    QVERIFY(!book->readSheet(4, sheet));
+}
+
+void TstWorkbook::xlsBadFiles_data() {
+    using namespace qv::test::xls;
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("failsOnSheet");  // the workbook opens, its first sheet fails
+    QTest::addColumn<qint64>("maxPartBytes");
+    QTest::addColumn<qint64>("maxCells");
+    const qint64 part = WorkbookLimits().maxPartBytes, cells = WorkbookLimits().maxCells;
+    const QList<Sheet> big = {{QStringLiteral("S"), manyLabels(400)}};
+    const QList<Sheet> small = {{QStringLiteral("S"), Label(0, 0, QStringLiteral("a"))}};
+    const QByteArray good = xlsFile(big);
+
+    QTest::newRow("encrypted") << xlsFile(big, FilePass() + kXlsFormats) << int(WorkbookError::Encrypted)
+                               << false << part << cells;
+    CompoundOptions cycle;
+    cycle.fatCycle = true;
+    QTest::newRow("sector chain cycle")
+        << xlsFile(big, kXlsFormats, cycle) << int(WorkbookError::Damaged) << false << part << cells;
+    QTest::newRow("small-sector chain cycle")
+        << xlsFile(small, kXlsFormats, cycle) << int(WorkbookError::Damaged) << false << part << cells;
+    CompoundOptions directoryCycle;
+    directoryCycle.directoryCycle = true;
+    QTest::newRow("directory chain cycle") << xlsFile(small, kXlsFormats, directoryCycle)
+                                           << int(WorkbookError::Damaged) << false << part << cells;
+    QTest::newRow("header only") << good.left(512) << int(WorkbookError::Damaged) << false << part << cells;
+    QTest::newRow("cut in the stream")
+        << good.left(good.size() * 3 / 4) << int(WorkbookError::Damaged) << false << part << cells;
+    QByteArray farDirectory = good;
+    put32(farDirectory, 48, 0x7FFFFFF0);
+    QTest::newRow("directory sector out of range")
+        << farDirectory << int(WorkbookError::Damaged) << false << part << cells;
+    QByteArray badShift = good;
+    badShift[30] = 20;
+    QTest::newRow("sector size") << badShift << int(WorkbookError::Damaged) << false << part << cells;
+    QTest::newRow("no workbook stream")
+        << CompoundFileBytes({{QStringLiteral("WordDocument"), QByteArray(5000, 'w')}})
+        << int(WorkbookError::NotWorkbook) << false << part << cells;
+    QTest::newRow("encrypted newer format")
+        << CompoundFileBytes({{QStringLiteral("EncryptionInfo"), QByteArray(200, 'i')},
+                              {QStringLiteral("EncryptedPackage"), QByteArray(5000, 'p')}})
+        << int(WorkbookError::Encrypted) << false << part << cells;
+    QTest::newRow("older BIFF version")
+        << CompoundFileBytes({{QStringLiteral("Book"), WorkbookStream(small)}}) << int(WorkbookError::Damaged)
+        << false << part << cells;
+    QByteArray stream = WorkbookStream(small, {});
+    QByteArray biff5 = stream;
+    biff5[5] = 0x05;  // BOF version 0x0500
+    QTest::newRow("globals not BIFF8") << CompoundFileBytes({{QStringLiteral("Workbook"), biff5}})
+                                       << int(WorkbookError::Damaged) << false << part << cells;
+    QByteArray farSheet = stream;
+    put32(farSheet, 24, 0x00FFFFFF);  // the sheet's offset in its BOUNDSHEET record
+    QTest::newRow("sheet offset past the stream")
+        << CompoundFileBytes({{QStringLiteral("Workbook"), farSheet}}) << int(WorkbookError::Damaged) << true
+        << part << cells;
+    QTest::newRow("sheet without its end")
+        << CompoundFileBytes({{QStringLiteral("Workbook"), stream.left(stream.size() - 4)}})
+        << int(WorkbookError::Damaged) << true << part << cells;
+    QByteArray longRecord = stream;
+    longRecord[stream.size() - 2] = char(0x40);  // the last record claims more bytes than follow
+    QTest::newRow("record past the stream") << CompoundFileBytes({{QStringLiteral("Workbook"), longRecord}})
+                                            << int(WorkbookError::Damaged) << true << part << cells;
+    QTest::newRow("stream over the limit")
+        << good << int(WorkbookError::TooLarge) << false << qint64(4096) << cells;
+    QTest::newRow("too many cells") << good << int(WorkbookError::TooLarge) << true << part << qint64(100);
+}
+
+void TstWorkbook::xlsBadFiles() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, error);
+    QFETCH(bool, failsOnSheet);
+    QFETCH(qint64, maxPartBytes);
+    QFETCH(qint64, maxCells);
+    const QString path = dir_.filePath("bad.xls");
+    WriteFile(path, content);
+    WorkbookLimits limits;
+    limits.maxPartBytes = maxPartBytes;
+    limits.maxCells = maxCells;
+    WorkbookError got = WorkbookError::None;
+    auto book = OpenWorkbook(path, got, limits);
+    if (failsOnSheet) {
+        QVERIFY2(book, qPrintable(WorkbookErrorText(got)));
+        SheetData sheet;
+        QVERIFY(!book->readSheet(0, sheet));
+        QCOMPARE(int(book->error()), error);
+        QCOMPARE(sheet.rowCount, 0);
+        QVERIFY(sheet.rows.empty());
+    } else {
+        QVERIFY(!book);
+        QCOMPARE(int(got), error);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstWorkbook)
