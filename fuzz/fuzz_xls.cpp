@@ -1,5 +1,4 @@
-// The .xls reader, which is FreeXL underneath. Run by hand only: FreeXL 1.0.6 itself still fails
-// on damaged files (the inputs kept in corpus/fuzz_xls), so it is no part of the CI smoke run.
+// The .xls reader (our own compound-file and BIFF8 record reading) on any file.
 #define QV_FUZZ_XLS
 #include "fuzz_workbook.cpp"
 

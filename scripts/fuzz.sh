@@ -5,8 +5,6 @@
 # replayed first) and grows a working corpus in the build folder. A crash, leak or hang stops the
 # run with a non-zero status and leaves the input as crash-*/leak-*/timeout-* in the build folder:
 # copy it into fuzz/corpus/<target> once fixed, so it stays a regression case.
-# fuzz_xls (FreeXL underneath) is left out of the default list: FreeXL 1.0.6 still fails on the
-# inputs in fuzz/corpus/fuzz_xls; name it to run it.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${QUORVEL_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
@@ -14,7 +12,7 @@ SECONDS_EACH="${1:-20}"
 shift || true
 TARGETS=("$@")
 if ((${#TARGETS[@]} == 0)); then
-  TARGETS=(fuzz_cipher fuzz_ini_file fuzz_audio_reader fuzz_audio_parameters fuzz_workbook)
+  TARGETS=(fuzz_cipher fuzz_ini_file fuzz_audio_reader fuzz_audio_parameters fuzz_workbook fuzz_xls)
 fi
 
 if [ ! -f "$BUILD/build.ninja" ]; then
