@@ -1,5 +1,6 @@
 // A process killed (SIGKILL) in the middle of a user-library write leaves a library that passes
-// the integrity check and holds the state before or after the write, never a mix.
+// the integrity check and holds the state before or after the write, never a mix: a unit rename
+// is all or nothing, an import keeps exactly its committed batches.
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "data/sqlite_statement.h"
 #include "data/transaction.h"
 #include "user_library_file.h"
+#include "userlib/library_importer.h"
 #include "userlib/library_kind.h"
 #include "userlib/user_library_store.h"
 
@@ -23,6 +25,12 @@ const QByteArray kPassword = QByteArrayLiteral("crash test password");
 constexpr int kGroups = 20;
 constexpr int kWordsPerGroup = 3000;
 const char* const kChildEnv = "QV_LIBRARY_CRASH_CHILD";
+const char* const kChildImportEnv = "QV_LIBRARY_CRASH_IMPORT";
+// The import: a sheet of many rows into a unit of its own, in groups that batches fill whole.
+constexpr int kImportRows = 40000;
+constexpr int kImportGroupSize = 100;
+const QString kImportUnit = QStringLiteral("丙");
+static_assert(userlib::LibraryImporter::kBatchRows % kImportGroupSize == 0);
 
 void openLibrary(data::Session& session, const QString& path) {
     data::Database& db = session.database(data::kUserData);
@@ -71,6 +79,66 @@ int runChild(const QString& path) {
     }
 }
 
+// The child of the import test: imports the sheet, saying every thousand rows how far it is.
+int runImportChild(const QString& path) {
+    data::Session session;
+    openLibrary(session, path);
+    userlib::UserLibraryStore store(session, userlib::LibraryKind::Words(), QByteArray("k"), data::kUserData);
+    userlib::SheetData sheet;
+    sheet.columnCount = 3;
+    sheet.rowCount = kImportRows;
+    for (int i = 0; i < kImportRows; ++i)
+        sheet.rows.push_back(
+            {QStringLiteral("word%1").arg(i), QStringLiteral("n."), QStringLiteral("意思%1").arg(i)});
+    userlib::LibraryImporter importer(store);
+    importer.run(sheet, false, userlib::ImportColumns{0, 1, 2},
+                 userlib::ImportTarget{kImportUnit, {}, kImportGroupSize}, [](int row) {
+                     if (row % 1000 == 0) {
+                         std::printf("row %d\n", row);
+                         std::fflush(stdout);
+                     }
+                 });
+    std::printf("done\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+QByteArray checkIntegrity(data::Database& db) {
+    QMutexLocker lock(&db.mutex());
+    data::SqliteStatement check(db.handle(), "PRAGMA integrity_check");
+    return check.step() ? check.value(0).toString().toUtf8() : QByteArray("no result");
+}
+
+// The library passes the integrity check and holds the first rows of the sheet in whole
+// batches, each group full and in sheet order.
+void verifyImport(const QString& path, int& imported) {
+    data::Session session;
+    openLibrary(session, path);
+    data::Database& db = session.database(data::kUserData);
+    QCOMPARE(checkIntegrity(db), QByteArray("ok"));
+    userlib::UserLibraryStore store(session, userlib::LibraryKind::Words(), QByteArray("k"), data::kUserData);
+    const QStringList groups = store.groups(kImportUnit);
+    imported = 0;
+    for (int g = 0; g < groups.size(); ++g) {
+        QCOMPARE(groups[g],
+                 userlib::LibraryImporter::GroupName(kImportUnit, g * kImportGroupSize, kImportGroupSize));
+        const QList<userlib::LibraryEntry> entries = store.entries(groups[g]);
+        QCOMPARE(entries.size(), kImportGroupSize);
+        for (int i = 0; i < entries.size(); ++i) {
+            const int row = g * kImportGroupSize + i;
+            QCOMPARE(entries[i].text, QStringLiteral("word%1").arg(row));
+            QCOMPARE(entries[i].meaning, QStringLiteral("意思%1").arg(row));
+        }
+        imported += int(entries.size());
+    }
+    QMutexLocker lock(&db.mutex());
+    data::SqliteStatement words(db.handle(), "select count(*) from TB_Word where Unit=?");
+    words.bind(1, kImportUnit);
+    QVERIFY(words.step());
+    QCOMPARE(words.int64(0), qint64(imported));
+    QCOMPARE(imported % userlib::LibraryImporter::kBatchRows, 0);
+}
+
 // The library passes the integrity check and every row carries one of the two unit names.
 void verifyLibrary(const QString& path) {
     data::Session session;
@@ -99,6 +167,21 @@ void verifyLibrary(const QString& path) {
 
 }  // namespace
 
+// Starts this test program as a child working on path (the kind of work chosen by envName) and
+// reads its output until it says wanted.
+void startChildUntil(QProcess& child, const char* envName, const QString& path, const QByteArray& wanted,
+                     QByteArray& seen) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(envName, path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted());
+    while (!seen.contains(wanted)) {
+        QVERIFY2(child.waitForReadyRead(60000), child.readAllStandardError().constData());
+        seen += child.readAllStandardOutput();
+    }
+}
+
 class TestLibraryCrash : public QObject {
     Q_OBJECT
 
@@ -110,17 +193,9 @@ private slots:
         int killedMidWrite = 0;
         for (int round = 1; round <= 6; ++round) {
             QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(kChildEnv, path);
-            child.setProcessEnvironment(env);
-            child.start(QCoreApplication::applicationFilePath(), {});
-            QVERIFY(child.waitForStarted());
-            const QByteArray wanted = "begin " + QByteArray::number(round);
             QByteArray seen;
-            while (!seen.contains(wanted)) {
-                QVERIFY2(child.waitForReadyRead(60000), child.readAllStandardError().constData());
-                seen += child.readAllStandardOutput();
-            }
+            startChildUntil(child, kChildEnv, path, "begin " + QByteArray::number(round), seen);
+            if (QTest::currentTestFailed()) return;
             // A rename takes some hundred milliseconds here; each round kills it a little later.
             QThread::msleep(static_cast<unsigned long>(60 * (round - 1)));
             child.kill();  // SIGKILL
@@ -142,6 +217,36 @@ private slots:
         // The journal left behind shows the kill came inside the write transaction.
         QVERIFY2(killedMidWrite > 0, "no kill landed inside a write");
     }
+
+    void killedImportKeepsWholeBatches() {
+        QTemporaryDir dir;
+        const QString original = dir.filePath("original.dat");
+        test::MakeUserLibraryFile(original, kPassword, kImportUnit);
+        int killedMidWrite = 0;
+        for (int round = 1; round <= 3; ++round) {
+            const QString path = dir.filePath(QStringLiteral("u_Data%1.dat").arg(round));
+            QVERIFY(QFile::copy(original, path));
+            // Later in the import each round, between the batch commits of every 500 rows.
+            QProcess child;
+            QByteArray seen;
+            startChildUntil(child, kChildImportEnv, path, "row " + QByteArray::number(round * 3000), seen);
+            if (QTest::currentTestFailed()) return;
+            QThread::msleep(static_cast<unsigned long>(15 * round));
+            child.kill();  // SIGKILL
+            QVERIFY(child.waitForFinished());
+            seen += child.readAllStandardOutput();
+            QVERIFY2(!seen.contains("done"), "the import ended before the kill");
+            if (QFileInfo(path + "-journal").size() > 0) ++killedMidWrite;
+            int imported = 0;
+            verifyImport(path, imported);
+            if (QTest::currentTestFailed()) return;
+            // Everything reported written before the kill was at least in the batch before.
+            QVERIFY2(imported >= round * 3000 - userlib::LibraryImporter::kBatchRows,
+                     qPrintable(QString::number(imported)));
+            QVERIFY(imported < kImportRows);
+        }
+        QVERIFY2(killedMidWrite > 0, "no kill landed inside an import batch");
+    }
 };
 
 int main(int argc, char** argv) {
@@ -149,6 +254,11 @@ int main(int argc, char** argv) {
     if (!childPath.isEmpty()) {
         QCoreApplication app(argc, argv);
         return runChild(QString::fromLocal8Bit(childPath));
+    }
+    const QByteArray importPath = qgetenv(kChildImportEnv);
+    if (!importPath.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        return runImportChild(QString::fromLocal8Bit(importPath));
     }
     QCoreApplication app(argc, argv);
     TestLibraryCrash test;
