@@ -28,7 +28,7 @@ bool TextSpeaker::holdsChinese(const QString& text) {
 PcmBuffer TextSpeaker::speak(const QString& text, int speed, const std::atomic<bool>* cancel) const {
     QList<SpeechPart> parts;
     if (holdsChinese(text))
-        parts = pinyin_.speech(text);
+        parts = pinyin_().speech(text);
     else if (!text.simplified().isEmpty())
         parts = {{SpeechPart::Voice::English, text.simplified()}};
 

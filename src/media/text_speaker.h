@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <atomic>
+#include <functional>
 
 #include "media/pcm_buffer.h"
 
@@ -15,7 +16,11 @@ class SpeechSynth;
 // a speed of -50..+50 like the players' tempo.
 class TextSpeaker {
 public:
-    TextSpeaker(SpeechSynth& synth, const PinyinConverter& pinyin) : synth_(synth), pinyin_(pinyin) {}
+    TextSpeaker(SpeechSynth& synth, const PinyinConverter& pinyin)
+        : synth_(synth), pinyin_([&pinyin]() -> const PinyinConverter& { return pinyin; }) {}
+    // The pinyin readings are asked for only when a text holds Chinese (loading them takes a moment).
+    TextSpeaker(SpeechSynth& synth, std::function<const PinyinConverter&()> pinyin)
+        : synth_(synth), pinyin_(std::move(pinyin)) {}
 
     // The synthesiser's rate for a voice's own rate at a speed of -50..+50 (0 keeps it), within the
     // range the synthesiser accepts.
@@ -28,7 +33,7 @@ public:
 
 private:
     SpeechSynth& synth_;
-    const PinyinConverter& pinyin_;
+    std::function<const PinyinConverter&()> pinyin_;
 };
 
 }  // namespace qv::media

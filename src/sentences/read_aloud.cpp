@@ -12,23 +12,27 @@ namespace qv::sentences {
 
 namespace {
 
-// The synthesiser and the pinyin readings the program's own speaker reads with.
+// The synthesiser and the pinyin readings the program's own speaker reads with; the readings are
+// loaded at the first Chinese text, so English is read without waiting for them.
 struct OwnedSpeaker : media::TextSpeaker {
-    OwnedSpeaker(std::unique_ptr<media::SpeechSynth> s, std::unique_ptr<media::PinyinConverter> p)
-        : media::TextSpeaker(*s, *p), synth(std::move(s)), pinyin(std::move(p)) {}
+    explicit OwnedSpeaker(std::unique_ptr<media::SpeechSynth> s)
+        : media::TextSpeaker(*s,
+                             [this]() -> const media::PinyinConverter& {
+                                 if (!pinyin) pinyin = std::make_unique<const media::PinyinConverter>();
+                                 return *pinyin;
+                             }),
+          synth(std::move(s)) {}
     std::unique_ptr<media::SpeechSynth> synth;
-    std::unique_ptr<media::PinyinConverter> pinyin;
+    std::unique_ptr<const media::PinyinConverter> pinyin;
 };
 
 std::unique_ptr<media::TextSpeaker> makeSpeaker() {
-    auto synth = std::make_unique<media::SpeechSynth>();
-    auto pinyin = std::make_unique<media::PinyinConverter>();
-    return std::make_unique<OwnedSpeaker>(std::move(synth), std::move(pinyin));
+    return std::make_unique<OwnedSpeaker>(std::make_unique<media::SpeechSynth>());
 }
 
 }  // namespace
 
-ReadAloud::ReadAloud(media::SoundPlay& play, SpeakerFactory factory, QObject* parent)
+ReadAloud::ReadAloud(media::SoundPlay* play, SpeakerFactory factory, QObject* parent)
     : QObject(parent), play_(play), factory_(factory ? std::move(factory) : SpeakerFactory(makeSpeaker)) {
     // One worker: sentences are made in order and the speaker is only ever used by one thread.
     worker_.setMaxThreadCount(1);
@@ -41,7 +45,7 @@ ReadAloud::~ReadAloud() {
 
 bool ReadAloud::start(const QString& text, int speed) {
     stop();
-    sentences_ = SplitSentences(text);
+    sentences_ = play_ ? SplitSentences(text) : QList<SentenceSpan>();
     if (sentences_.isEmpty()) return false;
     speed_ = speed;
     running_ = true;
@@ -61,8 +65,8 @@ void ReadAloud::stop() {
     waiting_ = false;
     if (!running_) return;
     running_ = false;
-    play_.stop(media::SoundPlay::kWordPlayer);
-    play_.close(media::SoundPlay::kWordPlayer);
+    play_->stop(media::SoundPlay::kWordPlayer);
+    play_->close(media::SoundPlay::kWordPlayer);
 }
 
 void ReadAloud::synthesise(int index) {
@@ -121,10 +125,10 @@ void ReadAloud::playReady() {
     constexpr int player = media::SoundPlay::kWordPlayer;
     // A sentence that made no sound still ends by itself at once: the player reports the end of a
     // sound it could not load.
-    play_.loadPcm(player, pcm);
-    play_.setVolume(player, 100);
-    play_.setTempo(player, 0);
-    playId_ = play_.play(player);
+    play_->loadPcm(player, pcm);
+    play_->setVolume(player, 100);
+    play_->setTempo(player, 0);
+    playId_ = play_->play(player);
     emit sentenceStarted(current_);
     if (current_ + 1 < sentences_.size()) synthesise(current_ + 1);
 }

@@ -29,7 +29,8 @@ public:
     // takes a moment); tests may hand in their own.
     using SpeakerFactory = std::function<std::unique_ptr<media::TextSpeaker>()>;
 
-    explicit ReadAloud(media::SoundPlay& play, SpeakerFactory factory = {}, QObject* parent = nullptr);
+    // Without a player nothing is ever read.
+    explicit ReadAloud(media::SoundPlay* play, SpeakerFactory factory = {}, QObject* parent = nullptr);
     ~ReadAloud() override;
 
     // Starts reading; false (and nothing starts) when the text holds nothing to read.
@@ -57,7 +58,7 @@ private:
     void synthesised(int index, quint64 generation, const media::PcmBuffer& pcm, const QString& error);
     void playReady();
 
-    media::SoundPlay& play_;
+    media::SoundPlay* play_;
     SpeakerFactory factory_;
     std::shared_ptr<media::TextSpeaker> speaker_;  // made and used on the worker thread only
     QThreadPool worker_;

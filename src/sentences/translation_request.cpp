@@ -33,7 +33,7 @@ QString TranslationLanguages::toCode(int index) {
 }
 
 bool TranslationLanguages::isEnglish(const QString& name) {
-    return name == QLatin1String("英语");
+    return name == QStringLiteral("英语");
 }
 
 void TranslationLanguages::swap(int& fromIndex, int& toIndex) {

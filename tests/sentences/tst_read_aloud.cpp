@@ -39,7 +39,7 @@ const media::PinyinConverter* gPinyin = nullptr;
 struct Reading {
     media::VirtualAudioDevice device;
     media::SoundPlay play{device};
-    ReadAloud reader{play, [] { return std::make_unique<media::TextSpeaker>(*gSynth, *gPinyin); }};
+    ReadAloud reader{&play, [] { return std::make_unique<media::TextSpeaker>(*gSynth, *gPinyin); }};
     QList<int> started;
     int finished = 0;
     Reading() {

@@ -72,6 +72,8 @@ private slots:
         QCOMPARE((QStringList{TranslationLanguages::toCode(0), TranslationLanguages::toCode(1),
                               TranslationLanguages::toCode(2)}),
                  (QStringList{"zh-CHS", "zh-CHT", "en"}));
+        QVERIFY(TranslationLanguages::isEnglish("英语"));
+        QVERIFY(!TranslationLanguages::isEnglish("汉语（简体）"));
         struct Case {
             int from, to, swappedFrom, swappedTo;
         };
