@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include "app/system_settings.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
+#include "sentences/out_dir_form.h"
 #include "sentences/text_file.h"
 #include "sentences/translation_request.h"
 #include "words/page_widgets.h"
@@ -261,7 +263,13 @@ void TReadTranFrame::highlight(int which, int start, int length) {
 }
 
 void TReadTranFrame::chooseOutFolder() {
-    // The output folder dialog is shared with MP3 making.
+    // The dialog shared with MP3 making; it stores the folder in `VoiceOut`/`OutPath` itself.
+    auto* form = new TOutDirForm(s_.dialogs, s_.settings, flow_.outFolder(), this);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    connect(form, &TOutDirForm::folderChosen, &flow_, &sentences::ReadTranslation::setOutFolder);
+    form->adjustSize();
+    form->move(mapToGlobal(rect().center()) - form->rect().center());
+    form->open();
 }
 
 bool TReadTranFrame::eventFilter(QObject* watched, QEvent* event) {

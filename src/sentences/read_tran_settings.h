@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QDir>
-
 #include "platform/setting.h"
 
 namespace qv::sentences {
 
-// The settings of the reading translation module, each key with its one default.
+// The settings of the reading translation module, each key with its one default (its output folder
+// is MP3 making's `VoiceOut`/`OutPath`).
 class ReadTranSettings {
     IniFile& ini_;  // first: the keys below are built from it
 
@@ -21,9 +20,6 @@ public:
                           QStringLiteral("api.microsofttranslator.com")};
     Setting<QString> appId{ini_, section(), QStringLiteral("AppId"),
                            QStringLiteral("FEEFCCF630B93C690FD29E0DD0355CB6E95F9A92")};
-    // The output folder, shared with MP3 making.
-    Setting<QString> outPath{ini_, QStringLiteral("VoiceOut"), QStringLiteral("OutPath"),
-                             QDir::homePath() + QStringLiteral("/QuorvelMP3/")};
 };
 
 }  // namespace qv::sentences

@@ -19,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
 #include "sentences/convert_clip.h"
+#include "sentences/voice_out_settings.h"
 
 namespace qv::sentences {
 
@@ -30,13 +31,6 @@ const QString kNothingToRead = QStringLiteral("没有可以朗读的内容！");
 const QString kSpeechFailed = QStringLiteral("无法朗读：语音合成失败！");
 // The spoken result waits here for its conversion.
 const QString kSpokenFile = QStringLiteral("Temp\\ReadTran.wav");
-
-// A folder path as the output folder is kept: ending in a separator.
-QString asFolder(const QString& path) {
-    QString p = QDir::fromNativeSeparators(path.trimmed());
-    if (!p.isEmpty() && !p.endsWith('/')) p += '/';
-    return p;
-}
 
 }  // namespace
 
@@ -66,7 +60,7 @@ void ReadTranslation::message(const QString& text, int icon) {
 }
 
 void ReadTranslation::Start() {
-    setOutFolder(settings_.outPath());
+    setOutFolder(VoiceOutSettings(s_.settings).outputFolder());
     QDir().mkpath(outFolder_);
     // The identifier of the configuration database; the database is let go of at once.
     appId_.clear();
@@ -242,7 +236,7 @@ void ReadTranslation::ConvertClip(const QString& output, const QString& input) {
 // ---- output folder
 
 void ReadTranslation::setOutFolder(const QString& folder) {
-    outFolder_ = asFolder(folder);
+    outFolder_ = VoiceOutSettings::AsFolderPath(folder);
     emit outFolderChanged(outFolder_);
 }
 

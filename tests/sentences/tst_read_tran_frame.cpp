@@ -21,6 +21,7 @@
 #include "media/sound_service.h"
 #include "media/virtual_audio_device.h"
 #include "platform/fonts.h"
+#include "sentences/out_dir_form.h"
 #include "sentences/read_tran_frame.h"
 #include "shell_fixture.h"
 #include "test_sounds.h"
@@ -145,6 +146,29 @@ private slots:
         // "打开文件夹" opens the output folder.
         t.click("sSpeedButton6");
         QCOMPARE(t.desktop.folders.value(0), t.out.path() + "/mp3/");
+    }
+
+    void settingChoosesTheOutputFolder() {
+        Translating t;
+        t.open();
+        const QString other = t.out.path() + "/other";
+        QDir().mkpath(other);
+        t.click("sCheckBox2");
+        t.click("sSpeedButton7");
+        auto* form = t.frame->findChild<TOutDirForm*>();
+        QVERIFY(form);
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->selectedFolder(), t.out.path() + "/mp3");
+        QVERIFY(form->selectFolder(other));
+        form->OkButtonClick();
+        QCOMPARE(t.frame->flow().outFolder(), other + "/");
+        QCOMPARE(t.get<QLineEdit>("Edit_OutFile")->text(), QDir::toNativeSeparators(other + "/"));
+        QCOMPARE(t.settings.readString("VoiceOut", "OutPath", ""), other + "/");
+        // The next conversion goes there.
+        t.memo(1)->setPlainText("Short.");
+        t.click("sSpeedButton2");
+        t.runReading();
+        QVERIFY(QFile::exists(other + "/Short.mp3"));
     }
 
     void noConnectionIsTold() {
