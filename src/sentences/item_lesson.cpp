@@ -6,7 +6,6 @@
 #include "data/database_registry.h"
 #include "data/db_error.h"
 #include "data/query.h"
-#include "data/transaction.h"
 #include "platform/dialogs.h"
 #include "sentence_lesson.h"
 #include "words/word_lesson.h"
@@ -81,29 +80,18 @@ void ItemLesson::load(const AppServices& services, LessonContent content, const 
     const QList<int> order = qv::words::LessonOrder(source.recordCount(), randomOrder, services.random);
     const QByteArray key = words ? services.keys.wordFieldKey() : services.keys.sentenceFieldKey();
 
-    work.setDatabaseName(QString::fromLatin1(data::kMemory));
-    work.clearSql();
-    for (const QString& line : ItemTableScript(content)) work.addSql(line);
-    work.setRequestLive(true);
-    work.open();
-    data::Transaction tx(work.database());
-    for (const int k : order) {
-        source.first();
-        source.moveBy(k - 1);
-        work.append();
+    qv::words::FillWorkTable(source, work, ItemTableScript(content), order, [&](data::Query& from, data::Query& to) {
         if (words) {
-            CopyField(source, work, "DanCi", &data::DecipherForeign, key);
-            CopyField(source, work, "YinBiao");
-            CopyField(source, work, "CiXing");
-            CopyField(source, work, "CiYi", &data::DecipherChinese, key);
+            CopyField(from, to, "DanCi", &data::DecipherForeign, key);
+            CopyField(from, to, "YinBiao");
+            CopyField(from, to, "CiXing");
+            CopyField(from, to, "CiYi", &data::DecipherChinese, key);
         } else {
-            CopyField(source, work, "JuZi", &data::DecipherForeign, key);
-            CopyField(source, work, "JuYi", &data::DecipherChinese, key);
+            CopyField(from, to, "JuZi", &data::DecipherForeign, key);
+            CopyField(from, to, "JuYi", &data::DecipherChinese, key);
         }
-        for (const char* name : {"Sound_Qv", "Sound_Chi", "Lesson"}) CopyField(source, work, name);
-        work.post();
-    }
-    tx.commit();
+        for (const char* name : {"Sound_Qv", "Sound_Chi", "Lesson"}) CopyField(from, to, name);
+    });
 
     items_.reserve(order.size());
     const auto text = [&work](const char* name) { return work.fieldByName(QLatin1String(name)).asString(); };

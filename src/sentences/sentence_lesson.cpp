@@ -4,7 +4,6 @@
 #include "data/database_registry.h"
 #include "data/db_error.h"
 #include "data/query.h"
-#include "data/transaction.h"
 #include "platform/dialogs.h"
 #include "words/word_lesson.h"
 
@@ -74,39 +73,19 @@ void SentenceLessonSession::load(bool randomOrder, Random& random, const QByteAr
     total_ = source.recordCount();
     const QList<int> order = words::LessonOrder(total_, randomOrder, random);
 
-    data::Query& work = *ABSQuery_Temp;
-    // The work table's controls see nothing until it is complete.
-    work.disableControls();
-    struct Resume {
-        data::Query& q;
-        ~Resume() { q.enableControls(); }
-    } resume{work};
-    work.close();
-    work.setDatabaseName(QString::fromLatin1(data::kMemory));
-    work.clearSql();
-    for (const QString& line : TextTableScript()) work.addSql(line);
-    work.setRequestLive(true);
-    work.open();
-    data::Transaction tx(work.database());
-    for (const int k : order) {
-        source.first();
-        source.moveBy(k - 1);
-        work.append();
+    words::FillWorkTable(source, *ABSQuery_Temp, TextTableScript(), order, [&](data::Query& from, data::Query& to) {
         // A null text is deciphered like an empty one.
-        work.fieldByName(QStringLiteral("JuZi"))
+        to.fieldByName(QStringLiteral("JuZi"))
             .setAsString(
-                data::DecipherForeign(source.fieldByName(QStringLiteral("JuZi")).asString(), sentenceKey));
-        work.fieldByName(QStringLiteral("JuYi"))
+                data::DecipherForeign(from.fieldByName(QStringLiteral("JuZi")).asString(), sentenceKey));
+        to.fieldByName(QStringLiteral("JuYi"))
             .setAsString(
-                data::DecipherChinese(source.fieldByName(QStringLiteral("JuYi")).asString(), sentenceKey));
+                data::DecipherChinese(from.fieldByName(QStringLiteral("JuYi")).asString(), sentenceKey));
         for (const char* name : {"Sound_Qv", "Sound_Chi", "Lesson"}) {
-            const data::Field f = source.fieldByName(QLatin1String(name));
-            if (!f.isNull()) work.fieldByName(QLatin1String(name)).setValue(f.value());
+            const data::Field f = from.fieldByName(QLatin1String(name));
+            if (!f.isNull()) to.fieldByName(QLatin1String(name)).setValue(f.value());
         }
-        work.post();
-    }
-    tx.commit();
-    work.first();
+    });
 }
 
 void SentenceLessonSession::close() {

@@ -53,8 +53,8 @@ void OpenLessonWords(data::Query& source, const QString& lesson) {
     source.open();
 }
 
-void FillWordTable(data::Query& source, data::Query& work, const QList<int>& order, const QByteArray& wordKey,
-                   const QString& table) {
+void FillWorkTable(data::Query& source, data::Query& work, const QStringList& script, const QList<int>& order,
+                   const std::function<void(data::Query& source, data::Query& work)>& copy) {
     // The work table's controls see nothing until it is complete.
     work.disableControls();
     struct Resume {
@@ -65,31 +65,37 @@ void FillWordTable(data::Query& source, data::Query& work, const QList<int>& ord
     work.close();
     work.setDatabaseName(QString::fromLatin1(data::kMemory));
     work.clearSql();
-    for (const QString& line : WordTableScript(table)) work.addSql(line);
+    for (const QString& line : script) work.addSql(line);
     work.setRequestLive(true);
     work.open();
-
-    const QString danCi = QStringLiteral("DanCi"), ciYi = QStringLiteral("CiYi");
-    static const char* const kStored[] = {"YinBiao", "CiXing", "Sound_Qv", "Sound_Chi",
-                                          "Lesson",  "Unit",   "Book"};
     data::Transaction tx(work.database());
     for (const int k : order) {
         source.first();
         source.moveBy(k - 1);
         work.append();
-        if (const data::Field f = source.fieldByName(danCi); !f.isNull())
-            work.fieldByName(danCi).setAsString(data::DecipherForeign(f.asString(), wordKey));
-        for (const char* name : kStored) {
-            const data::Field f = source.fieldByName(QLatin1String(name));
-            if (!f.isNull()) work.fieldByName(QLatin1String(name)).setValue(f.value());
-        }
-        if (const data::Field f = source.fieldByName(ciYi); !f.isNull())
-            work.fieldByName(ciYi).setAsString(data::DecipherChinese(f.asString(), wordKey));
-        work.fieldByName(QStringLiteral("GD_Flag")).setAsString(QStringLiteral("0"));
+        copy(source, work);
         work.post();
     }
     tx.commit();
     work.first();
+}
+
+void FillWordTable(data::Query& source, data::Query& work, const QList<int>& order, const QByteArray& wordKey,
+                   const QString& table) {
+    const QString danCi = QStringLiteral("DanCi"), ciYi = QStringLiteral("CiYi");
+    static const char* const kStored[] = {"YinBiao", "CiXing", "Sound_Qv", "Sound_Chi",
+                                          "Lesson",  "Unit",   "Book"};
+    FillWorkTable(source, work, WordTableScript(table), order, [&](data::Query& from, data::Query& to) {
+        if (const data::Field f = from.fieldByName(danCi); !f.isNull())
+            to.fieldByName(danCi).setAsString(data::DecipherForeign(f.asString(), wordKey));
+        for (const char* name : kStored) {
+            const data::Field f = from.fieldByName(QLatin1String(name));
+            if (!f.isNull()) to.fieldByName(QLatin1String(name)).setValue(f.value());
+        }
+        if (const data::Field f = from.fieldByName(ciYi); !f.isNull())
+            to.fieldByName(ciYi).setAsString(data::DecipherChinese(f.asString(), wordKey));
+        to.fieldByName(QStringLiteral("GD_Flag")).setAsString(QStringLiteral("0"));
+    });
 }
 
 }  // namespace qv::words

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace qv {
 class Random;
@@ -26,6 +27,13 @@ QStringList WordTableScript(const QString& table = QStringLiteral("WordTemp"));
 
 // Opens the words of a lesson of the current book: "select *", "From TB_Word", "Where Lesson=:dept1".
 void OpenLessonWords(data::Query& source, const QString& lesson);
+
+// Rebuilds a work table in MEMORY through `work` from `script` (the table's statement text) and
+// appends the records of `source` in `order` (1-based record numbers), `copy` filling each new row
+// from the source's current record. One transaction; controls attached to `work` see one change
+// and one scroll, at the end; leaves `work` on its first row.
+void FillWorkTable(data::Query& source, data::Query& work, const QStringList& script, const QList<int>& order,
+                   const std::function<void(data::Query& source, data::Query& work)>& copy);
 
 // Rebuilds the work table through `work` (database MEMORY, opened live) and fills it from `source`
 // in `order`: DanCi and CiYi deciphered with the word field key, every other field as stored, null
