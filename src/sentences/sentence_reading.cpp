@@ -43,6 +43,8 @@ SentenceReading::SentenceReading(AppServices& services, QObject* parent)
     NameTimer(TXie_Timer, this, "TXie_Timer", 1500, &SentenceReading::TXie_TimerTimer);
     NameTimer(Timer_Hint, this, "Timer_Hint", 2000, &SentenceReading::Timer_HintTimer);
     connect(&lesson_, &SentenceLessonSession::rowChanged, this, &SentenceReading::rowChanged);
+    connect(&options_, &words::HeaderOptions::shown, this, &SentenceReading::headerShown);
+    connect(&options_, &words::HeaderOptions::reloadWanted, &Timer1, qOverload<>(&QTimer::start));
     connect(&chain_, &AutoSpeakChain::runningChanged, this, &FullScreenSource::autoPlayChanged);
     connect(&chain_, &AutoSpeakChain::reachedEnd, this, &SentenceReading::stop);
 }
@@ -86,8 +88,7 @@ void SentenceReading::chooseCourse(const CourseChoice& choice) {
 }
 
 void SentenceReading::showHeader(const words::HeaderView& h) {
-    header_ = h;
-    emit headerShown(header_);
+    options_.show(h);
 }
 
 void SentenceReading::chooseMode(int mode) {
@@ -96,7 +97,7 @@ void SentenceReading::chooseMode(int mode) {
     TXie_Timer.stop();
     mode_ = mode;
     emit modeShown(mode, {mode == 1 ? 1 : 0, mode == 2 ? 1 : 0});
-    words::HeaderView h = header_;
+    words::HeaderView h = options_.view();
     h.foreignCount = settings_.qvSpeakCiShu();
     h.chineseCount = settings_.chiSpeakCiShu();
     h.pauseSeconds = settings_.jgTime();
@@ -120,38 +121,6 @@ void SentenceReading::chooseMode(int mode) {
     Timer1.start();
 }
 
-void SentenceReading::setForeignCount(int n) {
-    header_.foreignCount = n;
-    if (!loading_) settings_.qvSpeakCiShu.set(n);
-}
-
-void SentenceReading::setChineseCount(int n) {
-    header_.chineseCount = n;
-    if (!loading_) settings_.chiSpeakCiShu.set(n);
-}
-
-void SentenceReading::setPauseSeconds(int n) {
-    header_.pauseSeconds = n;
-    if (!loading_) settings_.jgTime.set(n);
-}
-
-void SentenceReading::setSpeakChinese(bool on) {
-    header_.speakChinese = on;
-    if (!loading_) settings_.speakChinese.set(on);
-}
-
-void SentenceReading::setRandomOrder(bool on) {
-    header_.randomOrder = on;
-    if (loading_) return;
-    settings_.randomOrder.set(on);
-    Timer1.start();
-}
-
-void SentenceReading::setMute(bool on) {
-    header_.mute = on;
-    if (!loading_) settings_.mute.set(on);
-}
-
 void SentenceReading::setSpeed(int position) {
     speed_ = position;
     if (loading_) return;
@@ -168,7 +137,7 @@ void SentenceReading::Timer1Timer() {
 void SentenceReading::loadLesson() {
     FlagScope loading(loading_);
     try {
-        lesson_.load(header_.randomOrder, s_.random, s_.keys.sentenceFieldKey());
+        lesson_.load(options_.view().randomOrder, s_.random, s_.keys.sentenceFieldKey());
     } catch (const data::DbError& e) {
         s_.dialogs.showError(e.message(), dialogParent_);
         return;
@@ -205,12 +174,12 @@ void SentenceReading::Speak_TimerTimer() {
 
 void SentenceReading::playNow() {
     if (s_.soundService && lesson_.hasRows())
-        s_.soundService->PlayRecordClip(lesson_.clip(ClipKind::Foreign), header_.mute, speed_);
+        s_.soundService->PlayRecordClip(lesson_.clip(ClipKind::Foreign), options_.view().mute, speed_);
 }
 
 quint64 SentenceReading::playAutoClip(ClipKind kind) {
     if (!s_.soundService) return 0;
-    return s_.soundService->PlayRecordClip(lesson_.clip(kind), header_.mute, speed_);
+    return s_.soundService->PlayRecordClip(lesson_.clip(kind), options_.view().mute, speed_);
 }
 
 // ---- browse

@@ -10,6 +10,7 @@
 #include "sentences/sentence_lesson.h"
 #include "sentences/sentence_settings.h"
 #include "words/drill_queue.h"
+#include "words/header_options.h"
 #include "words/header_view.h"
 
 class QWidget;
@@ -38,7 +39,9 @@ public:
     AutoSpeakChain& autoSpeak() { return chain_; }
     int mode() const { return mode_; }
     bool loading() const { return loading_; }
-    words::HeaderView header() const { return header_; }
+    words::HeaderView header() const { return options_.view(); }
+    // The header as the learner changes it; the frame wires its controls here.
+    words::HeaderOptions& options() { return options_; }
     int typingOption() const;
 
     void StartModule();
@@ -47,12 +50,6 @@ public:
     void chooseCourse(const CourseChoice& choice);
 
     void chooseMode(int mode);
-    void setForeignCount(int n);
-    void setChineseCount(int n);
-    void setPauseSeconds(int n);
-    void setSpeakChinese(bool on);
-    void setRandomOrder(bool on);
-    void setMute(bool on);
     void setSpeed(int position);
 
     void play();
@@ -122,7 +119,9 @@ private:
     bool answerRight_ = false;
     int lastClickedRow_ = 0;
     int speed_ = 0;
-    words::HeaderView header_;
+    words::HeaderOptions options_{{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
+                                   settings_.speakChinese, settings_.randomOrder, settings_.mute},
+                                  loading_};
     SentenceRow browseRow_;
 };
 

@@ -119,12 +119,7 @@ void TTextFrame01::buildTypingPage(QWidget* page) {
 
 void TTextFrame01::wire() {
     using Flow = sentences::SentenceReading;
-    connect(header_.sSpinEdit1, &QSpinBox::valueChanged, &flow_, &Flow::setForeignCount);
-    connect(header_.sSpinEdit2, &QSpinBox::valueChanged, &flow_, &Flow::setChineseCount);
-    connect(header_.sSpinEdit3, &QSpinBox::valueChanged, &flow_, &Flow::setPauseSeconds);
-    connect(header_.sCheckBox1, &QCheckBox::clicked, &flow_, &Flow::setSpeakChinese);
-    connect(header_.sCheckBox2, &QCheckBox::clicked, &flow_, &Flow::setRandomOrder);
-    connect(header_.sCheckBox3, &QCheckBox::clicked, &flow_, &Flow::setMute);
+    header_.wire(flow_.options());
     connect(header_.sTrackBar1, &QSlider::valueChanged, &flow_, &Flow::setSpeed);
     WatchLessonLabel(header_.SelLessonLabel, s_.dialogs, [this] {
         if (host()) host()->popupCatalogue(CatalogueKind::Sentence, QCursor::pos());

@@ -45,6 +45,8 @@ FirstMemorization::FirstMemorization(AppServices& services, QObject* parent)
     NameTimer(Speak_Timer, this, "Speak_Timer", 500, &FirstMemorization::Speak_TimerTimer);
     NameTimer(Timer_Hint, this, "Timer_Hint", 2000, &FirstMemorization::Timer_HintTimer);
     connect(&lesson_, &WordLessonSession::rowChanged, this, &FirstMemorization::rowChanged);
+    connect(&options_, &HeaderOptions::shown, this, &FirstMemorization::headerShown);
+    connect(&options_, &HeaderOptions::reloadWanted, &Timer1, qOverload<>(&QTimer::start));
     connect(&chain_, &AutoSpeakChain::runningChanged, this, &FullScreenSource::autoPlayChanged);
     connect(&chain_, &AutoSpeakChain::reachedEnd, this, &FirstMemorization::stop);
     connect(&drills_, &WordDrills::speakRequested, this, &FirstMemorization::speak);
@@ -130,8 +132,7 @@ void FirstMemorization::chooseCourse(const CourseChoice& choice) {
 // ---- header
 
 void FirstMemorization::showHeader(const HeaderView& h) {
-    header_ = h;
-    emit headerShown(header_);
+    options_.show(h);
 }
 
 void FirstMemorization::chooseMode(int mode) {
@@ -142,7 +143,7 @@ void FirstMemorization::chooseMode(int mode) {
     QList<int> images;
     for (int m = 1; m <= 4; ++m) images << (m == mode ? 1 : settings_.learn(m)() != 0 ? 2 : 0);
     emit modeShown(mode, images);
-    HeaderView h = header_;
+    HeaderView h = options_.view();
     if (mode == 1) {
         h.foreignCount = settings_.qvSpeakCiShu();
         h.chineseCount = settings_.chiSpeakCiShu();
@@ -174,40 +175,6 @@ void FirstMemorization::chooseMode(int mode) {
     Timer1.start();
 }
 
-void FirstMemorization::writeCount(const Setting<int>& key, int n, int HeaderView::*field) {
-    header_.*field = n;
-    if (!loading_) key.set(n);
-}
-
-void FirstMemorization::setForeignCount(int n) {
-    writeCount(settings_.qvSpeakCiShu, n, &HeaderView::foreignCount);
-}
-
-void FirstMemorization::setChineseCount(int n) {
-    writeCount(settings_.chiSpeakCiShu, n, &HeaderView::chineseCount);
-}
-
-void FirstMemorization::setPauseSeconds(int n) {
-    writeCount(settings_.jgTime, n, &HeaderView::pauseSeconds);
-}
-
-void FirstMemorization::setSpeakChinese(bool on) {
-    header_.speakChinese = on;
-    if (!loading_) settings_.speakChinese.set(on);
-}
-
-void FirstMemorization::setRandomOrder(bool on) {
-    header_.randomOrder = on;
-    if (loading_) return;
-    settings_.randomOrder.set(on);
-    Timer1.start();
-}
-
-void FirstMemorization::setMute(bool on) {
-    header_.mute = on;
-    if (!loading_) settings_.mute.set(on);
-}
-
 void FirstMemorization::setSpeed(int position) {
     speed_ = position;
     if (loading_) return;
@@ -232,7 +199,7 @@ void FirstMemorization::loadLesson() {
             restored = lesson_.restore(*store_);
             if (restored && mode_ == 2) row = store_->recordRow();
         }
-        if (!restored) lesson_.load(header_.randomOrder, s_.random, s_.keys.wordFieldKey());
+        if (!restored) lesson_.load(options_.view().randomOrder, s_.random, s_.keys.wordFieldKey());
         afterLoad(row);
     } catch (const data::DbError& e) {
         showError(e.message());
@@ -292,13 +259,13 @@ void FirstMemorization::Speak_TimerTimer() {
 
 void FirstMemorization::speak() {
     if (!s_.soundService || !lesson_.hasRows()) return;
-    s_.soundService->PlayRecordClip(lesson_.clip(ClipKind::Foreign), header_.mute, speed_);
+    s_.soundService->PlayRecordClip(lesson_.clip(ClipKind::Foreign), options_.view().mute, speed_);
 }
 
 quint64 FirstMemorization::playAutoClip(ClipKind kind) {
     if (!s_.soundService) return 0;
     // An empty clip still reports its end, so automatic playback moves on.
-    return s_.soundService->PlayRecordClip(lesson_.clip(kind), header_.mute, speed_);
+    return s_.soundService->PlayRecordClip(lesson_.clip(kind), options_.view().mute, speed_);
 }
 
 // ---- browse

@@ -10,6 +10,7 @@
 #include "app/full_screen_source.h"
 #include "app/system_settings.h"
 #include "words/drill_queue.h"
+#include "words/header_options.h"
 #include "words/header_view.h"
 #include "words/word_drills.h"
 #include "words/word_lesson_session.h"
@@ -54,7 +55,9 @@ public:
     bool loading() const { return loading_; }
     int total() const { return lesson_.total(); }
     const QStringList& wordList() const { return wordList_; }
-    HeaderView header() const { return header_; }
+    HeaderView header() const { return options_.view(); }
+    // The header as the learner changes it; the frame wires its controls here.
+    HeaderOptions& options() { return options_; }
     int speed() const { return speed_; }
     int drillOption(int mode) const;
 
@@ -66,12 +69,6 @@ public:
 
     // --- header
     void chooseMode(int mode);
-    void setForeignCount(int n);
-    void setChineseCount(int n);
-    void setPauseSeconds(int n);
-    void setSpeakChinese(bool on);
-    void setRandomOrder(bool on);
-    void setMute(bool on);
     void setSpeed(int position);
 
     // --- browse (mode 1) and read-after (mode 2)
@@ -127,7 +124,6 @@ signals:
 
 private:
     void setLoading(bool on) { loading_ = on; }
-    void writeCount(const Setting<int>& key, int n, int HeaderView::*field);
     void showHeader(const HeaderView& h);
     void loadLesson();
     void afterLoad(int restoredRow);
@@ -156,7 +152,9 @@ private:
 
     int mode_ = 0;
     bool loading_ = false;
-    HeaderView header_;
+    HeaderOptions options_{{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
+                            settings_.speakChinese, settings_.randomOrder, settings_.mute},
+                           loading_};
     int speed_ = 0;
     QStringList wordList_;
     int lastClickedRow_ = 0;

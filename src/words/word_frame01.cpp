@@ -75,12 +75,7 @@ int TWordFrame01::currentPage() const {
 // ---- wiring
 
 void TWordFrame01::wireHeader() {
-    connect(header_.sSpinEdit1, &QSpinBox::valueChanged, &flow_, &words::FirstMemorization::setForeignCount);
-    connect(header_.sSpinEdit2, &QSpinBox::valueChanged, &flow_, &words::FirstMemorization::setChineseCount);
-    connect(header_.sSpinEdit3, &QSpinBox::valueChanged, &flow_, &words::FirstMemorization::setPauseSeconds);
-    connect(header_.sCheckBox1, &QCheckBox::clicked, &flow_, &words::FirstMemorization::setSpeakChinese);
-    connect(header_.sCheckBox2, &QCheckBox::clicked, &flow_, &words::FirstMemorization::setRandomOrder);
-    connect(header_.sCheckBox3, &QCheckBox::clicked, &flow_, &words::FirstMemorization::setMute);
+    header_.wire(flow_.options());
     connect(header_.sTrackBar1, &QSlider::valueChanged, &flow_, &words::FirstMemorization::setSpeed);
     WatchLessonLabel(header_.SelLessonLabel, s_.dialogs, [this] {
         if (host()) host()->popupCatalogue(CatalogueKind::Word, QCursor::pos());

@@ -21,6 +21,7 @@
 #include "app/glyph_icon.h"
 #include "app/recorder_panel.h"
 #include "words/drill_queue.h"
+#include "words/header_options.h"
 #include "words/header_view.h"
 #include "words/page_widgets.h"
 
@@ -89,6 +90,15 @@ void HeaderPanel::show(const HeaderView& h) {
     sCheckBox2->setChecked(h.randomOrder);
     sCheckBox3->setChecked(h.mute);
     sCheckBox3->setEnabled(h.muteEnabled);
+}
+
+void HeaderPanel::wire(HeaderOptions& options) {
+    QObject::connect(sSpinEdit1, &QSpinBox::valueChanged, &options, &HeaderOptions::setForeignCount);
+    QObject::connect(sSpinEdit2, &QSpinBox::valueChanged, &options, &HeaderOptions::setChineseCount);
+    QObject::connect(sSpinEdit3, &QSpinBox::valueChanged, &options, &HeaderOptions::setPauseSeconds);
+    QObject::connect(sCheckBox1, &QCheckBox::clicked, &options, &HeaderOptions::setSpeakChinese);
+    QObject::connect(sCheckBox2, &QCheckBox::clicked, &options, &HeaderOptions::setRandomOrder);
+    QObject::connect(sCheckBox3, &QCheckBox::clicked, &options, &HeaderOptions::setMute);
 }
 
 void ModeBar::build(QWidget* parent, const QStringList& captions) {

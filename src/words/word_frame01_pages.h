@@ -28,6 +28,7 @@ class RecorderPanel;
 namespace qv::words {
 
 struct HeaderView;
+class HeaderOptions;
 
 // The header the word modules share: repetition counts, pause, the three check boxes, the speed,
 // the lesson and the mode shown. The mute box is `sCheckBox3` in first memorization and
@@ -48,6 +49,8 @@ struct HeaderPanel {
     void build(QWidget* parent, const QString& muteName = QStringLiteral("sCheckBox3"));
     // Shows the values and what can be changed, without reporting them as the learner's changes.
     void show(const HeaderView& h);
+    // Hands the learner's changes of the counts and the three options to the module's header.
+    void wire(HeaderOptions& options);
 };
 
 struct ModeBar {

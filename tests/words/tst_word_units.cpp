@@ -17,6 +17,8 @@
 #include "platform/ini_file.h"
 #include "platform/random.h"
 #include "words/drill_queue.h"
+#include "words/header_options.h"
+#include "words/word_steno_settings.h"
 #include "words/judgement_countdown.h"
 #include "words/unfinished_store.h"
 #include "words/word_lesson.h"
@@ -97,6 +99,40 @@ struct StoreFixture {
 class TestWordUnits : public QObject {
     Q_OBJECT
 private slots:
+    // The header keeps every change for playback, but writes it (and reloads for a new order)
+    // only when the learner made it, not while the module fills the header itself.
+    void headerChangesAreWrittenOnlyOutsideLoading() {
+        test::TempProgramFolder home;
+        IniFile ini(home.path("Config.ini"));
+        WordStenoSettings keys(ini);
+        bool loading = true;
+        HeaderOptions options({keys.qvSpeakCiShu, keys.chiSpeakCiShu, keys.jgTime, keys.speakChinese,
+                               keys.randomOrder, keys.mute},
+                              loading);
+        QSignalSpy reloads(&options, &HeaderOptions::reloadWanted);
+        options.setForeignCount(5);
+        options.setRandomOrder(false);
+        options.setMute(true);
+        QCOMPARE(options.view().foreignCount, 5);
+        QVERIFY(options.view().mute);
+        QVERIFY(!ini.readString("WordSteno", "QvSpeakCiShu", "").size());
+        QVERIFY(!ini.readString("WordSteno", "Mute", "").size());
+        QCOMPARE(reloads.count(), 0);
+
+        loading = false;
+        options.setForeignCount(7);
+        options.setChineseCount(2);
+        options.setPauseSeconds(4);
+        options.setSpeakChinese(false);
+        options.setRandomOrder(true);
+        QCOMPARE(keys.qvSpeakCiShu(), 7);
+        QCOMPARE(keys.chiSpeakCiShu(), 2);
+        QCOMPARE(keys.jgTime(), 4);
+        QVERIFY(!keys.speakChinese());
+        QVERIFY(keys.randomOrder());
+        QCOMPARE(reloads.count(), 1);
+    }
+
     void lessonOrderFollowsTheDraws_data() {
         QTest::addColumn<int>("total");
         QTest::addColumn<bool>("random");
