@@ -8,6 +8,7 @@
 
 #include "app/named_timer.h"
 #include "app/shell_state.h"
+#include "data/cipher_keys.h"
 #include "data/database.h"
 #include "data/database_registry.h"
 #include "data/db_error.h"
@@ -20,6 +21,7 @@
 #include "platform/program_folder.h"
 #include "sentences/convert_clip.h"
 #include "sentences/voice_out_settings.h"
+#include "sentences/word_book_lookup.h"
 
 namespace qv::sentences {
 
@@ -53,7 +55,10 @@ ReadTranslation::ReadTranslation(AppServices& services, QObject* parent)
     });
 }
 
-ReadTranslation::~ReadTranslation() = default;
+ReadTranslation::~ReadTranslation() {
+    ++request_;
+    lookupPool_.waitForDone();
+}
 
 void ReadTranslation::message(const QString& text, int icon) {
     s_.dialogs.messageBox(text, QStringLiteral("提示"), MsgIcon(icon), MsgButton::Ok, dialogParent_);
@@ -125,6 +130,7 @@ void ReadTranslation::Timer2Timer() {
         Timer1.start();
     }
     emit targetText(QString());
+    ++request_;
     client_.translate(endpoint(), pendingText_, TranslationLanguages::fromCode(pendingFrom_),
                       TranslationLanguages::toCode(pendingTo_));
 }
@@ -135,13 +141,37 @@ void ReadTranslation::translationFinished(const TranslationResult& result) {
             online_ = true;
             emit targetText(result.text);
             break;
-        case TranslationResult::Outcome::NoConnection:
-            message(kNoConnection, int(MsgIcon::Warning));
+        case TranslationResult::Outcome::NoConnection: {
+            // Offline, a word or phrase of the word books still gets its meanings from there.
+            WordBookSources sources;
+            for (auto [name, info] :
+                 {std::pair{data::kMenuData, &sources.menuData}, {data::kUserData, &sources.userData}})
+                if (data::Database* db = s_.session.find(QLatin1String(name)))
+                    *info = {db->fileName(), db->password()};
+            sources.dataFolder = s_.folder.path(QStringLiteral("data"));
+            sources.bookPassword = s_.keys.databasePassword();
+            sources.wordKey = s_.keys.wordFieldKey();
+            const quint64 request = request_;
+            const QString text = pendingText_;
+            lookupPool_.start([this, request, sources, text] {
+                const QStringList meanings = LookUpInWordBooks(sources, text);
+                QMetaObject::invokeMethod(
+                    this, [this, request, meanings] { lookedUp(request, meanings); }, Qt::QueuedConnection);
+            });
             break;
+        }
         case TranslationResult::Outcome::BadAnswer:
             message(kBadAnswer, int(MsgIcon::Warning));
             break;
     }
+}
+
+void ReadTranslation::lookedUp(quint64 request, const QStringList& meanings) {
+    if (request != request_) return;
+    if (meanings.isEmpty())
+        message(kNoConnection, int(MsgIcon::Warning));
+    else
+        emit targetText(WordBookAnswer(meanings));
 }
 
 // ---- reading aloud

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "app/app_services.h"
@@ -78,6 +79,7 @@ signals:
 private:
     void checked(bool reachable);
     void translationFinished(const TranslationResult& result);
+    void lookedUp(quint64 request, const QStringList& meanings);
     void readingFinished();
     void endReading();
     void message(const QString& text, int icon);
@@ -97,6 +99,8 @@ private:
     QString appId_;            // from the configuration database; empty: the settings' identifier
     QString outFolder_;
     QString pendingText_;
+    quint64 request_ = 0;     // counts translations, so a late word-book answer of an old one is dropped
+    QThreadPool lookupPool_;  // looks words up in the word books while the service cannot be reached
     int pendingFrom_ = 0;
     int pendingTo_ = 0;
 
