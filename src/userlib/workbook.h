@@ -21,7 +21,8 @@ struct SheetData {
     }
 };
 
-enum class WorkbookError { None, Missing, NotWorkbook, Encrypted, Damaged, TooLarge };
+// OldFormat: an Excel 5.0/95 workbook (or older), which the reader does not read.
+enum class WorkbookError { None, Missing, NotWorkbook, Encrypted, Damaged, TooLarge, OldFormat };
 
 // What the learner is told about a workbook that cannot be read.
 QString WorkbookErrorText(WorkbookError error);

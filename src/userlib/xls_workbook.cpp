@@ -126,7 +126,7 @@ bool XlsWorkbook::open() {
             return fail(WorkbookError::TooLarge);
         case CompoundFile::Status::NoStream:
             // "Book" is the stream of the versions before BIFF8, which this reader does not read.
-            return fail(cf.hasStream(QStringLiteral("Book")) ? WorkbookError::Damaged
+            return fail(cf.hasStream(QStringLiteral("Book")) ? WorkbookError::OldFormat
                                                              : WorkbookError::NotWorkbook);
         default:
             return fail(WorkbookError::Damaged);
@@ -137,9 +137,11 @@ bool XlsWorkbook::open() {
 bool XlsWorkbook::readGlobals() {
     BiffCursor cursor(stream_, 0);
     BiffRecord r;
-    if (!cursor.next(r) || r.type != biff::kBof || r.size < 4 || u16(r.data) != kBiff8 ||
-        u16(r.data + 2) != kGlobalsStream)
+    if (!cursor.next(r) || r.type != biff::kBof || r.size < 4 || u16(r.data + 2) != kGlobalsStream)
         return fail(WorkbookError::Damaged);
+    // A BIFF5 workbook stream saved under the newer stream name.
+    if (u16(r.data) < kBiff8) return fail(WorkbookError::OldFormat);
+    if (u16(r.data) != kBiff8) return fail(WorkbookError::Damaged);
     std::vector<int> xfFormats;
     QHash<int, DateKind> customFormats;
     bool ended = false;

@@ -494,13 +494,18 @@ void TstWorkbook::xlsBadFiles_data() {
                               {QStringLiteral("EncryptedPackage"), QByteArray(5000, 'p')}})
         << int(WorkbookError::Encrypted) << false << part << cells;
     QTest::newRow("older BIFF version")
-        << CompoundFileBytes({{QStringLiteral("Book"), WorkbookStream(small)}}) << int(WorkbookError::Damaged)
+        << CompoundFileBytes({{QStringLiteral("Book"), WorkbookStream(small)}}) << int(WorkbookError::OldFormat)
         << false << part << cells;
     QByteArray stream = WorkbookStream(small, {});
     QByteArray biff5 = stream;
     biff5[5] = 0x05;  // BOF version 0x0500
-    QTest::newRow("globals not BIFF8") << CompoundFileBytes({{QStringLiteral("Workbook"), biff5}})
-                                       << int(WorkbookError::Damaged) << false << part << cells;
+    QTest::newRow("globals of BIFF5") << CompoundFileBytes({{QStringLiteral("Workbook"), biff5}})
+                                      << int(WorkbookError::OldFormat) << false << part << cells;
+    QByteArray unknown = stream;
+    unknown[5] = 0x07;  // BOF version 0x0700, no such thing
+    QTest::newRow("globals of an unknown version")
+        << CompoundFileBytes({{QStringLiteral("Workbook"), unknown}}) << int(WorkbookError::Damaged) << false
+        << part << cells;
     QByteArray farSheet = stream;
     put32(farSheet, 24, 0x00FFFFFF);  // the sheet's offset in its BOUNDSHEET record
     QTest::newRow("sheet offset past the stream")
