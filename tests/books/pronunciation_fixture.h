@@ -7,8 +7,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "data/data_fixtures.h"
-#include "data/transaction.h"
+#include "database_image.h"
 #include "media/sound_play.h"
 #include "media/sound_recorder.h"
 #include "media/sound_service.h"
@@ -25,46 +24,30 @@ inline constexpr double kLetterAHz = 600, kLetterBHz = 800, kSymbolHz = 500, kSe
 // name them), and two example words of "i:"; made once, since opening an enciphered file costs its
 // key derivation.
 inline QByteArray VoiceDatabase(const QByteArray& password) {
-    static QByteArray bytes;
-    if (!bytes.isEmpty()) return bytes;
-    QTemporaryDir dir;
-    const QString path = dir.filePath("VoiceDB.dat");
-    makeDatabase(path, password,
-                 "Create table EnglishLetter(ID AUTOINC, Letter WideString(10), Sound BLOB);"
-                 "Create table Phonetic(ID AUTOINC, YinBiao WideString(10), FaYinGuiZhe Memo, Sound BLOB);"
-                 "Create table WordSample(ID AUTOINC, YinBiao WideString(10), DanCi WideString(200),"
-                 " CiYi WideString(200), Sound BLOB);");
-    {
-        data::Session maker;
-        data::Database& db = maker.database("Maker");
-        db.setFileName(path);
-        db.setPassword(password);
-        data::Transaction tx(db);
-        auto run = [&maker](const char* sql, const QList<QPair<QString, QVariant>>& params) {
-            data::Query q(maker);
-            q.setDatabaseName("Maker");
-            q.setSqlText(QString::fromUtf8(sql));
-            for (const auto& [name, value] : params) q.setParam(name, value);
-            q.execSql();
-        };
-        auto mp3 = [](double hz) { return QVariant(mp3Bytes(sineTone(44100, 2, 400, hz))); };
-        run("insert into EnglishLetter (Letter, Sound) values ('A', :s)", {{"s", mp3(kLetterAHz)}});
-        run("insert into EnglishLetter (Letter, Sound) values ('B', :s)", {{"s", mp3(kLetterBHz)}});
-        const QVariant wav(wavBytes(sineTone(44100, 1, 400, kSymbolHz)));
-        for (const char* key : {"i:", "e", "E"})
-            run("insert into Phonetic (YinBiao, FaYinGuiZhe, Sound) values (:k, :r, :s)",
-                {{"k", QString::fromUtf8(key)},
-                 {"r", QStringLiteral("<html><body><h2>规则 %1</h2><p>发音要领</p></body></html>")
-                           .arg(QString::fromUtf8(key))},
-                 {"s", wav}});
-        run("insert into WordSample (YinBiao, DanCi, CiYi, Sound) values ('i:', 'see', '看见', :s)",
-            {{"s", mp3(kSeeHz)}});
-        run("insert into WordSample (YinBiao, DanCi, CiYi, Sound) values ('i:', 'tea', '茶', :s)",
-            {{"s", mp3(kTeaHz)}});
-        tx.commit();
-    }
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    static const QByteArray bytes = DatabaseImage(
+        password,
+        "Create table EnglishLetter(ID AUTOINC, Letter WideString(10), Sound BLOB);"
+        "Create table Phonetic(ID AUTOINC, YinBiao WideString(10), FaYinGuiZhe Memo, Sound BLOB);"
+        "Create table WordSample(ID AUTOINC, YinBiao WideString(10), DanCi WideString(200),"
+        " CiYi WideString(200), Sound BLOB);",
+        [](const SqlRun& run) {
+            auto mp3 = [](double hz) { return QVariant(mp3Bytes(sineTone(44100, 2, 400, hz))); };
+            run("insert into EnglishLetter (Letter, Sound) values ('A', :s)", {{"s", mp3(kLetterAHz)}});
+            run("insert into EnglishLetter (Letter, Sound) values ('B', :s)", {{"s", mp3(kLetterBHz)}});
+            const QVariant wav(wavBytes(sineTone(44100, 1, 400, kSymbolHz)));
+            for (const char* key : {"i:", "e", "E"})
+                run("insert into Phonetic (YinBiao, FaYinGuiZhe, Sound) values (:k, :r, :s)",
+                    {{"k", QString::fromUtf8(key)},
+                     {"r", QStringLiteral("<html><body><h2>规则 %1</h2><p>发音要领</p></body></html>")
+                               .arg(QString::fromUtf8(key))},
+                     {"s", wav}});
+            run(QStringLiteral(
+                    "insert into WordSample (YinBiao, DanCi, CiYi, Sound) values ('i:', 'see', '看见', :s)"),
+                {{"s", mp3(kSeeHz)}});
+            run(QStringLiteral(
+                    "insert into WordSample (YinBiao, DanCi, CiYi, Sound) values ('i:', 'tea', '茶', :s)"),
+                {{"s", mp3(kTeaHz)}});
+        });
     return bytes;
 }
 

@@ -1,6 +1,4 @@
-#include <QFile>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -8,8 +6,7 @@
 
 #include "app/bar_frame.h"
 #include "app/navigation_bar.h"
-#include "data/data_fixtures.h"
-#include "data/transaction.h"
+#include "database_image.h"
 #include "sentences/book_frame.h"
 #include "sentences/book_tree.h"
 #include "sentences/book_viewer.h"
@@ -39,43 +36,24 @@ QString pageOf(const QString& title) {
 
 // The fixture book in both tables, made once (opening an enciphered file costs its key derivation).
 QByteArray bookDatabase(const QByteArray& password) {
-    static QByteArray bytes;
-    if (!bytes.isEmpty()) return bytes;
-    QTemporaryDir dir;
-    const QString path = dir.filePath("GData.dat");
-    test::makeDatabase(
-        path, password,
+    static const QByteArray bytes = test::DatabaseImage(
+        password,
         "Create table Introduction_TV(ID AUTOINC, Key Integer, Parent Integer, List WideString(100));"
         "Create table Introduction_Data(ID AUTOINC, Title WideString(100), Data Memo);"
         "Create table QvSpanish_TV(ID AUTOINC, Key Integer, Parent Integer, List WideString(100));"
-        "Create table NewJapaneseCJ_Data(ID AUTOINC, Title WideString(100), Data Memo);");
-    {
-        data::Session maker;
-        data::Database& db = maker.database("Maker");
-        db.setFileName(path);
-        db.setPassword(password);
-        data::Transaction tx(db);
-        auto run = [&maker](const QString& sql, const QList<QPair<QString, QVariant>>& params) {
-            data::Query q(maker);
-            q.setDatabaseName("Maker");
-            q.setSqlText(sql);
-            for (const auto& [name, value] : params) q.setParam(name, value);
-            q.execSql();
-        };
-        for (const auto& [tree, pages] : {std::pair{"Introduction_TV", "Introduction_Data"},
-                                          std::pair{"QvSpanish_TV", "NewJapaneseCJ_Data"}}) {
-            for (const BookRow& r : kRows) {
-                run(QStringLiteral("insert into %1 (Key, Parent, List) values (:k, :p, :l)").arg(tree),
-                    {{"k", r.key}, {"p", r.parent}, {"l", r.text}});
-                if (r.key != 10)
-                    run(QStringLiteral("insert into %1 (Title, Data) values (:t, :d)").arg(pages),
-                        {{"t", r.text}, {"d", pageOf(r.text)}});
+        "Create table NewJapaneseCJ_Data(ID AUTOINC, Title WideString(100), Data Memo);",
+        [](const test::SqlRun& run) {
+            for (const auto& [tree, pages] : {std::pair{"Introduction_TV", "Introduction_Data"},
+                                              std::pair{"QvSpanish_TV", "NewJapaneseCJ_Data"}}) {
+                for (const BookRow& r : kRows) {
+                    run(QStringLiteral("insert into %1 (Key, Parent, List) values (:k, :p, :l)").arg(tree),
+                        {{"k", r.key}, {"p", r.parent}, {"l", r.text}});
+                    if (r.key != 10)
+                        run(QStringLiteral("insert into %1 (Title, Data) values (:t, :d)").arg(pages),
+                            {{"t", r.text}, {"d", pageOf(r.text)}});
+                }
             }
-        }
-        tx.commit();
-    }
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+        });
     return bytes;
 }
 
