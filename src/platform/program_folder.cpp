@@ -3,19 +3,35 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+#include "user_folder.h"
 
 namespace qv {
 
-ProgramFolder::ProgramFolder(const QString& root) {
-    QString r = QDir::cleanPath(QDir(root).absolutePath());
+namespace {
+
+QString folderWithSlash(const QString& folder) {
+    QString r = QDir::cleanPath(QDir(folder).absolutePath());
     if (!r.endsWith('/')) r += '/';
-    root_ = r;
+    return r;
 }
 
+}  // namespace
+
+ProgramFolder::ProgramFolder(const QString& root) : root_(folderWithSlash(root)), userRoot_(root_) {}
+
+ProgramFolder::ProgramFolder(const QString& root, const QString& userRoot)
+    : root_(folderWithSlash(root)), userRoot_(folderWithSlash(userRoot)) {}
+
 ProgramFolder ProgramFolder::fromEnvironment() {
-    const QString home = qEnvironmentVariable("QUORVEL_HOME");
-    if (!home.isEmpty()) return ProgramFolder(home);
-    return ProgramFolder(QCoreApplication::applicationDirPath());
+    const ProgramLocation where =
+        locateProgramFolder(qEnvironmentVariable("QUORVEL_HOME"), QCoreApplication::applicationDirPath());
+    const QString userRoot = chooseUserRoot(
+        where.root, where.installed, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    ProgramFolder folder(where.root, userRoot);
+    if (folder.hasSeparateUserFolder()) prepareUserFolder(folder.root(), folder.userRoot());
+    return folder;
 }
 
 QString ProgramFolder::resolveCaseInsensitive(const QString& absolutePath) {
@@ -53,7 +69,7 @@ QString ProgramFolder::path(const QString& relative) const {
     QString rel = relative;
     rel.replace('\\', '/');
     if (QDir::isAbsolutePath(rel)) return resolveCaseInsensitive(rel);
-    QString p = resolveCaseInsensitive(root_ + rel);
+    QString p = resolveCaseInsensitive((isLearnerPath(rel) ? userRoot_ : root_) + rel);
     if (relative.endsWith('\\') || relative.endsWith('/')) p += '/';
     return p;
 }
