@@ -12,7 +12,7 @@ PACKAGES=(
   libquazip1-qt6-dev
   libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core fonts-sil-charis
-  pulseaudio pulseaudio-utils xvfb xauth sqlcipher ccache
+  pulseaudio pulseaudio-utils xvfb xauth sqlcipher ccache lld
 )
 
 # One dpkg-query for the whole list: asking package by package costs seconds at every run. A
