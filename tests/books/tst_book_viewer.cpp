@@ -7,6 +7,7 @@
 #include "app/bar_frame.h"
 #include "app/navigation_bar.h"
 #include "database_image.h"
+#include "platform/color_scheme.h"
 #include "sentences/book_frame.h"
 #include "sentences/book_tree.h"
 #include "sentences/book_viewer.h"
@@ -268,6 +269,16 @@ private slots:
         v->nodeClicked(first);
         QCOMPARE(v->shownImage(first), 2);
         QCOMPARE(v->shownImage(chapter), 0);
+    }
+
+    void sidePanelTakesTheSchemesBorderColour() {
+        BookFixture f;
+        BookViewer* v = f.open(ModuleCode::PronunciationBook);
+        auto* panel = v->findChild<QWidget*>("pnlGroupBar");
+        QVERIFY(panel->styleSheet().contains(ColorScheme::byIndex(0).borderColor().name()));
+        f.w->ChangeSkinColor(3);
+        QVERIFY(ColorScheme::byIndex(3).borderColor() != ColorScheme::byIndex(0).borderColor());
+        QVERIFY(panel->styleSheet().contains(ColorScheme::byIndex(3).borderColor().name()));
     }
 
     void missingDatabaseIsToldOnceAndLeavesAnEmptyBook() {

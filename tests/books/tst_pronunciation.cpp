@@ -10,6 +10,7 @@
 #include <QTextStream>
 #include <QTreeWidget>
 
+#include "platform/color_scheme.h"
 #include "platform/fonts.h"
 #include "platform/phonetic.h"
 #include "pronunciation_fixture.h"
@@ -214,6 +215,19 @@ private slots:
         // "试 听" plays the recording back.
         frame->findChild<QPushButton*>("sBitBtnListen")->click();
         QCOMPARE(f.recorder.status(), int(media::SoundRecorder::PlayingBack));
+    }
+
+    // Pictures are drawn in the main window's colour of the scheme in force.
+    void waveformsFollowTheColourScheme() {
+        PronunciationFixture f;
+        auto* frame = f.open<TVoiceFrame2>(ModuleCode::Letters);
+        QSignalSpy ready(&f.play, &media::SoundPlay::WaveformReady);
+        f.w->ChangeSkinColor(2);
+        frame->capitalButton('A')->click();
+        QVERIFY(f.waveformReported(ready, 1));
+        const QImage& picture = frame->sound()->modelPanel()->picture();
+        QCOMPARE(picture.pixelColor(0, 0).rgb(), ColorScheme::byIndex(2).mainColor().rgb());
+        QVERIFY(ColorScheme::byIndex(2).mainColor() != ColorScheme::byIndex(0).mainColor());
     }
 
     void voiceChoice() {
