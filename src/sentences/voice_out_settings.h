@@ -3,12 +3,12 @@
 #include <QDir>
 
 #include "platform/setting.h"
+#include "sentences/item_lesson.h"
 
 namespace qv::sentences {
 
-// Section `VoiceOut` of the MP3 making module, each key with its one default (the lesson keys,
-// `DefLearn` and `RandomOrder` live with the lesson). `OutPath` is also the output folder of the
-// reading translation module.
+// Section `VoiceOut` of the MP3 making module, each key with its one default. `OutPath` is also the
+// output folder of the reading translation module.
 class VoiceOutSettings {
     IniFile& ini_;  // first: the keys below are built from it
     Setting<int> integer(const char* key, int def) const {
@@ -22,6 +22,8 @@ public:
     // Where MP3 files go on a fresh install: a folder of its own in the learner's home folder.
     static QString defaultOutPath() { return QDir::homePath() + QStringLiteral("/QuorvelMP3/"); }
 
+    // The word and sentence lessons side by side, `DefLearn` and `RandomOrder`.
+    ItemCourseKeys course{ini_, section()};
     Setting<int> qvSpeakCiShu = integer("QvSpeakCiShu", 1);
     Setting<int> chiSpeakCiShu = integer("ChiSpeakCiShu", 1);
     Setting<int> jgTime = integer("JGTime", 2);

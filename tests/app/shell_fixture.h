@@ -34,10 +34,16 @@ struct ShellFixture {
     ShellState shell;
     AppServices services{home.folder(), settings, dialogs, desktop, clock, random, session, keys, shell};
 
+    // The learner's home folder (where MP3 files go on a fresh install) is a throw-away one too.
+    QTemporaryDir learnerHome;
+    QByteArray realHome = qgetenv("HOME");
+
     ShellFixture() {
         // Keep the install-location value out of the machine's real settings.
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, systemSettings.path());
+        qputenv("HOME", learnerHome.path().toUtf8());
     }
+    ~ShellFixture() { qputenv("HOME", realHome); }
 
     std::unique_ptr<TMainForm> makeMainForm() {
         return std::make_unique<TMainForm>(services, StandardModules());
