@@ -20,7 +20,7 @@ TOutDirForm::TOutDirForm(Dialogs& dialogs, IniFile& settings, const QString& cur
     setObjectName(QStringLiteral("OutDirForm"));
     setWindowTitle(QStringLiteral("输出位置"));
     setModal(true);
-    resize(360, 420);
+    resize(380, 460);
 
     auto* col = new QVBoxLayout(this);
     auto* caption = new QLabel(QStringLiteral("选择输出位置:"), this);
@@ -61,6 +61,11 @@ TOutDirForm::TOutDirForm(Dialogs& dialogs, IniFile& settings, const QString& cur
     connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { changed_ = true; });
 
+    // The tree fills in folder by folder on the model's own thread: keep the selection in view.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (ShellTreeView1->currentIndex().isValid())
+            ShellTreeView1->scrollTo(ShellTreeView1->currentIndex());
+    });
     selectFolder(current_);
     changed_ = false;
 }

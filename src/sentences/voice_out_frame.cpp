@@ -138,7 +138,6 @@ void TVoiceOutFrame::build() {
 
     auto* progress = new QHBoxLayout;
     sGauge1 = named(new QProgressBar(this), QStringLiteral("sGauge1"));
-    sGauge1->setFormat(QStringLiteral("%v/%m"));
     progress->addWidget(textLabel(this, QStringLiteral("转换进度:")));
     progress->addWidget(sGauge1, 1);
     root->addLayout(progress);
@@ -320,6 +319,7 @@ void TVoiceOutFrame::Timer1Timer() {
         lesson_.load(s_, content_, settings_.course.keysFor(content_).choice(),
                      settings_.course.randomOrder());
         sGauge1->setRange(1, qMax(1, lesson_.count()));
+        sGauge1->setFormat(QStringLiteral("%v/%1").arg(lesson_.count()));
         sGauge1->reset();
         TimeLabel->setText(QStringLiteral("00:00:00"));
         // The first row shows with the gauge still empty.
@@ -368,7 +368,6 @@ void TVoiceOutFrame::showOutDirForm() {
     if (outDirForm_) return;
     auto* form = new TOutDirForm(s_.dialogs, s_.settings, outputFolder(), this);
     form->setAttribute(Qt::WA_DeleteOnClose);
-    form->adjustSize();
     const QWidget* area = parentWidget() ? parentWidget() : this;
     form->move(
         TSystemSetForm::centredPosition(QRect(area->mapToGlobal(QPoint(0, 0)), area->size()), form->size()));

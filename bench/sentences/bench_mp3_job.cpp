@@ -1,0 +1,184 @@
+// The MP3 job of a word lesson (foreign clip, 2-second gap, Chinese clip, 2-second gap per row, after
+// the lead-in) on clips of the shipped course, beside ffmpeg doing the same job on the same files
+// (a concat list, -b:a 128k), in turn. Reported: both medians, both outputs' decoded durations and
+// the sum of the pieces, and the job's peak memory.
+//
+//     build/bench/bench_mp3_job [--benchmark_filter=...]
+//
+// The program folder with the built course is build/program (QUORVEL_PROGRAM overrides it).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "bench_interleave.h"
+#include "data/cipher_keys.h"
+#include "data/database.h"
+#include "data/query.h"
+#include "data/session.h"
+#include "media/audio_reader.h"
+#include "sentences/mp3_job.h"
+
+namespace {
+
+using qv::sentences::JobRow;
+
+QString programFolder() {
+    const QString env = qEnvironmentVariable("QUORVEL_PROGRAM");
+    return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../program") : env;
+}
+
+// The clips of the first shipped word book that has both recordings for its words.
+QList<JobRow> shippedClips(QString* why) {
+    const QDir data(programFolder() + QStringLiteral("/data"));
+    QList<JobRow> rows;
+    for (const QString& name : data.entryList({QStringLiteral("w_*.dat")}, QDir::Files, QDir::Name)) {
+        qv::data::Session session;
+        const qv::data::CipherKeys keys;
+        qv::data::Database& db = session.database(QStringLiteral("Book"));
+        db.setFileName(data.filePath(name));
+        db.setPassword(keys.databasePassword());
+        qv::data::Query q(session);
+        q.setDatabaseName(QStringLiteral("Book"));
+        q.setSqlText(QStringLiteral("select Sound_Qv, Sound_Chi from TB_Word"));
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            const QByteArray f = q.field(0).asBytes(), c = q.field(1).asBytes();
+            if (!f.isEmpty() && !c.isEmpty())
+                rows << JobRow{QStringLiteral("word"), QStringLiteral("词"), f, c};
+        }
+        if (!rows.isEmpty()) return rows;
+    }
+    *why = QStringLiteral("no word book with recordings in %1 (run the course builder)").arg(data.path());
+    return rows;
+}
+
+qint64 decodedMs(const QString& path) {
+    qv::media::AudioReader r;
+    return r.open(path) ? r.durationMs() : -1;
+}
+
+// Peak resident memory since the last reset, in MB.
+void resetPeakMemory() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+double peakMemoryMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+void BM_WordLessonJob(benchmark::State& state) {
+    const int rowCount = int(state.range(0));
+    QString why;
+    const QList<JobRow> clips = shippedClips(&why);
+    if (clips.isEmpty()) {
+        state.SkipWithError(why.toStdString().c_str());
+        return;
+    }
+    QTemporaryDir dir;
+    const QString mute = programFolder() + QStringLiteral("/MuteData/");
+    qv::sentences::Mp3JobInput in;
+    // The same clips over and over when the book is shorter than the job: they share their bytes.
+    for (int i = 0; i < rowCount; ++i) in.rows << clips[i % clips.size()];
+    in.leadInFile = mute + QStringLiteral("1.MP3");
+    in.gapFile = mute + QStringLiteral("2.MP3");
+    in.clipFile = dir.filePath(QStringLiteral("Temp_File.mp3"));
+    in.files = qv::sentences::MakeJobFiles(dir.filePath(QStringLiteral("out")), QStringLiteral("书"),
+                                           QStringLiteral("课"), false);
+    in.lessonName = QStringLiteral("课");
+    in.bookName = QStringLiteral("书");
+
+    // ffmpeg's input: the same clips as files and a concat list in the job's order.
+    const QString list = dir.filePath(QStringLiteral("list.txt"));
+    {
+        QFile l(list);
+        l.open(QIODevice::WriteOnly);
+        auto entry = [&l](const QString& path) { l.write("file '" + path.toUtf8() + "'\n"); };
+        entry(in.leadInFile);
+        for (int i = 0; i < qMin(rowCount, int(clips.size())); ++i) {
+            for (int k = 0; k < 2; ++k) {
+                QFile c(dir.filePath(QStringLiteral("c%1_%2.mp3").arg(i).arg(k)));
+                c.open(QIODevice::WriteOnly);
+                c.write(k == 0 ? clips[i].foreignClip : clips[i].chineseClip);
+            }
+        }
+        for (int i = 0; i < rowCount; ++i) {
+            const int c = i % int(clips.size());
+            entry(dir.filePath(QStringLiteral("c%1_0.mp3").arg(c)));
+            entry(in.gapFile);
+            entry(dir.filePath(QStringLiteral("c%1_1.mp3").arg(c)));
+            entry(in.gapFile);
+        }
+    }
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    const QString ffmpegOut = dir.filePath(QStringLiteral("ffmpeg.mp3"));
+
+    double peakMb = 0;
+    std::vector<qv::bench::Variant> variants{{"job", [&] {
+                                                  qv::sentences::Mp3Job job;
+                                                  QEventLoop loop;
+                                                  bool ok = false;
+                                                  QObject::connect(
+                                                      &job, &qv::sentences::Mp3Job::finished, &loop,
+                                                      [&](const qv::sentences::Mp3JobResult& r) {
+                                                          ok = r.failure == qv::sentences::Mp3JobResult::None;
+                                                          loop.quit();
+                                                      });
+                                                  resetPeakMemory();
+                                                  job.start(in);
+                                                  loop.exec();
+                                                  peakMb = qMax(peakMb, peakMemoryMb());
+                                                  return ok;
+                                              }}};
+    if (!ffmpeg.isEmpty())
+        variants.push_back({"ffmpeg", [&] {
+                                QProcess p;
+                                p.start(ffmpeg, {QStringLiteral("-y"), QStringLiteral("-loglevel"),
+                                                 QStringLiteral("error"), QStringLiteral("-f"),
+                                                 QStringLiteral("concat"), QStringLiteral("-safe"),
+                                                 QStringLiteral("0"), QStringLiteral("-i"), list,
+                                                 QStringLiteral("-b:a"), QStringLiteral("128k"), ffmpegOut});
+                                return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit &&
+                                       p.exitCode() == 0;
+                            }});
+    qv::bench::runInterleaved(state, variants);
+
+    // What the output should last: the pieces' own decoded lengths.
+    qint64 expected = decodedMs(in.leadInFile);
+    const qint64 gap = decodedMs(in.gapFile);
+    for (int i = 0; i < rowCount; ++i) {
+        const JobRow& r = clips[i % clips.size()];
+        expected += 2 * gap + qv::media::decodeMemory(r.foreignClip).durationMs() +
+                    qv::media::decodeMemory(r.chineseClip).durationMs();
+    }
+    state.counters["expected_s"] = double(expected) / 1000.0;
+    state.counters["job_output_s"] = double(decodedMs(in.files.mp3)) / 1000.0;
+    if (!ffmpeg.isEmpty()) state.counters["ffmpeg_output_s"] = double(decodedMs(ffmpegOut)) / 1000.0;
+    state.counters["job_peak_mb"] = peakMb;
+    state.SetLabel(ffmpeg.isEmpty() ? "ffmpeg not installed: the anchor is skipped"
+                                    : QStringLiteral("%1 rows, %2 distinct clip pairs")
+                                          .arg(rowCount)
+                                          .arg(clips.size())
+                                          .toStdString());
+}
+BENCHMARK(BM_WordLessonJob)->Arg(200)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordLessonJob)->Arg(2000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
