@@ -173,6 +173,32 @@ private slots:
         QCOMPARE(f.play.status(2), int(media::SoundPlay::Playing));
     }
 
+    void leavingDuringAJobEndsItAndKeepsTheFiles() {
+        VoiceOut f({{"第1组", MakeWords(3, "word", 400, 300)}});
+        f.open();
+        QSemaphore wrote, goOn;
+        bool first = true;
+        connect(
+            &f.out->job(), &sentences::Mp3Job::blockWritten, &f.out->job(),
+            [&](qint64) {
+                if (!std::exchange(first, false)) return;
+                wrote.release();
+                goOn.acquire();
+            },
+            Qt::DirectConnection);
+        f.get<QPushButton>("sBitBtn1")->click();
+        wrote.acquire();
+        goOn.release();
+        // F12 while the job runs: the frame goes, the job is ended and waited for first.
+        f.w->FirstPage_SpeedButtonClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f.w->activeFrame());
+        QVERIFY(!f.shell.autoPlay);
+        QVERIFY(QFile::exists(f.mp3()));
+        QCOMPARE(f.lrcLines().first(), QString("[ti:第1组]"));
+        QCOMPARE(f.lrcLines().last().mid(7), QString("https://www.quorvel.com/"));
+    }
+
     void optionsAreWrittenAndTheFolderIsChosen() {
         VoiceOut f({{"第1组", MakeWords(2, "word", 200, 200)}});
         f.settings.writeBool("VoiceOut", "SpeakChinese", false);
