@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QPointer>
+#include <QTimer>
 #include <QTranslator>
 
 #include "app/about_form.h"
@@ -23,6 +25,7 @@
 #include "platform/program_folder.h"
 #include "platform/qt_dialogs.h"
 #include "platform/random.h"
+#include "platform/single_instance.h"
 #include "words/mini_form.h"
 
 int main(int argc, char* argv[]) {
@@ -30,6 +33,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.quorvel.quorvel"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.quorvel.quorvel"),
+                                                 QIcon(QStringLiteral(":/com.quorvel.quorvel.svg"))));
 
     // Standard buttons and context menus in Chinese.
     QTranslator qtTranslator;
@@ -38,6 +44,31 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&qtTranslator);
 
     const qv::ProgramFolder folder = qv::ProgramFolder::fromEnvironment();
+    // A second start on the same learner's folder brings the running program to the front.
+    qv::SingleInstance instance(folder.userRoot());
+    if (!instance.claim()) {
+        qInfo("Quorvel already runs on %s; it was asked to come to the front.",
+              qPrintable(folder.userRoot()));
+        return 0;
+    }
+    // The window to bring forward: the start-up window while it shows, else the mini word window
+    // while it stands in for the main window, else the main window.
+    QPointer<QWidget> aboutWindow, mainWindow, miniWindow;
+    QObject::connect(&instance, &qv::SingleInstance::activationRequested, [&] {
+        for (QWidget* w : {miniWindow.data(), mainWindow.data(), aboutWindow.data()}) {
+            if (!w || !w->isVisible()) continue;
+            if (w->isMinimized()) w->showNormal();
+            w->raise();
+            w->activateWindow();
+            return;
+        }
+    });
+    // Scripted runs of an installed program (its tests, the package check) end it after this many
+    // milliseconds, without the closing question.
+    // exit() also ends the start-up window's own loop; quit() would wait for the main loop.
+    if (const int quitAfter = qEnvironmentVariableIntValue("QUORVEL_QUIT_AFTER_MS"); quitAfter > 0)
+        QTimer::singleShot(quitAfter, &app, [] { QCoreApplication::exit(0); });
+
     QDir().mkpath(folder.path(QStringLiteral("Temp")));
     qv::IniFile settings(folder.path(QStringLiteral("Config.ini")));
     qv::QtDialogs dialogs;
@@ -59,6 +90,7 @@ int main(int argc, char* argv[]) {
     services.soundService = &soundService;
 
     qv::TAboutForm about(services);
+    aboutWindow = &about;
     if (about.exec() != QDialog::Accepted) return 0;
 
     qv::TMainForm mainForm(services, qv::StandardModules());
@@ -77,6 +109,8 @@ int main(int argc, char* argv[]) {
         return frame ? frame->clipEndListener() : nullptr;
     });
     router.attach(sound);
+    mainWindow = &mainForm;
+    miniWindow = &miniForm;
     mainForm.show();
     return app.exec();
 }

@@ -8,8 +8,14 @@
 
 namespace qv {
 
-QIcon GlyphIcon(const QString& glyph, const QColor& color, int size) {
-    QPixmap pm(size, size);
+namespace {
+
+// Painted in logical pixels on a pixmap with `scale` device pixels each, so the tile and its
+// characters are drawn (not stretched) at that scale.
+QPixmap GlyphPixmap(const QString& glyph, const QColor& color, int size, qreal scale) {
+    const int pixels = qRound(size * scale);
+    QPixmap pm(pixels, pixels);
+    pm.setDevicePixelRatio(scale);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -24,7 +30,17 @@ QIcon GlyphIcon(const QString& glyph, const QColor& color, int size) {
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(r, Qt::AlignCenter, glyph);
-    return QIcon(pm);
+    p.end();
+    return pm;
+}
+
+}  // namespace
+
+QIcon GlyphIcon(const QString& glyph, const QColor& color, int size) {
+    // One drawing per common screen scale: a 200 % screen gets a sharp tile, not a doubled one.
+    QIcon icon;
+    for (const qreal scale : {1.0, 1.5, 2.0, 3.0}) icon.addPixmap(GlyphPixmap(glyph, color, size, scale));
+    return icon;
 }
 
 }  // namespace qv

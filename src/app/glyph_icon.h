@@ -6,7 +6,8 @@
 
 namespace qv {
 
-// A drawn icon: a rounded tile in the given colour with one or two characters on it.
+// A drawn icon: a rounded tile in the given colour with one or two characters on it, `size`
+// logical pixels square, drawn for screen scales up to 300 %.
 QIcon GlyphIcon(const QString& glyph, const QColor& color, int size);
 
 }  // namespace qv

@@ -88,6 +88,10 @@ TMainForm::TMainForm(AppServices& services, const ModuleTable& modules, QWidget*
         move(avail.left() + CentreOffset(avail.width() - width()),
              avail.top() + CentreOffset(avail.height() - height()));
     }
+    // Where the learner left it last time; restoreGeometry() keeps the window on a screen that
+    // still exists and ignores a damaged value.
+    const QString geometry = SystemSettings(s_.settings).myFormGeometry();
+    if (!geometry.isEmpty()) restoreGeometry(QByteArray::fromBase64(geometry.toLatin1()));
 }
 
 TMainForm::~TMainForm() {
@@ -143,6 +147,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::writeFormState() {
+    SystemSettings(s_.settings).myFormGeometry.set(QString::fromLatin1(saveGeometry().toBase64()));
     if (isMinimized()) return;
     SystemSettings(s_.settings).myFormState.set(isMaximized() ? 1 : 0);
 }

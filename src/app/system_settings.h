@@ -15,6 +15,9 @@ public:
     Setting<int> tempo{ini_, section(), QStringLiteral("Tempo"), 0};
     Setting<int> skinColor{ini_, section(), QStringLiteral("SkinColor"), 0};
     Setting<int> myFormState{ini_, section(), QStringLiteral("MyFormState"), 0};
+    // The main window's size and place on the desktop (QWidget::saveGeometry, base64); empty:
+    // the design size, centred on the screen.
+    Setting<QString> myFormGeometry{ini_, section(), QStringLiteral("MyFormGeometry"), QString()};
     Setting<int> hintTS{ini_, section(), QStringLiteral("Hint_TS"), 0};
     Setting<int> firstPageTS{ini_, section(), QStringLiteral("FirstPageTS"), 0};
     Setting<bool> firstRun{ini_, section(), QStringLiteral("FirstRun"), true};

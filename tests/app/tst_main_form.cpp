@@ -365,6 +365,30 @@ private slots:
         QCOMPARE(f.settings.readInteger("SystemSet", "MyFormState", -1), 1);
     }
 
+    void sizeAndPlaceAreRememberedAcrossRuns() {
+        ShellFixture f;
+        QRect left;
+        {
+            auto w = f.makeMainForm();
+            w->show();
+            w->setGeometry(QRect(QPoint(37, 41), w->minimumSize() + QSize(90, 60)));
+            left = w->geometry();
+            f.dialogs.answerMessage(MsgButton::Yes);
+            QVERIFY(w->close());
+        }
+        QVERIFY(!f.settings.readString("SystemSet", "MyFormGeometry", QString()).isEmpty());
+        auto again = f.makeMainForm();
+        again->show();
+        QCOMPARE(again->geometry(), left);
+
+        // A damaged value leaves the design size, centred, as on a first run.
+        f.settings.writeString("SystemSet", "MyFormGeometry", QString());
+        const QRect design = f.makeMainForm()->geometry();
+        QVERIFY(design != left);
+        f.settings.writeString("SystemSet", "MyFormGeometry", "not a geometry");
+        QCOMPARE(f.makeMainForm()->geometry(), design);
+    }
+
     void miniWindowHidesAndRestoresTheMainWindow() {
         ShellFixture f;
         auto w = f.makeMainForm();
