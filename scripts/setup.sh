@@ -13,6 +13,7 @@ PACKAGES=(
   libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core fonts-sil-charis
   pulseaudio pulseaudio-utils xvfb xauth sqlcipher ccache lld
+  desktop-file-utils appstream
 )
 
 # One dpkg-query for the whole list: asking package by package costs seconds at every run. A
