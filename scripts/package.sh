@@ -6,7 +6,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${QUORVEL_BUILD_DIR:-$ROOT/build}"
 bash "$ROOT/scripts/setup.sh"
-bash "$ROOT/scripts/build.sh"
+bash "$ROOT/scripts/build.sh" --target quorvel icons course_builder
 # The course data to ship: built apart from the run folder build/program, so no learner's file
 # of a test run goes into the package.
 "$BUILD/tools/course_builder" --source "$ROOT/coursedata" --out "$BUILD/shipped-course" \
