@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "app/bar_frame.h"
+#include "app/glyph_icon.h"
 #include "app/module_frame.h"
 #include "app/navigation_bar.h"
 #include "data/database_registry.h"
@@ -363,6 +364,17 @@ private slots:
         QVERIFY(w->windowState() & Qt::WindowMaximized);
         w->hide();
         QCOMPARE(f.settings.readInteger("SystemSet", "MyFormState", -1), 1);
+    }
+
+    void drawnIconsAreSharpOnHighDensityScreens() {
+        // A 200 % screen asks for twice the pixels; a tile drawn once at 100 % would come back small
+        // and be stretched on screen.
+        const QIcon icon = GlyphIcon(QStringLiteral("记"), QColor(0x2E, 0x8B, 0x57), 40);
+        for (const qreal scale : {1.0, 1.5, 2.0, 3.0}) {
+            const QPixmap pm = icon.pixmap(QSize(40, 40), scale);
+            QCOMPARE(pm.size(), QSize(qRound(40 * scale), qRound(40 * scale)));
+            QCOMPARE(pm.devicePixelRatio(), scale);
+        }
     }
 
     void sizeAndPlaceAreRememberedAcrossRuns() {
