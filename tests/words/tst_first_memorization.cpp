@@ -89,7 +89,7 @@ private slots:
         WordFixture f({{"L1", MakeWords(3)}});
         Flow b(f);
         b.start();
-        b.flow.setSpeakChinese(true);
+        b.flow.options().setSpeakChinese(true);
         b.flow.chooseMode(2);
         // Chosen by the learner (not while loading): the drills' values are written as settings.
         QCOMPARE(f.settings.readInteger("WordSteno", "QvSpeakCiShu", -1), 1);
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(!b.shown.speakChinese);
         QVERIFY(!b.shown.speakChineseEnabled);
         // The header's values are what a new playback reads.
-        b.flow.setForeignCount(2);
+        b.flow.options().setForeignCount(2);
         QCOMPARE(b.flow.autoSpeak().options().foreignCount(), 2);
     }
 
