@@ -68,8 +68,10 @@ TAboutForm::TAboutForm(AppServices& services, QWidget* parent) : QDialog(parent)
 }
 
 void TAboutForm::FormCreate() {
-    // Start-up must go on when the install location cannot be recorded.
-    writeAppPathValue(QDir::toNativeSeparators(s_.folder.root()));
+    // Start-up must go on when the install location cannot be recorded. An installed copy (the
+    // learner's files in a folder of their own) records nothing: the package knows where it is,
+    // and the record would be a system-wide file no package owns.
+    if (!s_.folder.hasSeparateUserFolder()) writeAppPathValue(QDir::toNativeSeparators(s_.folder.root()));
     const int scheme = s_.settings.readInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 0);
     if (ColorScheme::isValid(scheme)) {
         const ColorScheme cs = ColorScheme::byIndex(scheme);

@@ -31,6 +31,16 @@ private slots:
         QCOMPARE(readAppPathValue(), QDir::toNativeSeparators(f.home.folder().root()));
     }
 
+    void anInstalledCopyRecordsNoInstallFolder() {
+        ShellFixture f;
+        QVERIFY(writeAppPathValue(QStringLiteral("/before/")));
+        const ProgramFolder installed(f.home.folder().root(), f.home.path("learner"));
+        AppServices services{installed, f.settings, f.dialogs, f.desktop, f.clock,
+                             f.random,  f.session,  f.keys,    f.shell};
+        TAboutForm about(services);
+        QCOMPARE(readAppPathValue(), QStringLiteral("/before/"));
+    }
+
     void missingTempFolderIsNotCreated() {
         ShellFixture f;
         QDir(f.home.path("Temp")).removeRecursively();
