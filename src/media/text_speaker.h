@@ -21,6 +21,8 @@ public:
     // The pinyin readings are asked for only when a text holds Chinese (loading them takes a moment).
     TextSpeaker(SpeechSynth& synth, std::function<const PinyinConverter&()> pinyin)
         : synth_(synth), pinyin_(std::move(pinyin)) {}
+    // A speaker that owns its synthesiser derives from this one and is deleted through it.
+    virtual ~TextSpeaker() = default;
 
     // The synthesiser's rate for a voice's own rate at a speed of -50..+50 (0 keeps it), within the
     // range the synthesiser accepts.
