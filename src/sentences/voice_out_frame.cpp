@@ -84,15 +84,9 @@ void TVoiceOutFrame::build() {
     sTrackBar1->setTickInterval(5);
     sTrackBar1->setTickPosition(QSlider::TicksBelow);
     sLabel2 = label(sPanel1, QStringLiteral("sLabel2"), QStringLiteral("外语发音次数:"));
-    auto spin = [this](const char* name, int max) {
-        auto* e = named(new QSpinBox(sPanel1), QLatin1String(name));
-        e->setRange(1, max);
-        e->setFixedWidth(64);
-        return e;
-    };
-    sSpinEdit1 = spin("sSpinEdit1", 99);
-    sSpinEdit2 = spin("sSpinEdit2", 99);
-    sSpinEdit3 = spin("sSpinEdit3", 5);
+    sSpinEdit1 = countSpin(sPanel1, QStringLiteral("sSpinEdit1"), 99);
+    sSpinEdit2 = countSpin(sPanel1, QStringLiteral("sSpinEdit2"), 99);
+    sSpinEdit3 = countSpin(sPanel1, QStringLiteral("sSpinEdit3"), 5);
     sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), sPanel1), QStringLiteral("sCheckBox1"));
     sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), sPanel1), QStringLiteral("sCheckBox2"));
     sCheckBox3 = named(new QCheckBox(QStringLiteral("输出歌词"), sPanel1), QStringLiteral("sCheckBox3"));

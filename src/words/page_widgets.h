@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include "app/glyph_icon.h"
@@ -32,6 +33,15 @@ inline QToolButton* toolButton(QWidget* parent, const QString& name, const QStri
     b->setAccessibleName(hint.isEmpty() ? text : hint);
     b->setMinimumSize(72, 30);
     return b;
+}
+
+// A repetition count or pause box of a header. A fixed width keeps the header still whatever the
+// lesson name's length.
+inline QSpinBox* countSpin(QWidget* parent, const QString& name, int max) {
+    auto* e = named(new QSpinBox(parent), name);
+    e->setRange(1, max);
+    e->setFixedWidth(64);
+    return e;
 }
 
 inline QPushButton* bitButton(QWidget* parent, const QString& name, const QString& text) {

@@ -35,16 +35,9 @@ void HeaderPanel::build(QWidget* parent, const QString& muteName) {
     auto* g = new QGridLayout(sPanel1);
     g->setContentsMargins(8, 4, 8, 4);
     sLabel2 = label(sPanel1, QStringLiteral("sLabel2"), QStringLiteral("外语发音次数:"));
-    auto spin = [this](const char* name, int max) {
-        auto* e = named(new QSpinBox(sPanel1), QLatin1String(name));
-        e->setRange(1, max);
-        // A fixed width keeps the header still whatever the lesson name's length.
-        e->setFixedWidth(64);
-        return e;
-    };
-    sSpinEdit1 = spin("sSpinEdit1", 99);
-    sSpinEdit2 = spin("sSpinEdit2", 99);
-    sSpinEdit3 = spin("sSpinEdit3", 9);
+    sSpinEdit1 = countSpin(sPanel1, QStringLiteral("sSpinEdit1"), 99);
+    sSpinEdit2 = countSpin(sPanel1, QStringLiteral("sSpinEdit2"), 99);
+    sSpinEdit3 = countSpin(sPanel1, QStringLiteral("sSpinEdit3"), 9);
     sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), sPanel1), QStringLiteral("sCheckBox1"));
     sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), sPanel1), QStringLiteral("sCheckBox2"));
     sCheckBox3 = named(new QCheckBox(QStringLiteral("关闭声音"), sPanel1), muteName);

@@ -65,6 +65,23 @@ struct VoiceOut : WordFixture {
         return QString::fromUtf8(f.readAll().mid(3)).split("\r\n", Qt::SkipEmptyParts);
     }
     bool waitForEnd(QSignalSpy& done) { return done.count() > 0 || done.wait(30000); }
+
+    // Holds the job's thread after its first written block: `wrote` tells the test it is there,
+    // `goOn` lets it carry on.
+    struct BlockGate {
+        QSemaphore wrote, goOn;
+        bool first = true;
+    };
+    void holdAfterFirstBlock(BlockGate& gate) {
+        QObject::connect(
+            &out->job(), &sentences::Mp3Job::blockWritten, &out->job(),
+            [&gate](qint64) {
+                if (!std::exchange(gate.first, false)) return;
+                gate.wrote.release();
+                gate.goOn.acquire();
+            },
+            Qt::DirectConnection);
+    }
 };
 
 }  // namespace
@@ -124,22 +141,14 @@ private slots:
     void stopByHandEndsAfterTheBlockAndKeepsTheFiles() {
         VoiceOut f({{"第1组", MakeWords(3, "word", 400, 300)}});
         f.open();
-        QSemaphore wrote, goOn;
-        bool first = true;
-        connect(
-            &f.out->job(), &sentences::Mp3Job::blockWritten, &f.out->job(),
-            [&](qint64) {
-                if (!std::exchange(first, false)) return;
-                wrote.release();
-                goOn.acquire();
-            },
-            Qt::DirectConnection);
+        VoiceOut::BlockGate gate;
+        f.holdAfterFirstBlock(gate);
         QSignalSpy done(&f.out->job(), &sentences::Mp3Job::finished);
         f.get<QPushButton>("sBitBtn1")->click();
-        wrote.acquire();
+        gate.wrote.acquire();
         f.get<QPushButton>("sBitBtn1")->click();  // 停 止
         QVERIFY(!f.get<QPushButton>("sBitBtn1")->isEnabled());
-        goOn.release();
+        gate.goOn.release();
         QVERIFY(f.waitForEnd(done));
         const auto result = done.at(0).at(0).value<sentences::Mp3JobResult>();
         QVERIFY(result.stopped);
@@ -176,19 +185,11 @@ private slots:
     void leavingDuringAJobEndsItAndKeepsTheFiles() {
         VoiceOut f({{"第1组", MakeWords(3, "word", 400, 300)}});
         f.open();
-        QSemaphore wrote, goOn;
-        bool first = true;
-        connect(
-            &f.out->job(), &sentences::Mp3Job::blockWritten, &f.out->job(),
-            [&](qint64) {
-                if (!std::exchange(first, false)) return;
-                wrote.release();
-                goOn.acquire();
-            },
-            Qt::DirectConnection);
+        VoiceOut::BlockGate gate;
+        f.holdAfterFirstBlock(gate);
         f.get<QPushButton>("sBitBtn1")->click();
-        wrote.acquire();
-        goOn.release();
+        gate.wrote.acquire();
+        gate.goOn.release();
         // F12 while the job runs: the frame goes, the job is ended and waited for first.
         f.w->FirstPage_SpeedButtonClick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
