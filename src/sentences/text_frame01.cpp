@@ -210,11 +210,7 @@ void TTextFrame01::wire() {
 
 void TTextFrame01::StartModule() {
     header_.sLabel2->setText(QStringLiteral("英语发音次数:"));
-    {
-        const QSignalBlocker block(header_.sTrackBar1);
-        header_.sTrackBar1->setRange(-50, 50);
-        header_.sTrackBar1->setValue(s_.shell.speechRate);
-    }
+    header_.showSpeed(s_.shell.speechRate);
     flow_.StartModule();
     applyFonts();
 }

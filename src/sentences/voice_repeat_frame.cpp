@@ -132,11 +132,7 @@ void TVoiceRepeatFrame::StartModule() {
     header_.sLabel2->setText(QStringLiteral("英语发音次数:"));
     recorder_->start(s_.recorder, s_.dialogs);
     ApplyScheme(ColorScheme::byIndex(SystemSettings(s_.settings).skinColor()));
-    {
-        const QSignalBlocker block(header_.sTrackBar1);
-        header_.sTrackBar1->setRange(-50, 50);
-        header_.sTrackBar1->setValue(s_.shell.speechRate);
-    }
+    header_.showSpeed(s_.shell.speechRate);
     // The repetition options belong to the automatic modules: shown, but not for changing here.
     words::HeaderView h;
     h.randomOrder = flow_.settings().randomOrder();

@@ -170,11 +170,7 @@ void TWordFrame01::StartModule() {
     header_.sLabel2->setText(QStringLiteral("英语发音次数:"));
     readAfter_.GD_RecordPanel->start(s_.recorder, s_.dialogs);
     ApplyScheme(ColorScheme::byIndex(SystemSettings(s_.settings).skinColor()));
-    {
-        const QSignalBlocker block(header_.sTrackBar1);
-        header_.sTrackBar1->setRange(-50, 50);
-        header_.sTrackBar1->setValue(s_.shell.speechRate);
-    }
+    header_.showSpeed(s_.shell.speechRate);
     if (host()) flow_.setProgramCaption(host()->programCaption());
     flow_.StartModule();
     applyFonts();

@@ -85,6 +85,12 @@ void HeaderPanel::show(const HeaderView& h) {
     sCheckBox3->setEnabled(h.muteEnabled);
 }
 
+void HeaderPanel::showSpeed(int rate) {
+    const QSignalBlocker block(sTrackBar1);
+    sTrackBar1->setRange(-50, 50);
+    sTrackBar1->setValue(rate);
+}
+
 void HeaderPanel::wire(HeaderOptions& options) {
     QObject::connect(sSpinEdit1, &QSpinBox::valueChanged, &options, &HeaderOptions::setForeignCount);
     QObject::connect(sSpinEdit2, &QSpinBox::valueChanged, &options, &HeaderOptions::setChineseCount);

@@ -49,6 +49,8 @@ struct HeaderPanel {
     void build(QWidget* parent, const QString& muteName = QStringLiteral("sCheckBox3"));
     // Shows the values and what can be changed, without reporting them as the learner's changes.
     void show(const HeaderView& h);
+    // The speed slider (-50..+50) at the program's speech rate, without reporting it as a change.
+    void showSpeed(int rate);
     // Hands the learner's changes of the counts and the three options to the module's header.
     void wire(HeaderOptions& options);
 };

@@ -187,11 +187,7 @@ void TWordFrame02::wireFlow() {
 
 void TWordFrame02::StartModule() {
     header_.sLabel2->setText(QStringLiteral("英语发音次数:"));
-    {
-        const QSignalBlocker block(header_.sTrackBar1);
-        header_.sTrackBar1->setRange(-50, 50);
-        header_.sTrackBar1->setValue(s_.shell.speechRate);
-    }
+    header_.showSpeed(s_.shell.speechRate);
     if (host()) flow_.setProgramCaption(host()->programCaption());
     flow_.StartModule();
     applyFonts();
