@@ -10,6 +10,7 @@
 #include "app/course_choice.h"
 #include "app/repetition_rule.h"
 #include "words/course_keys.h"
+#include "words/lesson_cursor.h"
 
 namespace qv {
 class Random;
@@ -37,7 +38,7 @@ struct SentenceRow {
 // The lesson the sentence module works on: book, unit and lesson, the source query on the book's
 // TB_Sentence (`ABSQuery_Scene_01`) and the in-memory work table TextTemp (`ABSQuery_Temp`) in
 // learning order. rowChanged() follows every move of the work table in browse state.
-class SentenceLessonSession : public QObject {
+class SentenceLessonSession : public QObject, public words::LessonCursor {
     Q_OBJECT
 public:
     explicit SentenceLessonSession(data::Session& session, QObject* parent = nullptr);
@@ -52,20 +53,17 @@ public:
     void load(bool randomOrder, Random& random, const QByteArray& sentenceKey);
     void close();
 
-    data::Query& work() const { return *ABSQuery_Temp; }
-    bool hasRows() const;
+    data::Query& work() const override { return *ABSQuery_Temp; }
+    bool hasRows() const override;
     int total() const { return total_; }
-    int recNo() const;
-    int count() const;
-    bool atLast() const { return recNo() >= count(); }
-    bool canPrior() const { return recNo() > 1; }
-    bool canNext() const { return recNo() <= 1 || recNo() < count(); }
-    void first();
-    void next();
-    void prior();
+    int recNo() const override;
+    int count() const override;
+    void first() override;
+    void next() override;
+    void prior() override;
 
     SentenceRow row() const;
-    QByteArray clip(ClipKind kind) const;
+    QByteArray clip(ClipKind kind) const override;
 
 signals:
     void rowChanged();

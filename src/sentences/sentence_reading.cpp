@@ -28,16 +28,16 @@ TypingView TypingViewFor(int option, const SentenceRow& row) {
 }
 
 SentenceReading::SentenceReading(AppServices& services, QObject* parent)
-    : FullScreenSource(parent),
+    : QObject(parent),
       s_(services),
       settings_(services.settings),
       system_(services.settings),
       lesson_(services.session, this),
       queue_(lesson_.work()),
-      chain_(services.shell, *this,
-             AutoSpeakOptions{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
-                              settings_.speakChinese, [this] { return settings_.loopSpeak(); }},
-             this) {
+      browse_(services, lesson_, lesson_.lessonName, options_, Speak_Timer,
+              AutoSpeakOptions{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
+                               settings_.speakChinese, [this] { return settings_.loopSpeak(); }},
+              this) {
     NameTimer(Timer1, this, "Timer1", 200, &SentenceReading::Timer1Timer);
     NameTimer(Speak_Timer, this, "Speak_Timer", 100, &SentenceReading::Speak_TimerTimer);
     NameTimer(TXie_Timer, this, "TXie_Timer", 1500, &SentenceReading::TXie_TimerTimer);
@@ -45,8 +45,9 @@ SentenceReading::SentenceReading(AppServices& services, QObject* parent)
     connect(&lesson_, &SentenceLessonSession::rowChanged, this, &SentenceReading::rowChanged);
     connect(&options_, &words::HeaderOptions::shown, this, &SentenceReading::headerShown);
     connect(&options_, &words::HeaderOptions::reloadWanted, &Timer1, qOverload<>(&QTimer::start));
-    connect(&chain_, &AutoSpeakChain::runningChanged, this, &FullScreenSource::autoPlayChanged);
-    connect(&chain_, &AutoSpeakChain::reachedEnd, this, &SentenceReading::stop);
+    connect(&browse_, &words::BrowsePlayback::stepsShown, this, &SentenceReading::stepsShown);
+    connect(&browse_, &words::BrowsePlayback::playingShown, this, &SentenceReading::playingShown);
+    connect(&browse_, &words::BrowsePlayback::focusWanted, this, &SentenceReading::focusWanted);
 }
 
 int SentenceReading::typingOption() const {
@@ -60,7 +61,7 @@ void SentenceReading::StartModule() {
         lesson_.takeCourse(settings_.course);
         emit lessonShown(lesson_.lessonName);
         lesson_.openBook(s_);
-        speed_ = s_.shell.speechRate;
+        browse_.setSpeed(s_.shell.speechRate);
         words::HeaderView h;
         h.speakChinese = settings_.speakChinese();
         h.randomOrder = settings_.randomOrder();
@@ -75,7 +76,7 @@ void SentenceReading::StartModule() {
 }
 
 void SentenceReading::Leave() {
-    if (chain_.running()) stop();
+    if (browse_.running()) stop();
     for (QTimer* t : {&Timer1, &Speak_Timer, &TXie_Timer, &Timer_Hint}) t->stop();
     lesson_.close();
 }
@@ -83,7 +84,7 @@ void SentenceReading::Leave() {
 void SentenceReading::chooseCourse(const CourseChoice& choice) {
     lesson_.chooseCourse(settings_.course, choice);
     emit lessonShown(lesson_.lessonName);
-    if (chain_.running()) stop();
+    if (browse_.running()) stop();
     Timer1.start();
 }
 
@@ -93,7 +94,7 @@ void SentenceReading::showHeader(const words::HeaderView& h) {
 
 void SentenceReading::chooseMode(int mode) {
     if (mode < 1 || mode > 2) return;
-    if (mode_ == 1 && chain_.running()) stop();
+    if (mode_ == 1 && browse_.running()) stop();
     TXie_Timer.stop();
     mode_ = mode;
     emit modeShown(mode, {mode == 1 ? 1 : 0, mode == 2 ? 1 : 0});
@@ -122,7 +123,7 @@ void SentenceReading::chooseMode(int mode) {
 }
 
 void SentenceReading::setSpeed(int position) {
-    speed_ = position;
+    browse_.setSpeed(position);
     if (loading_) return;
     system_.storeSpeechRate(s_.shell, position);
 }
@@ -169,96 +170,17 @@ void SentenceReading::speak() {
 
 void SentenceReading::Speak_TimerTimer() {
     Speak_Timer.stop();
-    playNow();
-}
-
-void SentenceReading::playNow() {
-    if (s_.soundService && lesson_.hasRows())
-        s_.soundService->PlayRecordClip(lesson_.clip(ClipKind::Foreign), options_.view().mute, speed_);
-}
-
-quint64 SentenceReading::playAutoClip(ClipKind kind) {
-    if (!s_.soundService) return 0;
-    return s_.soundService->PlayRecordClip(lesson_.clip(kind), options_.view().mute, speed_);
+    browse_.speakRow();
 }
 
 // ---- browse
 
 void SentenceReading::showBrowseRow(bool afterLoad) {
-    browseRow_ = lesson_.row();
+    const SentenceRow row = lesson_.row();
     const int recNo = lesson_.recNo();
-    emit browseShown(browseRow_.juZi, browseRow_.juYi,
+    emit browseShown(row.juZi, row.juYi,
                      QString::number(recNo) + QLatin1Char('/') + QString::number(lesson_.count()), recNo);
-    emit itemChanged();
-    if (afterLoad) {
-        emit playingShown(false);
-        emit stepsShown(false, lesson_.count() > 1);
-        emit focusWanted();
-        lastClickedRow_ = recNo;
-        return;
-    }
-    emit stepsShown(!chain_.running() && lesson_.canPrior(), !chain_.running() && lesson_.canNext());
-    if (!chain_.running()) armSpeak(500);
-}
-
-FullScreenSource::Item SentenceReading::fullScreenItem() const {
-    return Item{lesson_.lessonName, browseRow_.juZi, browseRow_.juYi, lesson_.recNo(), lesson_.count()};
-}
-
-void SentenceReading::gridRowChosen(int recNo) {
-    if (lesson_.hasRows() && recNo != lesson_.recNo()) lesson_.work().setRecNo(recNo);
-}
-
-void SentenceReading::gridClicked() {
-    if (lesson_.recNo() == lastClickedRow_)
-        playNow();
-    else
-        lastClickedRow_ = lesson_.recNo();
-}
-
-void SentenceReading::prior() {
-    lesson_.prior();
-    emit stepsShown(!chain_.running() && lesson_.canPrior(), !chain_.running() && lesson_.canNext());
-    emit focusWanted();
-}
-
-void SentenceReading::next() {
-    lesson_.next();
-    emit stepsShown(!chain_.running() && lesson_.canPrior(), !chain_.running() && lesson_.canNext());
-    emit focusWanted();
-}
-
-void SentenceReading::stepBack() {
-    if (chain_.running()) stop();
-    if (lesson_.canPrior()) prior();
-}
-
-void SentenceReading::stepForward() {
-    if (chain_.running()) stop();
-    if (!lesson_.hasRows()) return;
-    // The list wraps around: after the last record comes the first.
-    if (lesson_.recNo() != lesson_.count())
-        next();
-    else
-        lesson_.first();
-}
-
-void SentenceReading::play() {
-    if (chain_.running() || !lesson_.hasRows()) return;
-    // A clip still sounding (the scroll's own speech) is simply replaced: its end is no step.
-    Speak_Timer.stop();
-    emit playingShown(true);
-    emit stepsShown(false, false);
-    emit focusWanted();
-    chain_.start();
-}
-
-void SentenceReading::stop() {
-    chain_.stop();
-    emit playingShown(false);
-    emit stepsShown(lesson_.canPrior(), lesson_.canNext());
-    if (s_.soundService) s_.soundService->StopClip();
-    emit focusWanted();
+    browse_.show(row.juZi, row.juYi, afterLoad);
 }
 
 // ---- typing
@@ -280,17 +202,10 @@ void SentenceReading::answer(const QString& typed) {
             2, answerRight_ ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
     if (queue_.onLastWord()) {
         emit countersShown(lesson_.total(), lesson_.total());
-        const MsgButton answer = s_.dialogs.messageBox(
-            lesson_.lessonName + QStringLiteral("\r\n") +
-                QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始"
-                               "逐词记忆学习。"),
-            QStringLiteral("提示"), MsgIcon::Information, MsgButton::Ok | MsgButton::Cancel, dialogParent_);
-        if (answer == MsgButton::Ok) {
-            Timer_Hint.setInterval(500);
-            Timer_Hint.start();
-        } else {
-            Timer1.start();
-        }
+        finished_.askNewLesson(
+            lesson_.lessonName,
+            QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”"
+                           "则重新开始逐词记忆学习。"));
         return;
     }
     TXie_Timer.setInterval(answerRight_ ? 1500 : 3500);

@@ -4,12 +4,12 @@
 #include <QTimer>
 
 #include "app/app_services.h"
-#include "app/auto_speak_chain.h"
-#include "app/full_screen_source.h"
 #include "app/system_settings.h"
 #include "sentences/sentence_lesson.h"
 #include "sentences/sentence_settings.h"
+#include "words/browse_playback.h"
 #include "words/drill_queue.h"
+#include "words/finished_question.h"
 #include "words/header_options.h"
 #include "words/header_view.h"
 
@@ -27,8 +27,8 @@ TypingView TypingViewFor(int option, const SentenceRow& row);
 
 // The sentence reading module without its widgets: browsing a lesson's sentences with automatic
 // playback (mode 1) and the typing drill (mode 2), built like the word module: the same header
-// rules, lesson loading, playback chain and queue discipline.
-class SentenceReading : public FullScreenSource, public AutoSpeakList {
+// rules, lesson loading, browse page with its playback chain, and queue discipline.
+class SentenceReading : public QObject {
     Q_OBJECT
 public:
     explicit SentenceReading(AppServices& services, QObject* parent = nullptr);
@@ -36,7 +36,8 @@ public:
     void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
     SentenceSettings& settings() { return settings_; }
     SentenceLessonSession& lesson() { return lesson_; }
-    AutoSpeakChain& autoSpeak() { return chain_; }
+    AutoSpeakChain& autoSpeak() { return browse_.chain(); }
+    words::BrowsePlayback& browse() { return browse_; }
     int mode() const { return mode_; }
     bool loading() const { return loading_; }
     words::HeaderView header() const { return options_.view(); }
@@ -52,30 +53,17 @@ public:
     void chooseMode(int mode);
     void setSpeed(int position);
 
-    void play();
-    void stop();
-    void prior();
-    void next();
-    void gridRowChosen(int recNo);
-    void gridClicked();
+    void play() { browse_.play(); }
+    void stop() { browse_.stop(); }
+    void prior() { browse_.prior(); }
+    void next() { browse_.next(); }
+    void gridRowChosen(int recNo) { browse_.gridRowChosen(recNo); }
+    void gridClicked() { browse_.gridClicked(); }
     // "发 音": the sentence is spoken a moment later.
     void speak();
 
     void answer(const QString& typed);
     void chooseOption(int option);
-
-    Item fullScreenItem() const override;
-    void stepBack() override;
-    void stepForward() override;
-    void speakItem() override { playNow(); }
-    bool autoPlaying() const override { return chain_.running(); }
-    void startAutoPlay() override { play(); }
-    void stopAutoPlay() override { stop(); }
-
-    quint64 playAutoClip(ClipKind kind) override;
-    bool atLastItem() const override { return lesson_.atLast(); }
-    void toFirstItem() override { lesson_.first(); }
-    void toNextItem() override { lesson_.next(); }
 
 public slots:
     void Timer1Timer();
@@ -103,7 +91,6 @@ private:
     void rowChanged();
     void showBrowseRow(bool afterLoad);
     void presentTyping();
-    void playNow();
     void armSpeak(int ms);
 
     AppServices& s_;
@@ -111,18 +98,16 @@ private:
     SystemSettings system_;
     SentenceLessonSession lesson_;
     words::DrillQueue queue_;
-    AutoSpeakChain chain_;
     QTimer Timer1, Speak_Timer, TXie_Timer, Timer_Hint;
     QWidget* dialogParent_ = nullptr;
     int mode_ = 0;
     bool loading_ = false;
     bool answerRight_ = false;
-    int lastClickedRow_ = 0;
-    int speed_ = 0;
     words::HeaderOptions options_{{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
                                    settings_.speakChinese, settings_.randomOrder, settings_.mute},
                                   loading_};
-    SentenceRow browseRow_;
+    words::BrowsePlayback browse_;
+    words::FinishedQuestion finished_{s_.dialogs, dialogParent_, Timer1, Timer_Hint};
 };
 
 }  // namespace qv::sentences

@@ -276,7 +276,7 @@ void TTextFrame01::focusEdit() {
 }
 
 void TTextFrame01::showFullScreen() {
-    if (host()) host()->showFullScreen(flow_);
+    if (host()) host()->showFullScreen(flow_.browse());
 }
 
 bool TTextFrame01::eventFilter(QObject* watched, QEvent* event) {

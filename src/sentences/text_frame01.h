@@ -29,7 +29,7 @@ public:
     std::optional<CourseChoice> currentCourse(CatalogueKind kind) const override;
     void CourseChosen(CatalogueKind kind, const CourseChoice& choice) override;
     void ApplyScheme(const ColorScheme& scheme) override;
-    FullScreenSource* fullScreenSource() override { return &flow_; }
+    FullScreenSource* fullScreenSource() override { return &flow_.browse(); }
     ClipEndListener* clipEndListener() override;
 
     sentences::SentenceReading& flow() { return flow_; }

@@ -29,26 +29,27 @@ const QString kModeCaptions[] = {QStringLiteral("浏览记忆"), QStringLiteral(
 }  // namespace
 
 FirstMemorization::FirstMemorization(AppServices& services, QObject* parent)
-    : FullScreenSource(parent),
+    : QObject(parent),
       s_(services),
       settings_(services.settings),
       system_(services.settings),
       lesson_(services.session, this),
       drills_(lesson_, services.clock, this),
-      chain_(services.shell, *this,
-             AutoSpeakOptions{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
-                              settings_.speakChinese, [this] { return settings_.loopSpeak(); }},
-             this),
       store_(std::make_unique<UnfinishedStore>(services.settings, WordStenoSettings::section(),
-                                               services.session, QStringLiteral("UnFinishedWord1"))) {
+                                               services.session, QStringLiteral("UnFinishedWord1"))),
+      browse_(services, lesson_, lesson_.lessonName, options_, Speak_Timer,
+              AutoSpeakOptions{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
+                               settings_.speakChinese, [this] { return settings_.loopSpeak(); }},
+              this) {
     NameTimer(Timer1, this, "Timer1", 200, &FirstMemorization::Timer1Timer);
     NameTimer(Speak_Timer, this, "Speak_Timer", 500, &FirstMemorization::Speak_TimerTimer);
     NameTimer(Timer_Hint, this, "Timer_Hint", 2000, &FirstMemorization::Timer_HintTimer);
     connect(&lesson_, &WordLessonSession::rowChanged, this, &FirstMemorization::rowChanged);
     connect(&options_, &HeaderOptions::shown, this, &FirstMemorization::headerShown);
     connect(&options_, &HeaderOptions::reloadWanted, &Timer1, qOverload<>(&QTimer::start));
-    connect(&chain_, &AutoSpeakChain::runningChanged, this, &FullScreenSource::autoPlayChanged);
-    connect(&chain_, &AutoSpeakChain::reachedEnd, this, &FirstMemorization::stop);
+    connect(&browse_, &BrowsePlayback::stepsShown, this, &FirstMemorization::stepsShown);
+    connect(&browse_, &BrowsePlayback::playingShown, this, &FirstMemorization::playingShown);
+    connect(&browse_, &BrowsePlayback::focusWanted, this, &FirstMemorization::focusWanted);
     connect(&drills_, &WordDrills::speakRequested, this, &FirstMemorization::speak);
     connect(&drills_, &WordDrills::finished, this, &FirstMemorization::drillFinished);
     connect(&drills_, &WordDrills::failed, this, &FirstMemorization::showError);
@@ -77,7 +78,7 @@ void FirstMemorization::StartModule() {
         FlagScope loading(loading_);
         lesson_.takeCourse(settings_.course);
         lesson_.openBook(s_);
-        speed_ = s_.shell.speechRate;
+        browse_.setSpeed(s_.shell.speechRate);
         HeaderView h;
         h.foreignCount = settings_.qvSpeakCiShu();
         h.chineseCount = settings_.chiSpeakCiShu();
@@ -110,7 +111,7 @@ void FirstMemorization::StartModule() {
 void FirstMemorization::Leave() {
     for (QTimer* t : {&Timer1, &Speak_Timer, &Timer_Hint}) t->stop();
     drills_.resetJudgement();
-    chain_.stop();
+    browse_.chain().stop();
     const int page = mode_ >= 1 ? mode_ - 1 : 4;
     store_->saveFirstMemorization(page, lesson_.count(), lesson_.recNo());
     lesson_.close();
@@ -125,7 +126,7 @@ CourseChoice FirstMemorization::currentCourse() const {
 void FirstMemorization::chooseCourse(const CourseChoice& choice) {
     lesson_.chooseCourse(settings_.course, choice);
     emit lessonShown(lesson_.lessonName);
-    if (chain_.running()) stop();
+    if (browse_.running()) stop();
     Timer1.start();
 }
 
@@ -137,7 +138,7 @@ void FirstMemorization::showHeader(const HeaderView& h) {
 
 void FirstMemorization::chooseMode(int mode) {
     if (mode < 1 || mode > 4) return;
-    if (mode_ == 1 && chain_.running()) stop();
+    if (mode_ == 1 && browse_.running()) stop();
     drills_.resetJudgement();
     mode_ = mode;
     QList<int> images;
@@ -176,7 +177,7 @@ void FirstMemorization::chooseMode(int mode) {
 }
 
 void FirstMemorization::setSpeed(int position) {
-    speed_ = position;
+    browse_.setSpeed(position);
     if (loading_) return;
     system_.storeSpeechRate(s_.shell, position);
 }
@@ -257,17 +258,6 @@ void FirstMemorization::Speak_TimerTimer() {
     speak();
 }
 
-void FirstMemorization::speak() {
-    if (!s_.soundService || !lesson_.hasRows()) return;
-    s_.soundService->PlayRecordClip(lesson_.clip(ClipKind::Foreign), options_.view().mute, speed_);
-}
-
-quint64 FirstMemorization::playAutoClip(ClipKind kind) {
-    if (!s_.soundService) return 0;
-    // An empty clip still reports its end, so automatic playback moves on.
-    return s_.soundService->PlayRecordClip(lesson_.clip(kind), options_.view().mute, speed_);
-}
-
 // ---- browse
 
 void FirstMemorization::showBrowseRow(bool afterLoad) {
@@ -284,80 +274,23 @@ void FirstMemorization::showBrowseRow(bool afterLoad) {
         v.word = row.danCi.value_or(QString());
         v.meaning = MeaningText(row);
     }
-    browseRow_ = v;
     emit rowShown(1, v);
-    emit itemChanged();
-    if (afterLoad) {
-        emit playingShown(false);
-        emit stepsShown(false, true);
-        emit focusWanted();
-        lastClickedRow_ = v.recNo;
-        return;
-    }
-    emit stepsShown(!chain_.running() && lesson_.canPrior(), !chain_.running() && lesson_.canNext());
-    if (!chain_.running()) armSpeak(500);
-}
-
-FullScreenSource::Item FirstMemorization::fullScreenItem() const {
-    return Item{lesson_.lessonName, browseRow_.word, browseRow_.meaning, lesson_.recNo(), lesson_.count()};
-}
-
-void FirstMemorization::gridRowChosen(int recNo) {
-    if (lesson_.hasRows() && recNo != lesson_.recNo()) lesson_.work().setRecNo(recNo);
-}
-
-void FirstMemorization::gridClicked() {
-    // A second click on the row already chosen speaks it at once; the scroll to a new row speaks
-    // it after a moment by itself.
-    if (lesson_.recNo() == lastClickedRow_)
-        speak();
-    else
-        lastClickedRow_ = lesson_.recNo();
+    browse_.show(v.word, v.meaning, afterLoad);
 }
 
 void FirstMemorization::prior() {
-    lesson_.prior();
-    emit stepsShown(!chain_.running() && lesson_.canPrior(), !chain_.running() && lesson_.canNext());
-    if (mode_ == 1) emit focusWanted();
+    // The read-after page's steps need no focus: its row display sets its step buttons.
+    if (mode_ == 1)
+        browse_.prior();
+    else
+        lesson_.prior();
 }
 
 void FirstMemorization::next() {
-    lesson_.next();
-    emit stepsShown(!chain_.running() && lesson_.canPrior(), !chain_.running() && lesson_.canNext());
-    if (mode_ == 1) emit focusWanted();
-}
-
-void FirstMemorization::stepBack() {
-    if (chain_.running()) stop();
-    if (lesson_.canPrior()) prior();
-}
-
-void FirstMemorization::stepForward() {
-    if (chain_.running()) stop();
-    if (!lesson_.hasRows()) return;
-    // The list wraps around: after the last record comes the first.
-    if (lesson_.recNo() != lesson_.count())
-        next();
+    if (mode_ == 1)
+        browse_.next();
     else
-        lesson_.first();
-}
-
-void FirstMemorization::play() {
-    if (chain_.running() || !lesson_.hasRows()) return;
-    emit playingShown(true);
-    emit stepsShown(false, false);
-    emit focusWanted();
-    chain_.start();
-}
-
-void FirstMemorization::stop() {
-    // The flag goes first: the step buttons follow the row again, and the stopped clip's end
-    // finds playback over.
-    chain_.stop();
-    emit playingShown(false);
-    emit stepsShown(lesson_.canPrior(), lesson_.canNext());
-    if (s_.soundService) s_.soundService->StopClip();
-    emit focusWanted();
+        lesson_.next();
 }
 
 // ---- read after
@@ -415,23 +348,16 @@ void FirstMemorization::answer(const QString& typed) {
 
 void FirstMemorization::drillFinished(int page) {
     emit countersShown(mode_, total(), total());
-    const bool judge = page == 2;
-    const QString text = lesson_.lessonName + QStringLiteral("\r\n") +
-                         (judge ? QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点"
-                                                 "击“取消”则重新开始逐词记忆学习。")
-                                : QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点"
-                                                 "击“取消”则重新开始逐词记忆学习。"));
-    const MsgButton answer = s_.dialogs.messageBox(text, QStringLiteral("提示"), MsgIcon::Information,
-                                                   MsgButton::Ok | MsgButton::Cancel, dialogParent_);
-    if (answer != MsgButton::Ok) {
-        // The lesson is loaded afresh in the current mode.
-        Timer1.start();
-    } else if (judge) {
+    if (page != 2) {
+        finished_.askNewLesson(
+            lesson_.lessonName,
+            QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”"
+                           "则重新开始逐词记忆学习。"));
+    } else if (finished_.askNextMode(
+                   lesson_.lessonName,
+                   QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点击“"
+                                  "取消”则重新开始逐词记忆学习。"))) {
         chooseMode(4);
-    } else {
-        // The balloon points the learner to the lesson choice.
-        Timer_Hint.setInterval(500);
-        Timer_Hint.start();
     }
 }
 

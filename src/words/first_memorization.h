@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "app/app_services.h"
-#include "app/auto_speak_chain.h"
 #include "app/course_choice.h"
-#include "app/full_screen_source.h"
 #include "app/system_settings.h"
+#include "words/browse_playback.h"
 #include "words/drill_queue.h"
+#include "words/finished_question.h"
 #include "words/header_options.h"
 #include "words/header_view.h"
 #include "words/word_drills.h"
@@ -34,8 +34,8 @@ struct RowView {
 // recording, 3 word-by-word judgement, 4 spelling), the header rules of each, the lesson load with
 // the unfinished-learning store, automatic playback of the browse mode, the drills and the
 // decisions at their end. The frame shows what the signals say and passes the learner's actions
-// to the public slots; the full-screen window drives it as a FullScreenSource.
-class FirstMemorization : public FullScreenSource, public AutoSpeakList {
+// to the public slots; the full-screen window drives its browse page, browse().
+class FirstMemorization : public QObject {
     Q_OBJECT
 public:
     explicit FirstMemorization(AppServices& services, QObject* parent = nullptr);
@@ -49,7 +49,8 @@ public:
     WordStenoSettings& settings() { return settings_; }
     WordLessonSession& lesson() { return lesson_; }
     WordDrills& drills() { return drills_; }
-    AutoSpeakChain& autoSpeak() { return chain_; }
+    AutoSpeakChain& autoSpeak() { return browse_.chain(); }
+    BrowsePlayback& browse() { return browse_; }
     UnfinishedStore& store() { return *store_; }
     int mode() const { return mode_; }
     bool loading() const { return loading_; }
@@ -58,7 +59,7 @@ public:
     HeaderView header() const { return options_.view(); }
     // The header as the learner changes it; the frame wires its controls here.
     HeaderOptions& options() { return options_; }
-    int speed() const { return speed_; }
+    int speed() const { return browse_.speed(); }
     int drillOption(int mode) const;
 
     // --- start, leave, lesson choice
@@ -72,32 +73,19 @@ public:
     void setSpeed(int position);
 
     // --- browse (mode 1) and read-after (mode 2)
-    void play();
-    void stop();
+    void play() { browse_.play(); }
+    void stop() { browse_.stop(); }
+    // The browse page's step or the read-after page's, by the mode.
     void prior();
     void next();
-    void gridRowChosen(int recNo);
-    void gridClicked();
+    void gridRowChosen(int recNo) { browse_.gridRowChosen(recNo); }
+    void gridClicked() { browse_.gridClicked(); }
     void markRead();
-    void speak();
+    // The current word at once, in every mode.
+    void speak() { browse_.speakRow(); }
     // --- drills (modes 3 and 4)
     void chooseOption(int mode, int option);
     void answer(const QString& typed);
-
-    // --- FullScreenSource
-    Item fullScreenItem() const override;
-    void stepBack() override;
-    void stepForward() override;
-    void speakItem() override { speak(); }
-    bool autoPlaying() const override { return chain_.running(); }
-    void startAutoPlay() override { play(); }
-    void stopAutoPlay() override { stop(); }
-
-    // --- AutoSpeakList
-    quint64 playAutoClip(ClipKind kind) override;
-    bool atLastItem() const override { return lesson_.atLast(); }
-    void toFirstItem() override { lesson_.first(); }
-    void toNextItem() override { lesson_.next(); }
 
 public slots:
     void Timer1Timer();
@@ -142,7 +130,6 @@ private:
     SystemSettings system_;
     WordLessonSession lesson_;
     WordDrills drills_;
-    AutoSpeakChain chain_;
     std::unique_ptr<UnfinishedStore> store_;
     QTimer Timer1;
     QTimer Speak_Timer;
@@ -155,10 +142,9 @@ private:
     HeaderOptions options_{{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
                             settings_.speakChinese, settings_.randomOrder, settings_.mute},
                            loading_};
-    int speed_ = 0;
+    BrowsePlayback browse_;
+    FinishedQuestion finished_{s_.dialogs, dialogParent_, Timer1, Timer_Hint};
     QStringList wordList_;
-    int lastClickedRow_ = 0;
-    RowView browseRow_;  // what the browse page shows, mirrored by the full-screen window
 };
 
 }  // namespace qv::words

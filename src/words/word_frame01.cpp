@@ -161,7 +161,8 @@ void TWordFrame01::wireFlow() {
             [this](int mode, int option) { drillPage(mode).options[option - 1]->setChecked(true); });
     connect(&flow_, &Flow::hintDue, this, &TWordFrame01::showHint);
     connect(&flow_, &Flow::focusWanted, this, &TWordFrame01::focusDisplay);
-    connect(&flow_, &Flow::itemChanged, this, [this] { syncGrid(flow_.lesson().recNo()); });
+    connect(&flow_.browse(), &words::BrowsePlayback::itemChanged, this,
+            [this] { syncGrid(flow_.lesson().recNo()); });
 }
 
 // ---- module protocol
@@ -210,7 +211,7 @@ bool TWordFrame01::forwardedKey(int key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space:
-            if (flow_.autoPlaying()) return false;
+            if (flow_.browse().autoPlaying()) return false;
             readAfter_.sSpeedButton18->click();
             return true;
         case Qt::Key_Left:
@@ -328,7 +329,7 @@ void TWordFrame01::showHint() {
 }
 
 void TWordFrame01::showFullScreen() {
-    if (host()) host()->showFullScreen(flow_);
+    if (host()) host()->showFullScreen(flow_.browse());
 }
 
 void TWordFrame01::applyFonts() {

@@ -32,7 +32,7 @@ public:
     bool currentWord(WordRecord* word) const override;
     void ApplyScheme(const ColorScheme& scheme) override;
     bool forwardedKey(int key) override;
-    FullScreenSource* fullScreenSource() override { return &flow_; }
+    FullScreenSource* fullScreenSource() override { return &flow_.browse(); }
     ClipEndListener* clipEndListener() override { return &flow_.autoSpeak(); }
 
     words::FirstMemorization& flow() { return flow_; }

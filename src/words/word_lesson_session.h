@@ -9,6 +9,7 @@
 #include "app/course_choice.h"
 #include "app/repetition_rule.h"
 #include "words/course_keys.h"
+#include "words/lesson_cursor.h"
 #include "words/word_row.h"
 
 namespace qv {
@@ -27,7 +28,7 @@ class UnfinishedStore;
 // book's TB_Word (`ABSQuery_Word_01`) and the in-memory work table WordTemp (`ABSQuery_Temp`) whose
 // row order is the learning order. Moving through the table is done here; rowChanged() follows
 // every move of the work table in browse state.
-class WordLessonSession : public QObject {
+class WordLessonSession : public QObject, public LessonCursor {
     Q_OBJECT
 public:
     // `workTable` is the in-memory table's name (WordTemp, WordMiniTemp...), `sourceName` the source
@@ -60,26 +61,21 @@ public:
     bool restore(UnfinishedStore& store);
     void close();
 
-    data::Query& work() const { return *ABSQuery_Temp; }
-    bool hasRows() const;
+    data::Query& work() const override { return *ABSQuery_Temp; }
+    bool hasRows() const override;
     // Rows right after the last load or restore.
     int total() const { return total_; }
-    int recNo() const;
-    int count() const;
-    bool atLast() const { return recNo() >= count(); }
-    // The step-button rule: "previous" from the second row on, "next" on the first row or before
-    // the last.
-    bool canPrior() const { return recNo() > 1; }
-    bool canNext() const { return recNo() <= 1 || recNo() < count(); }
+    int recNo() const override;
+    int count() const override;
 
-    void first();
-    void next();
-    void prior();
+    void first() override;
+    void next() override;
+    void prior() override;
     // Goes to record `recNo` (1-based) the way the store's saved row is found: first, then forward.
     void moveTo(int recNo);
 
     WordRow row() const;
-    QByteArray clip(ClipKind kind) const;
+    QByteArray clip(ClipKind kind) const override;
     // GD_Flag = "1" on the current row (the word has been read after).
     void markRead();
     // Every non-null DanCi in table order.

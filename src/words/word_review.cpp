@@ -304,21 +304,15 @@ void WordReview::clickPhonetic() {
     emit recallRevealed(1, row.yinBiao ? phoneticToIpa(*row.yinBiao) : QString());
 }
 
-bool WordReview::finishedMessage(const QString& text) {
-    emit countersShown(mode_, total_, total_);
-    return s_.dialogs.messageBox(lesson_.lessonName + QStringLiteral("\r\n") + text, QStringLiteral("提示"),
-                                 MsgIcon::Information, MsgButton::Ok | MsgButton::Cancel,
-                                 dialogParent_) == MsgButton::Ok;
-}
-
 void WordReview::recallRight() {
     if (queue_.onLastWord()) {
         // The last word stays in the work table.
-        if (finishedMessage(QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，点击“取消"
-                                           "”则重新开始回想记忆学习。")))
+        emit countersShown(mode_, total_, total_);
+        if (finished_.askNextMode(
+                lesson_.lessonName,
+                QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，点击“"
+                               "取消”则重新开始回想记忆学习。")))
             chooseMode(2);
-        else
-            Timer1.start();
         return;
     }
     try {
@@ -370,13 +364,11 @@ void WordReview::dictationAnswer(const QString& typed) {
     emit dictationAnswered(answerRight_);
     feedback(answerRight_);
     if (queue_.onLastWord()) {
-        if (finishedMessage(QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消"
-                                           "”则重新开始逐词记忆学习。"))) {
-            Timer_Hint.setInterval(500);
-            Timer_Hint.start();
-        } else {
-            Timer1.start();
-        }
+        emit countersShown(mode_, total_, total_);
+        finished_.askNewLesson(
+            lesson_.lessonName,
+            QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”"
+                           "则重新开始逐词记忆学习。"));
         return;
     }
     TXie_Timer.setInterval(answerRight_ ? 1500 : 3500);

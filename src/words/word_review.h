@@ -8,6 +8,7 @@
 #include "app/course_choice.h"
 #include "app/system_settings.h"
 #include "words/drill_queue.h"
+#include "words/finished_question.h"
 #include "words/header_view.h"
 #include "words/hear_choose_drill.h"
 #include "words/word_lesson_session.h"
@@ -103,7 +104,6 @@ private:
     void presentDictation();
     void showCounters();
     void setRecallStage(int subPage, const QString& prompt);
-    bool finishedMessage(const QString& text);
     void feedback(bool right);
     void startChoosePass(const QList<int>& rows);
     void showError(const QString& message);
@@ -118,6 +118,7 @@ private:
     QTimer Timer1, Speak_Timer, TXie_Timer, Timer_Hint;
     QWidget* dialogParent_ = nullptr;
     QString programCaption_;
+    FinishedQuestion finished_{s_.dialogs, dialogParent_, Timer1, Timer_Hint};
 
     int mode_ = 0;
     bool loading_ = false;

@@ -109,6 +109,52 @@ private slots:
         QVERIFY(armed <= 1);
     }
 
+    void aOneSentenceLessonStepsLikeAnyOther() {
+        Reading r({{"问候", MakeSentences(1)}});
+        r.open();
+        // Right after the load the step buttons follow the row rule: "下一个" on the first row.
+        QVERIFY(!r.get<QPushButton>("sBitBtn4")->isEnabled());
+        QVERIFY(r.get<QPushButton>("sBitBtn5")->isEnabled());
+        r.get<QPushButton>("sBitBtn5")->click();
+        QCOMPARE(r.label("LL_JSPanel"), QString("1/1"));
+        QVERIFY(!r.get<QPushButton>("sBitBtn4")->isEnabled());
+        QVERIFY(r.get<QPushButton>("sBitBtn5")->isEnabled());
+    }
+
+    void theLastSentenceAsksForANewLesson_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("hintArmed");
+        QTest::addColumn<bool>("reloadArmed");
+        QTest::newRow("确定 points to the lesson choice") << int(MsgButton::Ok) << true << false;
+        QTest::newRow("取消 types the lesson again") << int(MsgButton::Cancel) << false << true;
+    }
+    void theLastSentenceAsksForANewLesson() {
+        QFETCH(int, answer);
+        Reading r({{"问候", {{"Good morning.", "早上好", {}, {}}}}});
+        r.open();
+        r.get<QToolButton>("sSpeedButton2")->click();
+        r.load();
+        QTimer* hint = r.frame->findChild<QTimer*>("Timer_Hint");
+        hint->stop();  // the opening balloon has come and gone
+        r.dialogs.setStrict(true);
+        r.dialogs.answerMessage(MsgButton(answer));
+        auto* edit = r.get<QLineEdit>("sEdit1");
+        QTest::keyClicks(edit, "Good morning.");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(r.dialogs.messages().size(), 1);
+        const auto box = r.dialogs.messages().first();
+        QCOMPARE(box.text, QString("问候\r\n在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”"
+                                   "则重新开始逐词记忆学习。"));
+        QCOMPARE(box.caption, QString("提示"));
+        QCOMPARE(box.icon, MsgIcon::Information);
+        QCOMPARE(box.buttons, MsgButton::Ok | MsgButton::Cancel);
+        QCOMPARE(r.label("TXie_JSLabel"), QString("完成:1"));
+        QTEST(hint->isActive(), "hintArmed");
+        if (hint->isActive()) QCOMPARE(hint->interval(), 500);
+        QTEST(r.frame->findChild<QTimer*>("Timer1")->isActive(), "reloadArmed");
+        QVERIFY(!r.frame->findChild<QTimer*>("TXie_Timer")->isActive());
+    }
+
     void theTypingDrillMasksChecksAndQueues() {
         Reading r({{"问候",
                     {{"It's 5 o'clock.", "五点了", {}, {}},

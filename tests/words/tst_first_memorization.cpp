@@ -85,6 +85,25 @@ private slots:
         QVERIFY(!f.shell.autoPlay);
     }
 
+    void playCancelsTheScrollSpeechStillToCome() {
+        WordFixture f({{"L1", MakeWords(3, "word", 300, 300)}});
+        f.settings.writeBool("WordSteno", "RandomOrder", false);
+        Flow b(f);
+        b.start();
+        b.flow.next();  // the scroll speaks the new word 500 ms later...
+        QTimer* speak = b.flow.findChild<QTimer*>("Speak_Timer");
+        QVERIFY(speak->isActive());
+        b.flow.play();  // ...unless playback starts first
+        QVERIFY(!speak->isActive());
+        QCOMPARE(runSteps(f, b.flow, 1), QStringList{"1:1"});
+        f.device.advance(100);
+        if (speak->isActive()) b.flow.Speak_TimerTimer();  // a late scroll speech would replace the clip
+        // The chain's own clip ends and the chain moves on.
+        QCOMPARE(runSteps(f, b.flow, 2), (QStringList{"1:1000", "1:1000"}));
+        QCOMPARE(b.flow.lesson().recNo(), 2);
+        b.flow.stop();
+    }
+
     void drillModesWriteTheirHeaderAndBrowseKeepsIt() {
         WordFixture f({{"L1", MakeWords(3)}});
         Flow b(f);
