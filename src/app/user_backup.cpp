@@ -15,6 +15,7 @@
 #include "data/database.h"
 #include "data/db_error.h"
 #include "data/sqlite_statement.h"
+#include "data/write_ahead.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
@@ -89,8 +90,11 @@ QString UserBackup::freeName(const QString& path) {
     }
 }
 
-void UserBackup::settleJournal(const QString& path, const QByteArray& password) {
-    if (!QFileInfo::exists(path + QStringLiteral("-journal"))) return;
+bool UserBackup::settleJournal(const QString& path, const QByteArray& password) {
+    const QString log = path + QStringLiteral("-wal");
+    // Opened even without a journal or log beside it: a file whose last connection closed in the
+    // log mode holds everything but still says so in its (enciphered) header.
+    if (!QFileInfo(path).isFile()) return !QFileInfo::exists(log);
     data::Database db(QStringLiteral("LibrarySettle"));
     db.setFileName(path);
     db.setPassword(password);
@@ -99,9 +103,15 @@ void UserBackup::settleJournal(const QString& path, const QByteArray& password) 
         QMutexLocker lock(&db.mutex());
         data::SqliteStatement q(db.handle(), QStringLiteral("select count(*) from sqlite_master"));
         q.step();
+        // Opening left the log mode unless a menu loader had the file open at that moment.
+        if (!data::LeaveWriteAhead(db.handle(), data::WriteAheadScope::kLeaveWaitMs))
+            qWarning("The write-ahead log of %s stays: %s", qPrintable(path),
+                     qPrintable(data::sqliteError(db.handle())));
     } catch (const data::DbError& e) {
         qWarning("Settling %s failed: %s", qPrintable(path), qPrintable(e.detail()));
     }
+    db.close();
+    return !QFileInfo::exists(log);
 }
 
 LibraryCheck UserBackup::checkLibrary(const QString& path) const {
@@ -226,7 +236,10 @@ void UserBackup::Backups(const QDate& today, QWidget* parent) {
     SystemSettings(settings_).backupPath.set(folder);
     const QString library = libraryPath();
     QString error;
-    settleJournal(library, keys_.databasePassword());
+    if (!settleJournal(library, keys_.databasePassword())) {
+        tell(QStringLiteral("用户单词、句子资料正在使用中，暂时不能备份，请稍后再试。"), parent);
+        return;
+    }
     if (!QFileInfo(library).isFile()) {
         tell(QStringLiteral("没有找到用户单词、句子资料文件，无法备份。"), parent);
         return;
@@ -261,10 +274,12 @@ void UserBackup::Restore(const QDateTime& now, QWidget* parent) {
         return;
     }
     QString keptAs;
-    settleJournal(library, keys_.databasePassword());
+    // A log that stays beside the library would be left out of the automatic backup and then
+    // thrown away with the old file.
+    const bool settled = settleJournal(library, keys_.databasePassword());
     if (QFileInfo(library).isFile()) {
         keptAs = freeName(QDir(folder).filePath(automaticBackupName(now)));
-        if (!QDir().mkpath(folder) || !copyFile(library, keptAs, &error)) {
+        if (!settled || !QDir().mkpath(folder) || !copyFile(library, keptAs, &error)) {
             qWarning("Keeping the library before a restore failed: %s", qPrintable(error));
             QFile::remove(temp);
             tell(QStringLiteral("无法保存恢复前的自动备份，恢复已取消。") + kUnchanged, parent);
@@ -276,8 +291,8 @@ void UserBackup::Restore(const QDateTime& now, QWidget* parent) {
         tell(QStringLiteral("用户单词、句子资料恢复失败。") + kUnchanged, parent);
         return;
     }
-    // A journal left beside the old file must never be played into the new one.
-    QFile::remove(library + QStringLiteral("-journal"));
+    // A journal or log left beside the old file must never be played into the new one.
+    for (const char* left : {"-journal", "-wal", "-shm"}) QFile::remove(library + QLatin1String(left));
     QString text = QStringLiteral("用户单词、句子资料已经恢复完");
     if (!keptAs.isEmpty())
         text += QStringLiteral("。\n恢复前的资料已自动备份为：") + QDir::toNativeSeparators(keptAs);

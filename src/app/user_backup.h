@@ -38,9 +38,11 @@ public:
     // path itself when free, else the first free "name (n).ext" beside it.
     static QString freeName(const QString& path);
 
-    // A library left with a hot journal by a crash is rolled back first (by opening it), so the
-    // file alone holds a consistent library before it is copied or replaced.
-    static void settleJournal(const QString& path, const QByteArray& password);
+    // The library is opened before it is copied or replaced: a hot journal left by a crash is
+    // rolled back, and the write-ahead log of an interrupted import is copied in and the file
+    // returned to the rollback journal, so the file alone holds the whole library. False when a
+    // log stays beside the file (another connection holds it open).
+    static bool settleJournal(const QString& path, const QByteArray& password);
 
     // Opens the file with the program's password and checks its integrity and user tables.
     LibraryCheck checkLibrary(const QString& path) const;

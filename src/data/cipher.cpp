@@ -29,13 +29,21 @@ DesKey foldKey(const QByteArray& keyText) {
     return key;
 }
 
-// The key schedule lives on the caller's stack, so concurrent calls share nothing.
 // nettle reports weak keys through the return value but builds the schedule all the same,
 // and it ignores the parity bits; both are accepted here, as the stored data needs.
-des_ctx makeSchedule(const QByteArray& keyText) {
-    const DesKey key = foldKey(keyText);
-    des_ctx ctx;
-    (void)des_set_key(&ctx, key.data());
+// The last key's schedule is kept per thread (so concurrent calls share nothing): a library or an
+// import enciphers thousands of fields with one key, and building the schedule costs more than
+// enciphering a word.
+const des_ctx& schedule(const QByteArray& keyText) {
+    thread_local QByteArray lastKey;
+    thread_local des_ctx ctx;
+    thread_local bool made = false;
+    if (!made || keyText != lastKey) {
+        const DesKey key = foldKey(keyText);
+        (void)des_set_key(&ctx, key.data());
+        lastKey = keyText;
+        made = true;
+    }
     return ctx;
 }
 
@@ -124,7 +132,7 @@ Iconv& converter(const char* to, const char* from) {
 }  // namespace
 
 QString EncipherText(const QByteArray& text, const QByteArray& keyText) {
-    const des_ctx ctx = makeSchedule(keyText);
+    const des_ctx& ctx = schedule(keyText);
     const qsizetype blocks = std::max<qsizetype>(1, (text.size() + DES_BLOCK_SIZE - 1) / DES_BLOCK_SIZE);
     QByteArray plain(blocks * DES_BLOCK_SIZE, '\0');
     memcpy(plain.data(), text.constData(), size_t(text.size()));
@@ -154,7 +162,7 @@ QByteArray DecipherText(const QString& cipherHex, const QByteArray& keyText) {
     const qsizetype rest = bytes.size() % DES_BLOCK_SIZE;
     if (rest) bytes.append(QByteArray(DES_BLOCK_SIZE - rest, '\0'));
 
-    const des_ctx ctx = makeSchedule(keyText);
+    const des_ctx& ctx = schedule(keyText);
     QByteArray plain(bytes.size(), '\0');
     des_decrypt(&ctx, size_t(bytes.size()), reinterpret_cast<uint8_t*>(plain.data()),
                 reinterpret_cast<const uint8_t*>(bytes.constData()));

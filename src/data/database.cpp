@@ -9,6 +9,7 @@
 #include "db_error.h"
 #include "platform/program_folder.h"
 #include "sqlite_statement.h"
+#include "write_ahead.h"
 
 namespace qv::data {
 
@@ -163,6 +164,10 @@ void Database::keyAndCheck() {
                  password_.isEmpty() ? QStringLiteral("not a database file, or a password is needed")
                                      : QStringLiteral("wrong password or not a database file"));
     if (rc != SQLITE_OK) failOpen(sqliteErrorKind(rc), why);
+    // A file left in the write-ahead mode (an import killed before its end) goes back to the
+    // rollback journal with its committed writes. While another connection still writes through
+    // the log (an import running) this fails at once and changes nothing.
+    LeaveWriteAhead(db_, 0);
 }
 
 void Database::failOpen(DbError::Kind kind, const QString& reason) {
@@ -203,6 +208,10 @@ void Database::createFile() {
     QString why;
     const int rc = probe(db_, "PRAGMA user_version = 1", nullptr, &why);
     if (rc != SQLITE_OK) failOpen(sqliteErrorKind(rc), why);
+    // A file left in the write-ahead mode (an import killed before its end) goes back to the
+    // rollback journal with its committed writes. While another connection still writes through
+    // the log (an import running) this fails at once and changes nothing.
+    LeaveWriteAhead(db_, 0);
 }
 
 }  // namespace qv::data

@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/sqlite_statement.h"
 #include "data/transaction.h"
+#include "data/write_ahead.h"
 #include "user_library_store.h"
 
 namespace qv::userlib {
@@ -27,6 +28,8 @@ int LibraryImporter::run(const SheetData& sheet, bool dropFirst, const ImportCol
     const int first = dropFirst ? 1 : 0;
     int written = 0;
     QString group = target.group;
+    // The batches commit without a disk sync each; every committed batch still survives a crash.
+    const data::WriteAheadScope writeAhead(db);
     for (int start = first; start < sheet.rowCount; start += kBatchRows) {
         data::Transaction tx(db);
         data::SqliteStatement item(db.handle(), insertItem);

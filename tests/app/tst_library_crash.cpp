@@ -11,6 +11,7 @@
 #include "data/database_registry.h"
 #include "data/sqlite_statement.h"
 #include "data/transaction.h"
+#include "data/write_ahead.h"
 #include "user_library_file.h"
 #include "userlib/library_importer.h"
 #include "userlib/library_kind.h"
@@ -139,6 +140,14 @@ void verifyImport(const QString& path, int& imported) {
     QCOMPARE(imported % userlib::LibraryImporter::kBatchRows, 0);
 }
 
+QString journalMode(const QString& path) {
+    data::Session session;
+    openLibrary(session, path);
+    data::Database& db = session.database(data::kUserData);
+    QMutexLocker lock(&db.mutex());
+    return data::JournalMode(db.handle());
+}
+
 // The library passes the integrity check and every row carries one of the two unit names.
 void verifyLibrary(const QString& path) {
     data::Session session;
@@ -218,11 +227,13 @@ private slots:
         QVERIFY2(killedMidWrite > 0, "no kill landed inside a write");
     }
 
+    // The import writes through a write-ahead log: a kill leaves the log beside the file with the
+    // committed batches in it. A backup taken then, or the next open, takes them in and returns the
+    // file to the rollback journal.
     void killedImportKeepsWholeBatches() {
         QTemporaryDir dir;
         const QString original = dir.filePath("original.dat");
         test::MakeUserLibraryFile(original, kPassword, kImportUnit);
-        int killedMidWrite = 0;
         for (int round = 1; round <= 3; ++round) {
             const QString path = dir.filePath(QStringLiteral("u_Data%1.dat").arg(round));
             QVERIFY(QFile::copy(original, path));
@@ -236,16 +247,28 @@ private slots:
             QVERIFY(child.waitForFinished());
             seen += child.readAllStandardOutput();
             QVERIFY2(!seen.contains("done"), "the import ended before the kill");
-            if (QFileInfo(path + "-journal").size() > 0) ++killedMidWrite;
+            QVERIFY2(QFileInfo(path + "-wal").size() > 0, "the killed import left no log");
             int imported = 0;
+            if (round == 1) {
+                // A backup copies the file alone, so the log must be in it first.
+                const QString copy = dir.filePath("backup.dat");
+                QVERIFY(UserBackup::settleJournal(path, kPassword));
+                QVERIFY(QFile::copy(path, copy));
+                verifyImport(copy, imported);
+                if (QTest::currentTestFailed()) return;
+                QVERIFY2(imported >= round * 3000 - userlib::LibraryImporter::kBatchRows,
+                         qPrintable(QString::number(imported)));
+            }
             verifyImport(path, imported);
             if (QTest::currentTestFailed()) return;
             // Everything reported written before the kill was at least in the batch before.
             QVERIFY2(imported >= round * 3000 - userlib::LibraryImporter::kBatchRows,
                      qPrintable(QString::number(imported)));
             QVERIFY(imported < kImportRows);
+            // The open took the log in and returned the file to the rollback journal.
+            QCOMPARE(journalMode(path), QString("delete"));
+            for (const char* left : {"-wal", "-shm"}) QVERIFY2(!QFileInfo::exists(path + left), left);
         }
-        QVERIFY2(killedMidWrite > 0, "no kill landed inside an import batch");
     }
 };
 

@@ -38,6 +38,22 @@ struct BackupFixture {
         test::MakeUserLibraryFile(path, keys.databasePassword(), unit, 300 * 1024);
     }
     QStringList units(const QString& path) const { return test::UserUnits(path, keys.databasePassword()); }
+    // The library as an import killed after committing a unit leaves it: in the write-ahead mode,
+    // the unit only in the log beside the file.
+    void leaveLibraryWithLog(const QString& unit) const {
+        const QString source = home.path("data/source.dat");
+        makeLibrary(source, "第一单元");
+        data::Session s;
+        data::Database& db = s.database("Importer");
+        db.setFileName(source);
+        db.setPassword(keys.databasePassword());
+        db.execute("PRAGMA journal_mode=WAL");
+        db.execute("insert into TB_cUnit (Book, Unit) values ('用户词库', '" + unit + "')");
+        QFile::remove(library());
+        for (const QString suffix : {"", "-wal"}) QVERIFY(QFile::copy(source + suffix, library() + suffix));
+        db.close();
+        QFile::remove(source);
+    }
     QStringList filesIn(const QString& relative) const {
         return QDir(home.path(relative)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
@@ -100,6 +116,36 @@ private slots:
         QCOMPARE(FileBytes(target), FileBytes(f.library()));
         QCOMPARE(f.settings.readString("SystemSet", "BackupPath", "-"), f.home.path("Backup"));
         QCOMPARE(f.filesIn("Backup"), QStringList{UserBackup::proposedFileName(kDay)});
+    }
+
+    // What an interrupted import committed lives in the log beside the library: a backup holds it,
+    // and a restore keeps it in the automatic backup and plays no log into the restored library.
+    void libraryLeftWithLogIsBackedUpWhole() {
+        BackupFixture f;
+        f.leaveLibraryWithLog("导入单元");
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(QFileInfo(f.library() + "-wal").size() > 0);
+        QDir().mkpath(f.home.path("Backup"));
+        const QString target = f.home.path("Backup/backup.dat");
+        f.dialogs.answerSaveFile(target);
+        f.dialogs.answerMessage(MsgButton::Ok);
+        f.backup.Backups(kDay);
+        QCOMPARE(f.onlyMessage(), QString("用户单词、句子资料已经备份完"));
+        QCOMPARE(f.units(target), QStringList({"第一单元", "导入单元"}));
+        QCOMPARE(f.filesIn("data"), QStringList{"u_Data.dat"});
+
+        f.leaveLibraryWithLog("又一单元");
+        if (QTest::currentTestFailed()) return;
+        const QString chosen = f.home.path("Backup/other.dat");
+        f.makeLibrary(chosen, "备份单元");
+        f.dialogs.clear();
+        f.dialogs.answerOpenFile(chosen);
+        f.dialogs.answerMessage(MsgButton::Ok);
+        f.backup.Restore(kNow);
+        const QString kept = f.home.path("Backup") + "/" + UserBackup::automaticBackupName(kNow);
+        QCOMPARE(f.units(kept), QStringList({"第一单元", "又一单元"}));
+        QCOMPARE(f.units(f.library()), QStringList{"备份单元"});
+        QCOMPARE(f.filesIn("data"), QStringList{"u_Data.dat"});
     }
 
     void missingBackupFolderLeavesDialogInItsDefault() {

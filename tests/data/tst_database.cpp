@@ -13,7 +13,9 @@
 #include "data/query.h"
 #include "data/session.h"
 #include "data/table.h"
+#include "data/sqlite_statement.h"
 #include "data/transaction.h"
+#include "data/write_ahead.h"
 #include "data_fixtures.h"
 
 using namespace qv::data;
@@ -37,6 +39,8 @@ private slots:
     void copyRefusesExistingTable();
     void twoThreadsRead_data();
     void twoThreadsRead();
+    void writeAheadScope_data();
+    void writeAheadScope();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -421,6 +425,80 @@ void TestDatabase::twoThreadsRead() {
     a.join();
     b.join();
     QVERIFY2(failures == 0, qPrintable((errors[0] + errors[1]).join("; ")));
+}
+
+
+namespace {
+
+QString pragmaText(Database& db, const char* pragma) {
+    QMutexLocker lock(&db.mutex());
+    SqliteStatement q(db.handle(), QString::fromLatin1(pragma));
+    return q.step() ? q.value(0).toString().toLower() : QString();
+}
+
+qint64 rowCount(Database& db) {
+    QMutexLocker lock(&db.mutex());
+    SqliteStatement q(db.handle(), "select count(*) from T");
+    return q.step() ? q.int64(0) : -1;
+}
+
+}  // namespace
+
+void TestDatabase::writeAheadScope_data() {
+    QTest::addColumn<bool>("heldAtEnd");
+    QTest::newRow("alone at the end") << false;
+    QTest::newRow("another connection holds the file at the end") << true;
+}
+
+// Commits inside the scope go through a log that another connection reads at once, without a
+// disk sync each; at its end the file is back in the rollback journal with no log beside it and
+// commits sync again. A connection still holding the file keeps it in the log mode, soundly, and
+// the next open after it returns it.
+void TestDatabase::writeAheadScope() {
+    QFETCH(bool, heldAtEnd);
+    const QString file = path(QStringLiteral("log%1.dat").arg(int(heldAtEnd)));
+    qv::test::makeDatabase(file, kPassword, "Create table T(N INTEGER);");
+    Session s;
+    Database& writer = s.database("Writer");
+    Database& reader = s.database("Reader");
+    for (Database* db : {&writer, &reader}) {
+        db->setFileName(file);
+        db->setPassword(kPassword);
+    }
+    const QString fullSync = pragmaText(writer, "PRAGMA synchronous");
+    {
+        const WriteAheadScope scope(writer, 50);
+        QVERIFY(scope.active());
+        QCOMPARE(pragmaText(writer, "PRAGMA journal_mode"), QString("wal"));
+        QCOMPARE(pragmaText(writer, "PRAGMA synchronous"), QString("1"));  // NORMAL
+        for (int batch = 1; batch <= 3; ++batch) {
+            Transaction tx(writer);
+            writer.execute("insert into T values (1); insert into T values (2)");
+            tx.commit();
+            QCOMPARE(rowCount(reader), qint64(2 * batch));
+        }
+        QVERIFY(QFileInfo(file + "-wal").size() > 0);
+        if (!heldAtEnd) reader.close();
+    }
+    QCOMPARE(pragmaText(writer, "PRAGMA synchronous"), fullSync);
+    if (heldAtEnd) {
+        QCOMPARE(pragmaText(writer, "PRAGMA journal_mode"), QString("wal"));
+        QCOMPARE(rowCount(reader), qint64(6));
+        reader.close();
+        writer.close();
+    } else {
+        QCOMPARE(pragmaText(writer, "PRAGMA journal_mode"), QString("delete"));
+    }
+    for (const char* left : {"-wal", "-shm"}) QVERIFY2(!QFileInfo::exists(file + left), left);
+    Database& next = s.database("Next");
+    next.setFileName(file);
+    next.setPassword(kPassword);
+    QCOMPARE(pragmaText(next, "PRAGMA journal_mode"), QString("delete"));
+    QCOMPARE(rowCount(next), qint64(6));
+    QCOMPARE(pragmaText(next, "PRAGMA integrity_check"), QString("ok"));
+
+    // The in-memory database has no log mode: its writes go on as before.
+    QVERIFY(!WriteAheadScope(s.memory()).active());
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
