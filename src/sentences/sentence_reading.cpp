@@ -8,16 +8,9 @@
 #include "data/query.h"
 #include "media/sound_service.h"
 #include "platform/dialogs.h"
+#include "platform/flag_scope.h"
 
 namespace qv::sentences {
-
-namespace {
-struct FlagScope {
-    bool& flag;
-    explicit FlagScope(bool& f) : flag(f) { flag = true; }
-    ~FlagScope() { flag = false; }
-};
-}  // namespace
 
 TypingView TypingViewFor(int option, const SentenceRow& row) {
     TypingView v;

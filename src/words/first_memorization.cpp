@@ -9,19 +9,13 @@
 #include "media/sound_recorder.h"
 #include "media/sound_service.h"
 #include "platform/dialogs.h"
+#include "platform/flag_scope.h"
 #include "platform/phonetic.h"
 #include "words/unfinished_store.h"
 
 namespace qv::words {
 
 namespace {
-
-// Sets a flag for the length of a scope, also when a database error ends it early.
-struct FlagScope {
-    bool& flag;
-    explicit FlagScope(bool& f) : flag(f) { flag = true; }
-    ~FlagScope() { flag = false; }
-};
 
 const QString kModeCaptions[] = {QStringLiteral("浏览记忆"), QStringLiteral("跟读记忆"),
                                  QStringLiteral("逐词记忆"), QStringLiteral("拼写记忆")};

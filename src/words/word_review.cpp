@@ -8,6 +8,7 @@
 #include "data/query.h"
 #include "media/sound_service.h"
 #include "platform/dialogs.h"
+#include "platform/flag_scope.h"
 #include "platform/phonetic.h"
 #include "platform/program_folder.h"
 #include "words/unfinished_store.h"
@@ -15,12 +16,6 @@
 namespace qv::words {
 
 namespace {
-
-struct FlagScope {
-    bool& flag;
-    explicit FlagScope(bool& f) : flag(f) { flag = true; }
-    ~FlagScope() { flag = false; }
-};
 
 const QString kModeCaptions[] = {QStringLiteral("回想记忆"), QStringLiteral("听选记忆"),
                                  QStringLiteral("听写记忆")};

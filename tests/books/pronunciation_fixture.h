@@ -8,12 +8,8 @@
 #include <memory>
 
 #include "database_image.h"
-#include "media/sound_play.h"
-#include "media/sound_recorder.h"
-#include "media/sound_service.h"
 #include "media/test_sounds.h"
-#include "media/virtual_audio_device.h"
-#include "shell_fixture.h"
+#include "sound_shell_fixture.h"
 
 namespace qv::test {
 
@@ -53,20 +49,10 @@ inline QByteArray VoiceDatabase(const QByteArray& password) {
 
 // The program on the virtual sound device with one microphone, the fixture's voice database, and
 // the main window open at its usual size.
-struct PronunciationFixture : ShellFixture {
-    media::VirtualAudioDevice device;
-    media::SoundPlay play{device};
-    media::SoundRecorder recorder{device, device};
-    media::SoundService sound{play, home.folder(), &recorder};
+struct PronunciationFixture : SoundShellFixture {
     std::unique_ptr<TMainForm> w;
 
-    PronunciationFixture() {
-        services.sound = &play;
-        services.recorder = &recorder;
-        services.soundService = &sound;
-        device.setInputDevices({{QStringLiteral("虚拟麦克风"), {QStringLiteral("麦克风")}, true, true}});
-        home.writeFile("data/VoiceDB.dat", VoiceDatabase(keys.databasePassword()));
-    }
+    PronunciationFixture() { home.writeFile("data/VoiceDB.dat", VoiceDatabase(keys.databasePassword())); }
 
     template <class Frame>
     Frame* open(ModuleCode code) {

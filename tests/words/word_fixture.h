@@ -11,11 +11,7 @@
 #include "app/course_menus.h"
 #include "app/full_screen_form.h"
 #include "data/query.h"
-#include "media/sound_play.h"
-#include "media/sound_recorder.h"
-#include "media/sound_service.h"
-#include "media/virtual_audio_device.h"
-#include "shell_fixture.h"
+#include "sound_shell_fixture.h"
 #include "word_course.h"
 #include "words/word_frame01.h"
 
@@ -23,21 +19,13 @@ namespace qv::test {
 
 // The program as main() puts it together, on the fake seams and the virtual sound device: main
 // window, full-screen window, end-of-clip routing, and the fixture course of word_course.h.
-struct WordFixture : ShellFixture {
-    media::VirtualAudioDevice device;
-    media::SoundPlay play{device};
-    media::SoundRecorder recorder{device, device};
-    media::SoundService sound{play, home.folder(), &recorder};
+struct WordFixture : SoundShellFixture {
     std::unique_ptr<TMainForm> w;
     std::unique_ptr<TFullScreenForm> full;
     std::unique_ptr<ClipRouter> router;
     TWordFrame01* frame = nullptr;
 
     explicit WordFixture(const QList<FixtureLesson>& lessons) {
-        services.sound = &play;
-        services.recorder = &recorder;
-        services.soundService = &sound;
-        device.setInputDevices({{QStringLiteral("虚拟麦克风"), {QStringLiteral("麦克风")}, true, true}});
         BuildWordCourse(home, keys, lessons);
         settings.writeString("WordSteno", "BookName", kFixtureBook);
         settings.writeString("WordSteno", "UnitName", kFixtureUnit);
