@@ -1,7 +1,8 @@
 // The MP3 job of a word lesson (foreign clip, 2-second gap, Chinese clip, 2-second gap per row, after
 // the lead-in) on clips of the shipped course, beside ffmpeg doing the same job on the same files
 // (a concat list, -b:a 128k), in turn. Reported: both medians, both outputs' decoded durations and
-// the sum of the pieces, and the job's peak memory.
+// the sum of the pieces, the job's peak memory, and the longest the calling thread's event loop
+// waited between two ticks of a 1 ms timer while the job ran.
 //
 //     build/bench/bench_mp3_job [--benchmark_filter=...]
 //
@@ -10,11 +11,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "bench_interleave.h"
 #include "data/cipher_keys.h"
@@ -58,9 +61,13 @@ QList<JobRow> shippedClips(QString* why) {
     return rows;
 }
 
-qint64 decodedMs(const QString& path) {
+// Decoded length in seconds, to the sample.
+double decodedSeconds(const qv::media::PcmBuffer& pcm) {
+    return pcm.sampleRate > 0 ? double(pcm.frames()) / pcm.sampleRate : -1;
+}
+double decodedSeconds(const QString& path) {
     qv::media::AudioReader r;
-    return r.open(path) ? r.durationMs() : -1;
+    return r.open(path) && r.sampleRate() > 0 ? double(r.frameCount()) / r.sampleRate() : -1;
 }
 
 // Peak resident memory since the last reset, in MB.
@@ -85,6 +92,11 @@ void BM_WordLessonJob(benchmark::State& state) {
         return;
     }
     QTemporaryDir dir;
+    // QV_BENCH_KEEP=1 keeps both outputs, e.g. to play them or read them with another decoder.
+    if (qEnvironmentVariableIsSet("QV_BENCH_KEEP")) {
+        dir.setAutoRemove(false);
+        qInfo("outputs kept in %s", qPrintable(dir.path()));
+    }
     const QString mute = programFolder() + QStringLiteral("/MuteData/");
     qv::sentences::Mp3JobInput in;
     // The same clips over and over when the book is shorter than the job: they share their bytes.
@@ -123,6 +135,7 @@ void BM_WordLessonJob(benchmark::State& state) {
     const QString ffmpegOut = dir.filePath(QStringLiteral("ffmpeg.mp3"));
 
     double peakMb = 0;
+    qint64 worstStallMs = 0;
     std::vector<qv::bench::Variant> variants{{"job", [&] {
                                                   qv::sentences::Mp3Job job;
                                                   QEventLoop loop;
@@ -133,11 +146,25 @@ void BM_WordLessonJob(benchmark::State& state) {
                                                           ok = r.failure == qv::sentences::Mp3JobResult::None;
                                                           loop.quit();
                                                       });
+                                                  // The window's thread while the job runs: the
+                                                  // longest time between two ticks of a 1 ms timer.
+                                                  int rows = 0;
+                                                  QObject::connect(&job, &qv::sentences::Mp3Job::rowStarted,
+                                                                   &loop, [&rows](int row) { rows = row; });
+                                                  QElapsedTimer sinceTick;
+                                                  QTimer ticker;
+                                                  ticker.setTimerType(Qt::PreciseTimer);
+                                                  ticker.setInterval(1);
+                                                  QObject::connect(&ticker, &QTimer::timeout, [&] {
+                                                      worstStallMs = qMax(worstStallMs, sinceTick.restart());
+                                                  });
                                                   resetPeakMemory();
                                                   job.start(in);
+                                                  sinceTick.start();
+                                                  ticker.start();
                                                   loop.exec();
                                                   peakMb = qMax(peakMb, peakMemoryMb());
-                                                  return ok;
+                                                  return ok && rows == rowCount;
                                               }}};
     if (!ffmpeg.isEmpty())
         variants.push_back({"ffmpeg", [&] {
@@ -153,17 +180,24 @@ void BM_WordLessonJob(benchmark::State& state) {
     qv::bench::runInterleaved(state, variants);
 
     // What the output should last: the pieces' own decoded lengths.
-    qint64 expected = decodedMs(in.leadInFile);
-    const qint64 gap = decodedMs(in.gapFile);
+    double expected = decodedSeconds(in.leadInFile);
+    const double gap = decodedSeconds(in.gapFile);
     for (int i = 0; i < rowCount; ++i) {
         const JobRow& r = clips[i % clips.size()];
-        expected += 2 * gap + qv::media::decodeMemory(r.foreignClip).durationMs() +
-                    qv::media::decodeMemory(r.chineseClip).durationMs();
+        expected += 2 * gap + decodedSeconds(qv::media::decodeMemory(r.foreignClip)) +
+                    decodedSeconds(qv::media::decodeMemory(r.chineseClip));
     }
-    state.counters["expected_s"] = double(expected) / 1000.0;
-    state.counters["job_output_s"] = double(decodedMs(in.files.mp3)) / 1000.0;
-    if (!ffmpeg.isEmpty()) state.counters["ffmpeg_output_s"] = double(decodedMs(ffmpegOut)) / 1000.0;
+    state.counters["expected_s"] = expected;
+    const double job = decodedSeconds(in.files.mp3);
+    state.counters["job_output_s"] = job;
+    state.counters["job_off_by_ms"] = (job - expected) * 1000;
+    if (!ffmpeg.isEmpty()) {
+        const double other = decodedSeconds(ffmpegOut);
+        state.counters["ffmpeg_output_s"] = other;
+        state.counters["ffmpeg_off_by_ms"] = (other - expected) * 1000;
+    }
     state.counters["job_peak_mb"] = peakMb;
+    state.counters["window_worst_stall_ms"] = double(worstStallMs);
     state.SetLabel(ffmpeg.isEmpty() ? "ffmpeg not installed: the anchor is skipped"
                                     : QStringLiteral("%1 rows, %2 distinct clip pairs")
                                           .arg(rowCount)

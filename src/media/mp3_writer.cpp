@@ -3,40 +3,227 @@
 #include <lame/lame.h>
 
 #include <QFile>
+#include <QMutex>
+#include <QThread>
+#include <QThreadPool>
+#include <chrono>
+#include <deque>
+#include <future>
+#include <map>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 #include "media/format_converter.h"
+#include "media/lame_tag.h"
+#include "media/mp3_header.h"
+#include "media/mp3_segments.h"
 
 namespace qv::media {
 
-struct Mp3Writer::Impl {
-    QFile file;
-    lame_global_flags* lame = nullptr;
-    std::unique_ptr<FormatConverter> converter;
-    std::vector<float> pending;  // frames at the output format, waiting for the encoder
-    std::vector<unsigned char> mp3;
-    int outChannels = 2;
+namespace {
 
-    ~Impl() {
-        if (lame) lame_close(lame);
+// Samples a layer III decoder holds back besides the encoder's delay.
+constexpr int kDecoderDelay = 529;
+// About three seconds of sound per encoder: long enough that priming costs little, short enough
+// that long sounds still spread over the cores.
+constexpr qint64 kMaxSegmentFrames = 128;
+
+using Encoder = std::unique_ptr<lame_global_flags, decltype(&lame_close)>;
+
+// Every encoder of a file has the same settings. Without the bit reservoir a frame holds all of
+// its own bits, so frames from different encoders can follow one another.
+Encoder newEncoder(const Mp3Settings& s, bool tag) {
+    Encoder l(lame_init(), &lame_close);
+    if (!l) return l;
+    lame_set_in_samplerate(l.get(), s.sampleRate);
+    lame_set_out_samplerate(l.get(), s.sampleRate);
+    lame_set_num_channels(l.get(), s.channels);
+    lame_set_mode(l.get(), s.channels == 1 ? MONO : JOINT_STEREO);
+    lame_set_VBR(l.get(), vbr_off);
+    lame_set_brate(l.get(), s.bitrateKbps);
+    lame_set_quality(l.get(), 5);
+    lame_set_disable_reservoir(l.get(), 1);
+    lame_set_bWriteVbrTag(l.get(), tag ? 1 : 0);
+    if (lame_init_params(l.get()) < 0) l.reset();
+    return l;
+}
+
+// Encodes interleaved samples and flushes the encoder; false when LAME refuses.
+bool encodeAll(lame_global_flags* l, const float* pcm, qint64 frames, int channels, QByteArray& out) {
+    constexpr qint64 kChunk = 8192;
+    std::vector<unsigned char> buf(size_t(kChunk * 5 / 4 + 7200));
+    for (qint64 at = 0; at < frames; at += kChunk) {
+        const int n = int(qMin(kChunk, frames - at));
+        const float* p = pcm + at * channels;
+        const int got = channels == 2
+                            ? lame_encode_buffer_interleaved_ieee_float(l, p, n, buf.data(), int(buf.size()))
+                            : lame_encode_buffer_ieee_float(l, p, nullptr, n, buf.data(), int(buf.size()));
+        if (got < 0) return false;
+        out.append(reinterpret_cast<const char*>(buf.data()), got);
+    }
+    const int got = lame_encode_flush(l, buf.data(), int(buf.size()));
+    if (got < 0) return false;
+    out.append(reinterpret_cast<const char*>(buf.data()), got);
+    return true;
+}
+
+// Where each frame of an encoder's output ends.
+std::vector<int> frameEnds(const QByteArray& data) {
+    std::vector<int> ends;
+    Mp3Frame f;
+    for (qint64 at = 0; at < data.size() && parseMp3FrameHeader(data, at, f) && f.length > 0; at += f.length)
+        ends.push_back(int(qMin<qint64>(at + f.length, data.size())));
+    return ends;
+}
+
+// What every file with the same settings shares: the frame grid, one encoded silent frame and the
+// LAME tag frame to fill in.
+struct EncoderProfile {
+    Mp3Grid grid;
+    int encoderDelay = 0;
+    QByteArray silentFrame, tagTemplate;
+};
+
+std::optional<EncoderProfile> makeProfile(const Mp3Settings& s) {
+    Encoder tagged = newEncoder(s, true), plain = newEncoder(s, false);
+    if (!tagged || !plain) return std::nullopt;
+    EncoderProfile p;
+    p.grid.frameSamples = lame_get_framesize(tagged.get());
+    p.encoderDelay = lame_get_encoder_delay(tagged.get());
+    p.grid.delay = p.encoderDelay + kDecoderDelay;
+    p.grid.channels = s.channels;
+    const std::vector<float> zeros(size_t(p.grid.frameSamples) * 12 * size_t(s.channels), 0.0f);
+    QByteArray bytes;
+    if (!encodeAll(tagged.get(), zeros.data(), p.grid.frameSamples, s.channels, bytes)) return std::nullopt;
+    unsigned char tag[2880];
+    const size_t tagSize = lame_get_lametag_frame(tagged.get(), tag, sizeof tag);
+    if (tagSize == 0 || tagSize > sizeof tag) return std::nullopt;
+    p.tagTemplate = QByteArray(reinterpret_cast<const char*>(tag), qsizetype(tagSize));
+    if (LameTagOffset(p.tagTemplate) < 0) return std::nullopt;
+    // A frame from well inside a long silence, where the encoder has settled.
+    bytes.clear();
+    if (!encodeAll(plain.get(), zeros.data(), 12 * p.grid.frameSamples, s.channels, bytes)) return std::nullopt;
+    const std::vector<int> ends = frameEnds(bytes);
+    if (ends.size() < 8) return std::nullopt;
+    p.silentFrame = bytes.mid(ends[5], ends[6] - ends[5]);
+    return p;
+}
+
+const EncoderProfile* profileFor(const Mp3Settings& s) {
+    static QMutex mutex;
+    static std::map<std::tuple<int, int, int>, std::optional<EncoderProfile>> profiles;
+    QMutexLocker lock(&mutex);
+    const auto key = std::make_tuple(s.bitrateKbps, s.sampleRate, s.channels);
+    auto it = profiles.find(key);
+    if (it == profiles.end()) it = profiles.emplace(key, makeProfile(s)).first;
+    return it->second ? &*it->second : nullptr;
+}
+
+// One segment's frames, encoded on a worker thread.
+struct EncodedSegment {
+    qint64 firstFrame = 0, endFrame = 0;
+    QByteArray bytes;
+    std::vector<int> ends;  // of each frame in bytes
+    bool ok = false;
+};
+
+EncodedSegment encodeSegment(const Mp3Settings& s, const Mp3Segment& seg) {
+    EncodedSegment e;
+    e.firstFrame = seg.firstFrame;
+    e.endFrame = seg.endFrame;
+    Encoder l = newEncoder(s, false);
+    QByteArray all;
+    if (!l || !encodeAll(l.get(), seg.pcm.data(), qint64(seg.pcm.size()) / s.channels, s.channels, all))
+        return e;
+    // The priming frames only brought the encoder to where the stream is; they are dropped.
+    const std::vector<int> ends = frameEnds(all);
+    const size_t skip = Mp3SegmentPlanner::kPrimingFrames;
+    const size_t need = size_t(seg.endFrame - seg.firstFrame);
+    if (ends.size() < skip + need) return e;
+    const int from = ends[skip - 1];
+    e.bytes = all.mid(from, ends[skip + need - 1] - from);
+    for (size_t i = 0; i < need; ++i) e.ends.push_back(ends[skip + i] - from);
+    e.ok = true;
+    return e;
+}
+
+}  // namespace
+
+struct Mp3Writer::Impl {
+    Mp3Settings settings;
+    const EncoderProfile* profile = nullptr;
+    QFile file;
+    std::unique_ptr<FormatConverter> converter;
+    std::vector<float> pending;  // frames at the output format, waiting for the planner
+    std::optional<Mp3SegmentPlanner> planner;
+    QThreadPool pool;
+    std::deque<std::future<EncodedSegment>> inFlight;
+    size_t maxInFlight = 3;
+    qint64 frameLimit = -1;  // once the stream has ended: the frames it takes
+    qint64 framesOut = 0;    // audio frames written after the tag frame
+    qint64 bytesOut = 0;     // the tag frame included
+    quint16 musicCrc = 0;
+    QByteArray silence;      // a run of silent frames, written in one go
+
+    ~Impl() { pool.waitForDone(); }
+
+    bool put(const char* data, qint64 size) {
+        musicCrc = Crc16(data, size, musicCrc);
+        bytesOut += size;
+        return file.write(data, size) == size;
     }
 
-    // Encodes everything in `pending` and appends it to the file.
-    bool encodePending() {
-        const size_t frames = pending.size() / size_t(outChannels);
-        if (frames == 0) return true;
-        mp3.resize(frames * 5 / 4 + 7200);
-        int n = 0;
-        if (outChannels == 2) {
-            n = lame_encode_buffer_interleaved_ieee_float(lame, pending.data(), int(frames), mp3.data(),
-                                                          int(mp3.size()));
-        } else {
-            n = lame_encode_buffer_ieee_float(lame, pending.data(), nullptr, int(frames), mp3.data(),
-                                              int(mp3.size()));
+    bool writeSilence(qint64 upTo) {
+        const qint64 frameBytes = profile->silentFrame.size();
+        while (framesOut < upTo) {
+            const qint64 n = qMin<qint64>(upTo - framesOut, silence.size() / frameBytes);
+            if (!put(silence.constData(), n * frameBytes)) return false;
+            framesOut += n;
         }
+        return true;
+    }
+
+    bool writeSegment(const EncodedSegment& e) {
+        if (!writeSilence(e.firstFrame)) return false;
+        qint64 count = e.endFrame - e.firstFrame;
+        if (frameLimit >= 0) count = qMin(count, frameLimit - e.firstFrame);
+        if (count <= 0) return true;
+        if (!put(e.bytes.constData(), e.ends[size_t(count - 1)])) return false;
+        framesOut = e.firstFrame + count;
+        return true;
+    }
+
+    void submitReady() {
+        for (Mp3Segment& seg : planner->takeReady()) {
+            auto job = std::make_shared<Mp3Segment>(std::move(seg));
+            auto result = std::make_shared<std::promise<EncodedSegment>>();
+            inFlight.push_back(result->get_future());
+            pool.start([job, result, s = settings] { result->set_value(encodeSegment(s, *job)); });
+        }
+    }
+
+    // Writes the encoded segments in stream order: every one when `all`, else those already done
+    // and as many as keep the number waiting within bounds.
+    Error drain(bool all) {
+        while (!inFlight.empty()) {
+            std::future<EncodedSegment>& front = inFlight.front();
+            if (!all && inFlight.size() <= maxInFlight &&
+                front.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                break;
+            const EncodedSegment e = front.get();
+            inFlight.pop_front();
+            if (!e.ok) return EncodeFailed;
+            if (!writeSegment(e)) return WriteFailed;
+        }
+        return NoError;
+    }
+
+    Error feedPending() {
+        planner->append(pending.data(), qint64(pending.size()) / settings.channels);
         pending.clear();
-        if (n < 0) return false;
-        return file.write(reinterpret_cast<const char*>(mp3.data()), n) == n;
+        submitReady();
+        return drain(false);
     }
 };
 
@@ -64,20 +251,19 @@ bool Mp3Writer::create(const QString& path) {
     if (s.bitrateKbps <= 0 || s.sampleRate <= 0 || (s.channels != 1 && s.channels != 2))
         return fail(BadSettings);
     auto d = std::make_unique<Impl>();
-    d->outChannels = s.channels;
-    d->lame = lame_init();
-    if (!d->lame) return fail(BadSettings);
-    lame_set_in_samplerate(d->lame, s.sampleRate);
-    lame_set_out_samplerate(d->lame, s.sampleRate);
-    lame_set_num_channels(d->lame, s.channels);
-    lame_set_mode(d->lame, s.channels == 1 ? MONO : JOINT_STEREO);
-    lame_set_VBR(d->lame, vbr_off);
-    lame_set_brate(d->lame, s.bitrateKbps);
-    lame_set_quality(d->lame, 5);
-    lame_set_bWriteVbrTag(d->lame, 1);
-    if (lame_init_params(d->lame) < 0) return fail(BadSettings);
+    d->settings = s;
+    d->profile = profileFor(s);
+    if (!d->profile) return fail(BadSettings);
+    d->planner.emplace(d->profile->grid, kMaxSegmentFrames);
+    d->pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+    d->maxInFlight = size_t(2 * d->pool.maxThreadCount() + 1);
+    d->silence = d->profile->silentFrame.repeated(64);
     d->file.setFileName(path);
     if (!d->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(CreateFailed);
+    // The tag frame's place; it is filled in once the length is known.
+    const QByteArray& tag = d->profile->tagTemplate;
+    if (d->file.write(tag) != tag.size()) return fail(CreateFailed);
+    d->bytesOut = tag.size();
     d_ = std::move(d);
     error_ = NoError;
     return true;
@@ -91,9 +277,9 @@ bool Mp3Writer::setInputFormat(int channels, int sampleRate) {
     }
     // The previous piece ends here: let the resampler hand over its tail before switching.
     if (d_->converter) d_->converter->flush(d_->pending);
-    if (!d_->encodePending()) return fail(WriteFailed);
+    if (const Error e = d_->feedPending()) return fail(e);
     d_->converter =
-        std::make_unique<FormatConverter>(sampleRate, channels, settings_.sampleRate, d_->outChannels);
+        std::make_unique<FormatConverter>(sampleRate, channels, settings_.sampleRate, settings_.channels);
     if (!d_->converter->isValid()) {
         d_->converter.reset();
         return fail(BadSettings);
@@ -107,32 +293,39 @@ bool Mp3Writer::write(const float* samples, qint64 frames) {
     if (!d_->converter && !setInputFormat(settings_.channels, settings_.sampleRate)) return false;
     if (frames < 0 || (frames > 0 && !samples)) return fail(EncodeFailed);
     d_->converter->process(samples, frames, d_->pending);
-    if (!d_->encodePending()) return fail(WriteFailed);
+    if (const Error e = d_->feedPending()) return fail(e);
     error_ = NoError;
     return true;
 }
 
 bool Mp3Writer::close() {
     if (!d_) return fail(NotOpen);
-    bool ok = true;
-    if (d_->converter) d_->converter->flush(d_->pending);
-    ok = d_->encodePending();
-    d_->mp3.resize(7200);
-    const int n = lame_encode_flush(d_->lame, d_->mp3.data(), int(d_->mp3.size()));
-    if (n < 0 || d_->file.write(reinterpret_cast<const char*>(d_->mp3.data()), n) != n) ok = false;
-    // The first frame was reserved for the tag; now that the length is known, fill it in.
-    unsigned char tag[2880];
-    const size_t tagSize = lame_get_lametag_frame(d_->lame, tag, sizeof tag);
-    if (tagSize > 0 && tagSize <= sizeof tag) {
-        if (!d_->file.seek(0) ||
-            d_->file.write(reinterpret_cast<const char*>(tag), qint64(tagSize)) != qint64(tagSize))
-            ok = false;
+    Impl& d = *d_;
+    if (d.converter) d.converter->flush(d.pending);
+    Error e = d.feedPending();
+    d.planner->finish();
+    d.submitReady();
+    d.frameLimit = d.planner->totalFrames();
+    if (const Error last = d.drain(true); e == NoError) e = last;
+    if (e == NoError && !d.writeSilence(d.frameLimit)) e = WriteFailed;
+    if (e == NoError) {
+        LameTagFields tag;
+        tag.frames = d.framesOut;
+        tag.streamBytes = d.bytesOut;
+        tag.toc = ConstantBitrateToc();
+        tag.encoderDelay = d.profile->encoderDelay;
+        tag.padding = int(d.frameLimit * d.profile->grid.frameSamples - d.profile->encoderDelay -
+                          d.planner->inputFrames());
+        tag.musicCrc = d.musicCrc;
+        QByteArray frame = d.profile->tagTemplate;
+        if (!PatchLameTag(frame, tag) || !d.file.seek(0) || d.file.write(frame) != frame.size())
+            e = WriteFailed;
     }
-    d_->file.close();
-    if (d_->file.error() != QFileDevice::NoError) ok = false;
+    d.file.close();
+    if (e == NoError && d.file.error() != QFileDevice::NoError) e = WriteFailed;
     d_.reset();
-    error_ = ok ? NoError : WriteFailed;
-    return ok;
+    error_ = e;
+    return e == NoError;
 }
 
 QString Mp3Writer::errorString() const {

@@ -14,8 +14,10 @@ struct Mp3Settings {
 
 // Writes an MP3 file with LAME at a constant bit rate. The input format may change between
 // appended pieces (setInputFormat before each): other rates are resampled with soxr and mono is
-// spread to stereo or stereo mixed down to mono. The LAME tag frame is written back at the start
-// of the file on close, so players know the exact length. error() is readable after every call.
+// spread to stereo or stereo mixed down to mono. The stream is cut into segments that worker
+// threads encode at once, and silence is written as copies of one silent frame (see
+// Mp3SegmentPlanner). The LAME tag frame is written at the start of the file on close, so players
+// know the exact length. error() is readable after every call.
 class Mp3Writer {
 public:
     enum Error {
