@@ -64,6 +64,10 @@ WriteAheadScope::WriteAheadScope(Database& db, int leaveWaitMs) : db_(db), leave
     active_ = true;
     previousSync_ = sync.toInt();
     pragma(h, "PRAGMA synchronous=NORMAL", nullptr);
+    // The log is copied in (with two disk syncs) each time it reaches this many pages rather than
+    // every thousand: 4 MB at the user library's 1 KB pages, some 25,000 imported rows, so an
+    // import of that size is copied in once, at the end.
+    pragma(h, "PRAGMA wal_autocheckpoint=4096", nullptr);
 }
 
 WriteAheadScope::~WriteAheadScope() {
