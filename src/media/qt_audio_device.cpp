@@ -8,6 +8,7 @@
 #include <QtDebug>
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "media/format_converter.h"
 
@@ -15,12 +16,16 @@ namespace qv::media {
 
 namespace {
 
-constexpr int kBufferMs = 200;
+// The stream's buffer. PulseAudio splits it between the server's queue and the sink's own
+// latency, and a clip starting on an open stream waits behind what is queued.
+constexpr int kBufferMs = 150;
 constexpr int kFeedIntervalMs = 10;
-// The sink is stopped this long after the last real sample has been played.
-constexpr int kTailMarginMs = 30;
-// A sink that has not drained this long after the end of its samples is stopped anyway.
-constexpr int kDrainLimitMs = 3000;
+// Between clips the stream is kept this far ahead of the playing position with silence.
+constexpr int kSilenceLeadMs = 50;
+// ... and while a clip waits for its first samples, this far.
+constexpr int kWaitingLeadMs = 20;
+// A stream without clips for this long is closed.
+constexpr int kIdleCloseMs = 10000;
 constexpr int kCaptureFragmentMs = 40;
 
 QAudioFormat pickFormat(const QAudioDevice& device, int rate, int channels) {
@@ -64,8 +69,8 @@ void fromDeviceBytes(const QByteArray& in, const QAudioFormat& format, std::vect
     }
 }
 
-// Shared between the voice handle (user-interface thread) and the sink (audio thread), so the
-// sink never calls back into a voice that has been dropped.
+// Shared between the voice handle (user-interface thread) and the channel playing it (audio
+// thread), so the channel never calls back into a voice that has been dropped.
 struct Callback {
     std::mutex mutex;
     std::function<void()> done;
@@ -80,138 +85,226 @@ struct Callback {
     }
 };
 
-// Lives on the audio thread: owns the sink and feeds it from the stream.
-class SinkFeeder : public QObject {
+// One output stream of the device, living on the audio thread. It stays open across clips: between
+// them it is fed a little silence, and the next clip's samples follow that silence at once. Opening
+// a stream for every clip cost the start-up of a new stream each time (filling its pre-buffer, and
+// on a sink that was idle, waiting out the sink's long idle block: up to two seconds). A clip has
+// ended when the playing position passes its last sample. The stream is closed after a while
+// without clips, so an idle program does not keep the sound device busy.
+class OutputChannel : public QObject {
 public:
-    SinkFeeder(QAudioDevice device, QAudioFormat format, int channels, std::shared_ptr<PlaybackStream> stream,
-               std::shared_ptr<Callback> callback)
-        : device_(std::move(device)),
-          format_(format),
-          channels_(channels),
-          stream_(std::move(stream)),
-          callback_(std::move(callback)) {}
+    OutputChannel(const QAudioDevice& device, const QAudioFormat& format, int channels, int tag)
+        : device_(device), format_(format), channels_(channels), tag_(tag) {
+        connect(&timer_, &QTimer::timeout, this, [this] { feed(); });
+    }
+    ~OutputChannel() override { close(); }
 
-    void begin() {
+    int tag() const { return tag_; }
+    bool busy() const { return voice_ != 0; }
+
+    // Plays `stream` for `voice`; the callback fires once the stream has run out and been heard,
+    // or at once when no stream can be opened.
+    void play(quint64 voice, std::shared_ptr<PlaybackStream> stream, std::shared_ptr<Callback> callback) {
+        if (!sink_ && !open()) {
+            callback->fire();
+            return;
+        }
+        voice_ = voice;
+        stream_ = std::move(stream);
+        callback_ = std::move(callback);
+        dataEnded_ = false;
+        feed();
+    }
+
+    // The voice was stopped or dropped: its samples stop here (what the stream already holds
+    // still sounds, at most one buffer), and the channel goes back to silence.
+    void release(quint64 voice) {
+        if (voice_ != voice) return;
+        detach();
+    }
+
+private:
+    bool open() {
         sink_ = new QAudioSink(device_, format_, this);
         sink_->setBufferSize(format_.bytesForDuration(kBufferMs * 1000));
         io_ = sink_->start();
         if (!io_) {
             qWarning("Sound output cannot be opened (error %d); the sound is skipped", int(sink_->error()));
-            callback_->fire();
-            return;
+            close();
+            return false;
         }
-        connect(&timer_, &QTimer::timeout, this, [this] { feed(); });
+        writtenFrames_ = 0;
+        idle_.start();
         timer_.start(kFeedIntervalMs);
-        feed();
+        return true;
     }
 
-    void end() {
+    void close() {
         timer_.stop();
-        if (sink_) sink_->stop();
+        // Qt's PulseAudio sink runs this thread's events while it is deleted: no one may find the
+        // sink here by then.
+        QAudioSink* sink = std::exchange(sink_, nullptr);
+        io_ = nullptr;
+        if (!sink) return;
+        sink->stop();
+        delete sink;
     }
 
-private:
+    void detach() {
+        voice_ = 0;
+        dataEnded_ = false;
+        stream_.reset();
+        callback_.reset();
+        idle_.start();
+    }
+
+    qint64 write(const float* samples, qint64 frames) {
+        chunk_.clear();
+        toDeviceBytes(samples, qsizetype(frames) * channels_, format_, chunk_);
+        const qint64 written = chunk_.isEmpty() ? 0 : io_->write(chunk_) / format_.bytesPerFrame();
+        writtenFrames_ += written;
+        return written;
+    }
+
+    qint64 framesFree() const { return qint64(sink_->bytesFree()) / format_.bytesPerFrame(); }
+
     void feed() {
-        if (!sink_ || !io_) return;
+        if (!sink_) return;
         if (sink_->error() == QAudio::FatalError || sink_->error() == QAudio::OpenError) {
             qWarning("Sound output failed (error %d); the sound is cut short", int(sink_->error()));
-            finish();
+            const auto callback = callback_;
+            detach();
+            close();
+            if (callback) callback->fire();
             return;
         }
-        // Write exactly what the server asks for, as PulseAudio's own clients do: writing ahead of
-        // its requests makes it drop samples after a stall.
         const qint64 rate = format_.sampleRate();
-        const qint64 bytesPerFrame = format_.bytesPerFrame();
-        if (!dataEnded_) {
-            const qint64 wanted = qint64(sink_->bytesFree()) / bytesPerFrame;
+        // Write only what the server asks for, as PulseAudio's own clients do: writing ahead of its
+        // requests makes it drop samples after a stall.
+        if (stream_ && !dataEnded_) {
+            const qint64 wanted = framesFree();
             if (wanted > 0) {
                 scratch_.resize(size_t(wanted) * size_t(channels_));
-                const qint64 frames = stream_->pull(scratch_.data(), wanted, false);
-                chunk_.clear();
-                toDeviceBytes(scratch_.data(), qsizetype(frames) * channels_, format_, chunk_);
-                if (!chunk_.isEmpty()) writtenFrames_ += io_->write(chunk_) / bytesPerFrame;
+                write(scratch_.data(), stream_->pull(scratch_.data(), wanted, false));
             }
             if (stream_->atEnd()) {
                 dataEnded_ = true;
-                endUs_ = writtenFrames_ * 1000000 / rate;
-                sinceEnd_.start();
+                endFrame_ = writtenFrames_;
             }
         }
-        if (!dataEnded_) return;
-        // After the end, silence is written only as the server asks for it. Once a whole buffer of
-        // it has been taken, the server has read past the last real sample; the sink is stopped
-        // when the playing position has passed it too. Stopping earlier would cut the tail off.
-        const qint64 asked = qint64(sink_->bytesFree()) / bytesPerFrame;
-        if (asked > 0) silenceFrames_ += io_->write(QByteArray(asked * bytesPerFrame, '\0')) / bytesPerFrame;
-        const qint64 bufferFrames = qint64(sink_->bufferSize()) / bytesPerFrame;
-        const bool drained =
-            silenceFrames_ >= bufferFrames && sink_->processedUSecs() >= endUs_ + kTailMarginMs * 1000;
-        if (drained || sinceEnd_.elapsed() > kDrainLimitMs) finish();
-    }
-
-    void finish() {
-        end();
-        callback_->fire();
+        // Silence where there is no clip: only enough to keep the stream running, so that a new
+        // clip is heard soon after it starts. While a clip waits for its decoder's first block,
+        // less still: the stream need only not run dry.
+        const qint64 bufferFrames = qint64(sink_->bufferSize()) / format_.bytesPerFrame();
+        const qint64 free = framesFree();
+        const qint64 lead = qint64(stream_ && !dataEnded_ ? kWaitingLeadMs : kSilenceLeadMs) * rate / 1000;
+        const qint64 queued = bufferFrames - free;
+        if (free > 0 && queued < lead) {
+            silence_.assign(size_t(std::min(free, lead - queued)) * size_t(channels_), 0.0f);
+            write(silence_.data(), qint64(silence_.size()) / channels_);
+        }
+        if (dataEnded_ && sink_->processedUSecs() * rate / 1000000 >= endFrame_) {
+            const auto callback = callback_;
+            detach();
+            if (callback) callback->fire();
+        }
+        if (!voice_ && idle_.elapsed() > kIdleCloseMs) close();
     }
 
     QAudioDevice device_;
     QAudioFormat format_;
     int channels_;
-    std::shared_ptr<PlaybackStream> stream_;
-    std::shared_ptr<Callback> callback_;
+    int tag_;
     QAudioSink* sink_ = nullptr;
     QIODevice* io_ = nullptr;
     QTimer timer_{this};
+    qint64 writtenFrames_ = 0;  // since the stream was opened, silence included
+
+    quint64 voice_ = 0;  // 0 while no clip plays
+    std::shared_ptr<PlaybackStream> stream_;
+    std::shared_ptr<Callback> callback_;
     bool dataEnded_ = false;
-    qint64 writtenFrames_ = 0;
-    qint64 endUs_ = 0;
-    qint64 silenceFrames_ = 0;
-    QElapsedTimer sinceEnd_;
+    qint64 endFrame_ = 0;  // stream position just after the clip's last sample
+    QElapsedTimer idle_;
+
     std::vector<float> scratch_;
+    std::vector<float> silence_;
     QByteArray chunk_;
 };
 
+}  // namespace
+
+// The output channels, on the audio thread. A voice plays on an idle channel of its tag (a player
+// keeps its stream from clip to clip), or on a new one when that tag's channels are all busy.
+class QtOutputChannels : public QObject {
+public:
+    QtOutputChannels(const QAudioDevice& device, const QAudioFormat& format, int channels)
+        : device_(device), format_(format), channels_(channels) {}
+
+    void play(quint64 voice, int tag, std::shared_ptr<PlaybackStream> stream,
+              std::shared_ptr<Callback> callback) {
+        OutputChannel* channel = nullptr;
+        for (OutputChannel* c : list_)
+            if (c->tag() == tag && !c->busy()) channel = c;
+        if (!channel) {
+            channel = new OutputChannel(device_, format_, channels_, tag);
+            channel->setParent(this);
+            list_.append(channel);
+        }
+        channel->play(voice, std::move(stream), std::move(callback));
+    }
+
+    void release(quint64 voice) {
+        for (OutputChannel* c : list_) c->release(voice);
+    }
+
+private:
+    QAudioDevice device_;
+    QAudioFormat format_;
+    int channels_;
+    QList<OutputChannel*> list_;
+};
+
+namespace {
+
 class QtVoice : public OutputVoice {
 public:
-    QtVoice(QThread* thread, QAudioDevice device, QAudioFormat format, int channels,
-            std::shared_ptr<PlaybackStream> stream, std::function<void()> done)
-        : callback_(std::make_shared<Callback>()), stream_(stream) {
+    QtVoice(QtOutputChannels* channels, quint64 id, int tag, std::shared_ptr<PlaybackStream> stream,
+            std::function<void()> done)
+        : channels_(channels), id_(id), tag_(tag), stream_(std::move(stream)), callback_(std::make_shared<Callback>()) {
         callback_->done = std::move(done);
-        feeder_ = new SinkFeeder(std::move(device), format, channels, std::move(stream), callback_);
-        feeder_->moveToThread(thread);
     }
     ~QtVoice() override {
         callback_->clear();
-        // The sink belongs to the audio thread: close it there, and be done before returning, so
-        // that no sink outlives the output device.
-        QMetaObject::invokeMethod(
-            feeder_,
-            [f = feeder_] {
-                f->end();
-                delete f;
-            },
-            Qt::BlockingQueuedConnection);
+        // Be done with the stream before returning: the player cancels it right after.
+        if (started_)
+            QMetaObject::invokeMethod(
+                channels_, [c = channels_, id = id_] { c->release(id); }, Qt::BlockingQueuedConnection);
     }
     void start() override {
         if (started_) return;
         started_ = true;
         QMetaObject::invokeMethod(
-            feeder_, [f = feeder_] { f->begin(); }, Qt::QueuedConnection);
+            channels_,
+            [c = channels_, id = id_, tag = tag_, stream = stream_, callback = callback_] {
+                c->play(id, tag, stream, callback);
+            },
+            Qt::QueuedConnection);
     }
     void stop() override {
         callback_->clear();
-        if (!started_ || stopped_) return;
-        stopped_ = true;
+        if (!started_) return;
         QMetaObject::invokeMethod(
-            feeder_, [f = feeder_] { f->end(); }, Qt::QueuedConnection);
+            channels_, [c = channels_, id = id_] { c->release(id); }, Qt::QueuedConnection);
     }
 
 private:
-    std::shared_ptr<Callback> callback_;
+    QtOutputChannels* channels_;
+    quint64 id_;
+    int tag_;
     std::shared_ptr<PlaybackStream> stream_;
-    SinkFeeder* feeder_;
+    std::shared_ptr<Callback> callback_;
     bool started_ = false;
-    bool stopped_ = false;
 };
 
 }  // namespace
@@ -220,18 +313,22 @@ QtAudioOutput::QtAudioOutput(const QAudioDevice& device) : device_(device) {
     qtFormat_ = pickFormat(device, 44100, 2);
     format_ = DeviceFormat{qtFormat_.sampleRate(), qtFormat_.channelCount()};
     thread_.setObjectName(QStringLiteral("audio output"));
+    channels_ = new QtOutputChannels(device_, qtFormat_, format_.channels);
+    channels_->moveToThread(&thread_);
     thread_.start();
 }
 
 QtAudioOutput::~QtAudioOutput() {
+    // The streams belong to the audio thread: close them there, before the thread ends.
+    QMetaObject::invokeMethod(
+        channels_, [c = channels_] { delete c; }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
 }
 
-std::unique_ptr<OutputVoice> QtAudioOutput::createVoice(std::shared_ptr<PlaybackStream> stream, int,
+std::unique_ptr<OutputVoice> QtAudioOutput::createVoice(std::shared_ptr<PlaybackStream> stream, int tag,
                                                         std::function<void()> finished) {
-    return std::make_unique<QtVoice>(&thread_, device_, qtFormat_, format_.channels, std::move(stream),
-                                     std::move(finished));
+    return std::make_unique<QtVoice>(channels_, ++lastVoiceId_, tag, std::move(stream), std::move(finished));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,9 +11,11 @@
 
 namespace qv::media {
 
-// Sound output through Qt Multimedia. The sinks live on a thread of their own so that a busy user
-// interface does not starve them. At the end of a stream the sink is fed silence for one buffer
-// length before it is stopped: stopping a sink as soon as it turns idle cuts off the clip's tail.
+class QtOutputChannels;
+
+// Sound output through Qt Multimedia. The streams live on a thread of their own so that a busy user
+// interface does not starve them. Each voice tag (each player) keeps its stream open from clip to
+// clip, so a clip that follows another starts without the start-up of a new stream.
 class QtAudioOutput : public AudioOutput {
 public:
     explicit QtAudioOutput(const QAudioDevice& device);
@@ -28,6 +30,8 @@ private:
     QAudioFormat qtFormat_;
     DeviceFormat format_;
     QThread thread_;
+    QtOutputChannels* channels_ = nullptr;  // lives on thread_
+    quint64 lastVoiceId_ = 0;
 };
 
 // Recording through Qt Multimedia. Each input device offers one channel; its volume is the

@@ -4,9 +4,16 @@
 //       records the given input; checks the stopped notification's timing and the recording.
 //   pulse_probe analyze <raw s16le stereo 44.1 kHz file> <clip ms>
 //       checks that a capture holds non-silent audio of about the clip's length.
+//   pulse_probe chain <clip ms> <count> <pause s>
+//       plays a tone clip <count> times as a module's automatic playback does (the auto-speak
+//       chain, the clip router and the sound service), with the pause between the plays.
+//   pulse_probe gaps <raw file> <clip ms> <count> <gap ms> <tolerance ms>
+//       checks that a capture holds <count> clips of about the clip's length, separated by
+//       silences of the gap's length within the tolerance.
 // Exit code 0 when the checks pass; the measurements are printed either way.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,9 +21,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/auto_speak_chain.h"
+#include "app/clip_router.h"
+#include "app/shell_state.h"
 #include "media/qt_audio_device.h"
 #include "media/sound_play.h"
 #include "media/sound_recorder.h"
+#include "media/sound_service.h"
+#include "platform/ini_file.h"
+#include "platform/program_folder.h"
 #include "test_sounds.h"
 
 using namespace qv;
@@ -53,20 +66,45 @@ Loudness loudPart(const std::vector<float>& interleaved, int channels, int rate)
     return l;
 }
 
+// The sounding stretches of a capture, [start, end) in ms, from the same 10 ms windows.
+struct Stretch {
+    int startMs = 0;
+    int endMs = 0;
+};
+
+std::vector<Stretch> loudStretches(const std::vector<float>& interleaved, int channels, int rate) {
+    const size_t window = size_t(rate / 100) * size_t(channels);
+    std::vector<Stretch> out;
+    bool inside = false;
+    int index = 0;
+    for (size_t start = 0; start + window <= interleaved.size(); start += window, ++index) {
+        const bool loud = test::rms(interleaved, start, start + window) > 0.01;
+        if (loud && !inside) out.push_back({index * 10, index * 10});
+        if (loud) out.back().endMs = index * 10 + 10;
+        inside = loud;
+    }
+    return out;
+}
+
 bool near(int measured, int expected, int tolerance) {
     return std::abs(measured - expected) <= tolerance;
 }
 
-int analyze(const QString& path, int clipMs) {
+std::vector<float> readCapture(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         std::printf("cannot read %s\n", qPrintable(path));
-        return 1;
+        return {};
     }
     const QByteArray raw = f.readAll();
     std::vector<float> samples(size_t(raw.size() / 2));
     const auto* s16 = reinterpret_cast<const qint16*>(raw.constData());
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = float(s16[i]) / 32768.0f;
+    return samples;
+}
+
+int analyze(const QString& path, int clipMs) {
+    const std::vector<float> samples = readCapture(path);
     const Loudness l = loudPart(samples, 2, 44100);
     std::printf("capture: %lld ms in all, %d ms sounding over %d ms, RMS %.3f\n",
                 qint64(samples.size() / 2) * 1000 / 44100, l.loudMs, l.spanMs, l.rms);
@@ -149,6 +187,79 @@ int play(const QString& inputName, int clipMs) {
     return rc != 0 ? rc : result;
 }
 
+// One item whose foreign clip is the tone; the chain plays it `count` times.
+class ToneList : public AutoSpeakList {
+public:
+    ToneList(SoundService& sounds, QByteArray clip) : sounds_(sounds), clip_(std::move(clip)) {}
+    quint64 playAutoClip(ClipKind) override {
+        std::printf("clip %d at %lld ms\n", ++played_, clock_.isValid() ? clock_.elapsed() : 0);
+        if (!clock_.isValid()) clock_.start();
+        return sounds_.PlayRecordClip(clip_, false, 0);
+    }
+    bool atLastItem() const override { return true; }
+    void toFirstItem() override {}
+    void toNextItem() override {}
+
+private:
+    SoundService& sounds_;
+    QByteArray clip_;
+    int played_ = 0;
+    QElapsedTimer clock_;
+};
+
+int chain(int clipMs, int count, int pauseSeconds) {
+    SystemAudio audio = createSystemAudio();
+    if (audio.silentDevice) {
+        std::printf("no sound output device\n");
+        return 1;
+    }
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Temp"));
+    ProgramFolder folder(dir.path());
+    IniFile ini(dir.filePath(QStringLiteral("settings.ini")));
+    SoundPlay player(*audio.output);
+    SoundService sounds(player, folder);
+    ToneList list(sounds, test::mp3Bytes(test::sineTone(44100, 2, clipMs, 440.0, 0.6f)));
+    ShellState shell;
+    AutoSpeakChain chain(shell, list,
+                         AutoSpeakOptions{Setting<int>(ini, "Probe", "QvSpeakCiShu", count),
+                                          Setting<int>(ini, "Probe", "ChiSpeakCiShu", 1),
+                                          Setting<int>(ini, "Probe", "JGTime", pauseSeconds),
+                                          Setting<bool>(ini, "Probe", "SpeakChinese", false),
+                                          [] { return false; }});
+    ClipRouter router(shell, [&chain]() -> ClipEndListener* { return &chain; });
+    router.attach(player);
+    QObject::connect(&chain, &AutoSpeakChain::reachedEnd, [] { QCoreApplication::quit(); });
+    chain.start();
+    QTimer::singleShot(count * (clipMs + pauseSeconds * 1000 + 3000) + 3000, [] {
+        std::printf("timed out\n");
+        QCoreApplication::exit(1);
+    });
+    return QCoreApplication::exec();
+}
+
+int gaps(const QString& path, int clipMs, int count, int gapMs, int tolerance) {
+    const std::vector<Stretch> found = loudStretches(readCapture(path), 2, 44100);
+    bool ok = int(found.size()) == count;
+    std::printf("capture: %d clips (%d expected)\n", int(found.size()), count);
+    for (size_t i = 0; i < found.size(); ++i) {
+        const int length = found[i].endMs - found[i].startMs;
+        // The first clip opens the stream: the sink rewinds what it had rendered ahead to play it
+        // at once, and the monitor does not see the rewound part, so its start may be missing.
+        const bool lengthOk = i == 0 ? length > clipMs / 2 : near(length, clipMs, 60);
+        std::printf("  clip at %d ms, %d ms long%s", found[i].startMs, length, lengthOk ? "" : " (wrong length)");
+        ok = ok && lengthOk;
+        if (i > 0) {
+            const int gap = found[i].startMs - found[i - 1].endMs;
+            const bool gapOk = near(gap, gapMs, tolerance);
+            std::printf(", %d ms after the one before%s", gap, gapOk ? "" : " (wrong gap)");
+            ok = ok && gapOk;
+        }
+        std::printf("\n");
+    }
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,6 +267,12 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("analyze")) return analyze(args[2], args[3].toInt());
     if (args.size() == 4 && args[1] == QLatin1String("play")) return play(args[2], args[3].toInt());
-    std::printf("usage: pulse_probe play <input> <ms> | analyze <file> <ms>\n");
+    if (args.size() == 5 && args[1] == QLatin1String("chain"))
+        return chain(args[2].toInt(), args[3].toInt(), args[4].toInt());
+    if (args.size() == 7 && args[1] == QLatin1String("gaps"))
+        return gaps(args[2], args[3].toInt(), args[4].toInt(), args[5].toInt(), args[6].toInt());
+    std::printf(
+        "usage: pulse_probe play <input> <ms> | analyze <file> <ms> | chain <ms> <count> <pause s> |"
+        " gaps <file> <ms> <count> <gap ms> <tolerance ms>\n");
     return 2;
 }
