@@ -67,13 +67,15 @@ pulse_start() {
 pulse_capture_start() {
   timeout 120 parec --latency-msec="${2:-20}" -d qvnull.monitor --raw --format=s16le --rate=44100 --channels=2 >"$1" &
   pulse_rec_pid=$!
-  # Let the capture settle first: a client connecting to the sink's monitor makes the server stall
-  # the sink briefly, which would shift the clip's timing.
   for _ in $(seq 50); do
     [ -n "$(timeout 5 pactl list short source-outputs 2>/dev/null)" ] && break
     sleep 0.1
   done
-  sleep 1
+  # A short capture latency needs settling: an idle null sink renders up to two seconds ahead,
+  # and the short blocks the capture asks for start only after that, so a clip played sooner
+  # waits. With a long latency the sink keeps its long blocks anyway.
+  [ "${2:-20}" -le 100 ] && sleep 2.1
+  return 0
 }
 
 pulse_capture_stop() {
