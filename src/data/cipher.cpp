@@ -5,6 +5,7 @@
 #include <nettle/des.h>
 
 #include <QList>
+#include <QVarLengthArray>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -134,13 +135,21 @@ Iconv& converter(const char* to, const char* from) {
 QString EncipherText(const QByteArray& text, const QByteArray& keyText) {
     const des_ctx& ctx = schedule(keyText);
     const qsizetype blocks = std::max<qsizetype>(1, (text.size() + DES_BLOCK_SIZE - 1) / DES_BLOCK_SIZE);
-    QByteArray plain(blocks * DES_BLOCK_SIZE, '\0');
-    memcpy(plain.data(), text.constData(), size_t(text.size()));
-    QByteArray cipher(plain.size(), '\0');
-    // Electronic code book: every block on its own, so one call over the whole buffer does it.
-    des_encrypt(&ctx, size_t(plain.size()), reinterpret_cast<uint8_t*>(cipher.data()),
-                reinterpret_cast<const uint8_t*>(plain.constData()));
-    return QString::fromLatin1(cipher.toHex().toUpper());
+    // On the stack for a word or a sentence, zero-padded to whole blocks.
+    QVarLengthArray<uint8_t, 256> block(blocks * DES_BLOCK_SIZE, 0);
+    memcpy(block.data(), text.constData(), size_t(text.size()));
+    // Electronic code book: every block on its own, so one call over the whole buffer does it,
+    // in place.
+    des_encrypt(&ctx, size_t(block.size()), block.data(), block.data());
+    // Upper-case hex straight into the result: an import enciphers two fields a row.
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    QString hex(block.size() * 2, Qt::Uninitialized);
+    QChar* out = hex.data();
+    for (const uint8_t b : block) {
+        *out++ = QLatin1Char(kDigits[b >> 4]);
+        *out++ = QLatin1Char(kDigits[b & 15]);
+    }
+    return hex;
 }
 
 QByteArray DecipherText(const QString& cipherHex, const QByteArray& keyText) {
