@@ -83,6 +83,20 @@ double peakMemoryMb() {
     return -1;
 }
 
+// The longest time between two ticks of a 1 ms timer on this thread, while the meter lives.
+struct StallMeter {
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    qint64 worstMs = 0;
+    StallMeter() {
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [this] { worstMs = qMax(worstMs, sinceTick.restart()); });
+        sinceTick.start();
+        ticker.start();
+    }
+};
+
 void BM_WordLessonJob(benchmark::State& state) {
     const int rowCount = int(state.range(0));
     QString why;
@@ -146,23 +160,14 @@ void BM_WordLessonJob(benchmark::State& state) {
                                                           ok = r.failure == qv::sentences::Mp3JobResult::None;
                                                           loop.quit();
                                                       });
-                                                  // The window's thread while the job runs: the
-                                                  // longest time between two ticks of a 1 ms timer.
                                                   int rows = 0;
                                                   QObject::connect(&job, &qv::sentences::Mp3Job::rowStarted,
                                                                    &loop, [&rows](int row) { rows = row; });
-                                                  QElapsedTimer sinceTick;
-                                                  QTimer ticker;
-                                                  ticker.setTimerType(Qt::PreciseTimer);
-                                                  ticker.setInterval(1);
-                                                  QObject::connect(&ticker, &QTimer::timeout, [&] {
-                                                      worstStallMs = qMax(worstStallMs, sinceTick.restart());
-                                                  });
                                                   resetPeakMemory();
                                                   job.start(in);
-                                                  sinceTick.start();
-                                                  ticker.start();
+                                                  StallMeter stalls;
                                                   loop.exec();
+                                                  worstStallMs = qMax(worstStallMs, stalls.worstMs);
                                                   peakMb = qMax(peakMb, peakMemoryMb());
                                                   return ok && rows == rowCount;
                                               }}};
@@ -198,6 +203,14 @@ void BM_WordLessonJob(benchmark::State& state) {
     }
     state.counters["job_peak_mb"] = peakMb;
     state.counters["window_worst_stall_ms"] = double(worstStallMs);
+    // The same timer on the idle thread, for what the machine's load alone does to it.
+    {
+        StallMeter idle;
+        QEventLoop wait;
+        QTimer::singleShot(2000, &wait, &QEventLoop::quit);
+        wait.exec();
+        state.counters["window_idle_stall_ms"] = double(idle.worstMs);
+    }
     state.SetLabel(ffmpeg.isEmpty() ? "ffmpeg not installed: the anchor is skipped"
                                     : QStringLiteral("%1 rows, %2 distinct clip pairs")
                                           .arg(rowCount)

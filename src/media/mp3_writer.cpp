@@ -18,6 +18,7 @@
 #include "media/lame_tag.h"
 #include "media/mp3_header.h"
 #include "media/mp3_segments.h"
+#include "platform/background_thread.h"
 
 namespace qv::media {
 
@@ -199,7 +200,10 @@ struct Mp3Writer::Impl {
             auto job = std::make_shared<Mp3Segment>(std::move(seg));
             auto result = std::make_shared<std::promise<EncodedSegment>>();
             inFlight.push_back(result->get_future());
-            pool.start([job, result, s = settings] { result->set_value(encodeSegment(s, *job)); });
+            pool.start([job, result, s = settings] {
+                platform::MakeThreadBackground();
+                result->set_value(encodeSegment(s, *job));
+            });
         }
     }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "media/audio_reader.h"
+#include "platform/background_thread.h"
 
 namespace qv::sentences {
 
@@ -90,6 +91,7 @@ public:
     Worker(Mp3Job& job) : job_(job), in_(job.input_), out_(job.result_) {}
 
     void run() {
+        platform::MakeThreadBackground();
         QDir().mkpath(in_.files.folder);
         if (QFileInfo::exists(in_.files.mp3)) QFile::remove(in_.files.mp3);
         leadIn_ = media::decodeFile(in_.leadInFile);

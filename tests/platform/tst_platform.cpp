@@ -2,7 +2,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include "platform/background_thread.h"
 #include "platform/balloon_placement.h"
 #include "platform/color_scheme.h"
 #include "platform/phonetic.h"
@@ -116,6 +120,27 @@ private slots:
         for (int v : first) QVERIFY(v >= 0 && v < 100);
         QCOMPARE(a.next(0), 0);
         QCOMPARE(a.next(1), 0);
+    }
+
+    // Background work yields to the window's thread: the worker's nice value rises by 10 once,
+    // however often it asks, and the thread that started it keeps its own.
+    void aBackgroundThreadYieldsOnlyItself() {
+        const int mine = getpriority(PRIO_PROCESS, id_t(gettid()));
+        int before = 0, after = 0, again = 0;
+        QThread* worker = QThread::create([&] {
+            const id_t self = id_t(gettid());
+            before = getpriority(PRIO_PROCESS, self);
+            qv::platform::MakeThreadBackground();
+            after = getpriority(PRIO_PROCESS, self);
+            qv::platform::MakeThreadBackground();
+            again = getpriority(PRIO_PROCESS, self);
+        });
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        delete worker;
+        QCOMPARE(after, qMin(19, before + 10));
+        QCOMPARE(again, after);
+        QCOMPARE(getpriority(PRIO_PROCESS, id_t(gettid())), mine);
     }
 };
 
