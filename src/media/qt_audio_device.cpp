@@ -24,8 +24,9 @@ constexpr int kFeedIntervalMs = 10;
 constexpr int kSilenceLeadMs = 50;
 // ... and while a clip waits for its first samples, this far.
 constexpr int kWaitingLeadMs = 20;
-// A stream without clips for this long is closed.
-constexpr int kIdleCloseMs = 10000;
+// A stream without clips for this long is closed; longer than the pauses of an automatic playback
+// (up to 9 s in the modules' settings), so that a playback keeps its stream.
+constexpr int kIdleCloseMs = 30000;
 constexpr int kCaptureFragmentMs = 40;
 
 QAudioFormat pickFormat(const QAudioDevice& device, int rate, int channels) {
