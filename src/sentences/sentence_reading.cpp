@@ -188,31 +188,24 @@ void SentenceReading::answer(const QString& typed) {
     if (mode_ != 2 || !lesson_.hasRows()) return;
     const QString text = typed.trimmed();
     if (text.isEmpty()) return;
-    answerRight_ = text == lesson_.row().juZi;
-    emit typingAnswered(answerRight_);
+    const bool right = text == lesson_.row().juZi;
+    emit typingAnswered(right);
     if (s_.soundService && system_.soundTS())
-        s_.soundService->PlayFeedbackSound(
-            2, answerRight_ ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
-    if (queue_.onLastWord()) {
+        s_.soundService->PlayFeedbackSound(2, right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
+    if (pause_.answered(right)) {
         emit countersShown(lesson_.total(), lesson_.total());
         finished_.askNewLesson(
             lesson_.lessonName,
             QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”"
                            "则重新开始逐词记忆学习。"));
-        return;
     }
-    TXie_Timer.setInterval(answerRight_ ? 1500 : 3500);
-    TXie_Timer.start();
 }
 
 void SentenceReading::TXie_TimerTimer() {
     TXie_Timer.stop();
     if (mode_ != 2 || !lesson_.hasRows()) return;
     try {
-        if (answerRight_)
-            queue_.removeCurrent();
-        else
-            queue_.moveToBack();
+        pause_.moveOn();
     } catch (const data::DbError& e) {
         s_.dialogs.showError(e.message(), dialogParent_);
     }

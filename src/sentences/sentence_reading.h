@@ -99,10 +99,10 @@ private:
     SentenceLessonSession lesson_;
     words::DrillQueue queue_;
     QTimer Timer1, Speak_Timer, TXie_Timer, Timer_Hint;
+    words::AnswerPause pause_{queue_, TXie_Timer};
     QWidget* dialogParent_ = nullptr;
     int mode_ = 0;
     bool loading_ = false;
-    bool answerRight_ = false;
     words::HeaderOptions options_{{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
                                    settings_.speakChinese, settings_.randomOrder, settings_.mute},
                                   loading_};

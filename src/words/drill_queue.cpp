@@ -1,5 +1,6 @@
 #include "drill_queue.h"
 
+#include <QTimer>
 #include <QVariant>
 #include <vector>
 
@@ -32,6 +33,21 @@ void DrillQueue::removeCurrent() {
 
 int DrillQueue::rowsLeft() const {
     return table_.active() ? table_.recordCount() : 0;
+}
+
+bool AnswerPause::answered(bool right) {
+    right_ = right;
+    if (queue_.onLastWord()) return true;
+    timer_.setInterval(right ? kRightMs : kWrongMs);
+    timer_.start();
+    return false;
+}
+
+void AnswerPause::moveOn() {
+    if (right_)
+        queue_.removeCurrent();
+    else
+        queue_.moveToBack();
 }
 
 SpellingResult CheckSpelling(const QString& typed, const QString& word) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QTimer;
+
 namespace qv::data {
 class Dataset;
 }
@@ -32,6 +34,29 @@ public:
 private:
     data::Dataset& table_;
     bool moving_ = false;
+};
+
+// After a typed answer (spelling, dictation, sentence typing) the result stays on screen, 1.5 s
+// after a right answer and 3.5 s after a wrong one; then the word leaves the queue (right) or goes
+// to its back (wrong). An answer to the last word ends the drill instead and the word stays.
+// `timer` is the drill's one-shot timer (PX_Timer, TXie_Timer), whose tick calls moveOn().
+class AnswerPause {
+public:
+    static constexpr int kRightMs = 1500;
+    static constexpr int kWrongMs = 3500;
+
+    AnswerPause(DrillQueue& queue, QTimer& timer) : queue_(queue), timer_(timer) {}
+
+    bool right() const { return right_; }
+    // True when it was the last word (the drill is done); otherwise the pause starts.
+    bool answered(bool right);
+    // The pause is over: the word leaves the queue or goes to its back (data::DbError on failure).
+    void moveOn();
+
+private:
+    DrillQueue& queue_;
+    QTimer& timer_;
+    bool right_ = false;
 };
 
 // How the spelling drill judges a typed answer: blank input is ignored; otherwise the trimmed text

@@ -10,7 +10,7 @@ namespace qv::words {
 WordDrills::WordDrills(WordLessonSession& lesson, const Clock& clock, QObject* parent)
     : QObject(parent), lesson_(lesson), queue_(lesson.work()), countdown_(clock) {
     NameTimer(ZC_JSTimer, this, "ZC_JSTimer", 100, &WordDrills::ZC_JSTimerTimer);
-    NameTimer(PX_Timer, this, "PX_Timer", kRightPauseMs, &WordDrills::PX_TimerTimer);
+    NameTimer(PX_Timer, this, "PX_Timer", AnswerPause::kRightMs, &WordDrills::PX_TimerTimer);
     prompt_ = JudgementCountdown::promptText(JudgementCountdown::kSeconds);
 }
 
@@ -20,9 +20,9 @@ void WordDrills::setStage(Stage stage, const QString& prompt) {
     emit stageChanged(stage, prompt);
 }
 
-void WordDrills::step(void (DrillQueue::*operation)()) {
+void WordDrills::step(const std::function<void()>& move) {
     try {
-        (queue_.*operation)();
+        move();
     } catch (const data::DbError& e) {
         emit failed(e.message());
     }
@@ -76,7 +76,7 @@ void WordDrills::confirmRight() {
         emit finished(2);
         return;
     }
-    step(&DrillQueue::removeCurrent);
+    step([this] { queue_.removeCurrent(); });
     setStage(Stage::Judging, JudgementCountdown::promptText(JudgementCountdown::kSeconds));
 }
 
@@ -88,28 +88,23 @@ void WordDrills::confirmWrong() {
 void WordDrills::nextWord() {
     setStage(Stage::Judging, JudgementCountdown::promptText(JudgementCountdown::kSeconds));
     startCountdown();
-    step(&DrillQueue::moveToBack);
+    step([this] { queue_.moveToBack(); });
 }
 
 bool WordDrills::answer(const QString& typed, const QString& word) {
     const SpellingResult result = CheckSpelling(typed, word);
     if (result == SpellingResult::Ignored) return false;
-    answerRight_ = result == SpellingResult::Right;
-    emit answered(answerRight_);
+    const bool right = result == SpellingResult::Right;
+    emit answered(right);
     emit revealed();
-    if (queue_.onLastWord()) {
-        emit finished(3);
-        return true;
-    }
-    PX_Timer.setInterval(answerRight_ ? kRightPauseMs : kWrongPauseMs);
-    PX_Timer.start();
+    if (pause_.answered(right)) emit finished(3);
     return true;
 }
 
 void WordDrills::PX_TimerTimer() {
     PX_Timer.stop();
     if (!lesson_.hasRows()) return;
-    step(answerRight_ ? &DrillQueue::removeCurrent : &DrillQueue::moveToBack);
+    step([this] { pause_.moveOn(); });
 }
 
 }  // namespace qv::words

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 #include "words/drill_queue.h"
 #include "words/judgement_countdown.h"
@@ -24,16 +25,12 @@ public:
     enum class Stage { Judging = 0, Confirming = 1, Repeating = 2 };
     static QString repeatPrompt() { return QStringLiteral(" 请大声朗读三遍，并认真记忆！"); }
     static QString confirmPrompt() { return QStringLiteral(" 您确认正确记住了吗？"); }
-    // The wait after a spelling answer before the next word comes.
-    static constexpr int kRightPauseMs = 1500;
-    static constexpr int kWrongPauseMs = 3500;
-
     WordDrills(WordLessonSession& lesson, const Clock& clock, QObject* parent = nullptr);
 
     DrillQueue& queue() { return queue_; }
     Stage stage() const { return stage_; }
     QString prompt() const { return prompt_; }
-    bool answerRight() const { return answerRight_; }
+    bool answerRight() const { return pause_.right(); }
     bool counting() const { return ZC_JSTimer.isActive(); }
 
     // Judgement: a new word is presented (the countdown starts), or the drill is left.
@@ -65,16 +62,17 @@ signals:
 
 private:
     void setStage(Stage stage, const QString& prompt);
-    void step(void (DrillQueue::*operation)());
+    // A move of the queue; a database error is reported as failed().
+    void step(const std::function<void()>& move);
 
     WordLessonSession& lesson_;
     DrillQueue queue_;
     JudgementCountdown countdown_;
     QTimer ZC_JSTimer;
     QTimer PX_Timer;
+    AnswerPause pause_{queue_, PX_Timer};
     Stage stage_ = Stage::Judging;
     QString prompt_;
-    bool answerRight_ = false;
 };
 
 }  // namespace qv::words

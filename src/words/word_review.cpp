@@ -355,29 +355,23 @@ void WordReview::presentDictation() {
 void WordReview::dictationAnswer(const QString& typed) {
     if (mode_ != 3 || !lesson_.hasRows()) return;
     // An empty answer is compared like any other: it is wrong for every word.
-    answerRight_ = typed.trimmed() == lesson_.row().danCi.value_or(QString());
-    emit dictationAnswered(answerRight_);
-    feedback(answerRight_);
-    if (queue_.onLastWord()) {
+    const bool right = typed.trimmed() == lesson_.row().danCi.value_or(QString());
+    emit dictationAnswered(right);
+    feedback(right);
+    if (pause_.answered(right)) {
         emit countersShown(mode_, total_, total_);
         finished_.askNewLesson(
             lesson_.lessonName,
             QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”"
                            "则重新开始逐词记忆学习。"));
-        return;
     }
-    TXie_Timer.setInterval(answerRight_ ? 1500 : 3500);
-    TXie_Timer.start();
 }
 
 void WordReview::TXie_TimerTimer() {
     TXie_Timer.stop();
     if (mode_ != 3 || !lesson_.hasRows()) return;
     try {
-        if (answerRight_)
-            queue_.removeCurrent();
-        else
-            queue_.moveToBack();
+        pause_.moveOn();
     } catch (const data::DbError& e) {
         showError(e.message());
     }

@@ -116,6 +116,7 @@ private:
     HearChooseDrill choose_;
     std::unique_ptr<UnfinishedStore> store_;
     QTimer Timer1, Speak_Timer, TXie_Timer, Timer_Hint;
+    AnswerPause pause_{queue_, TXie_Timer};
     QWidget* dialogParent_ = nullptr;
     QString programCaption_;
     FinishedQuestion finished_{s_.dialogs, dialogParent_, Timer1, Timer_Hint};
@@ -125,7 +126,6 @@ private:
     int total_ = 0;
     int reveal_ = 0;
     bool wordShown_ = false, meaningShown_ = false;
-    bool answerRight_ = false;
     HeaderView header_;
     int speed_ = 0;
 };
