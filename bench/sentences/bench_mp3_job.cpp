@@ -8,6 +8,9 @@
 //
 // The program folder with the built course is build/program (QUORVEL_PROGRAM overrides it).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cerrno>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -174,6 +177,13 @@ void BM_WordLessonJob(benchmark::State& state) {
     if (!ffmpeg.isEmpty())
         variants.push_back({"ffmpeg", [&] {
                                 QProcess p;
+                                // At the job's own background priority, so load on the machine
+                                // weighs on both alike.
+                                p.setChildProcessModifier([] {
+                                    errno = 0;
+                                    const int now = getpriority(PRIO_PROCESS, 0);
+                                    if (errno == 0) setpriority(PRIO_PROCESS, 0, now + 10);
+                                });
                                 p.start(ffmpeg, {QStringLiteral("-y"), QStringLiteral("-loglevel"),
                                                  QStringLiteral("error"), QStringLiteral("-f"),
                                                  QStringLiteral("concat"), QStringLiteral("-safe"),

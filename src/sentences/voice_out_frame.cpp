@@ -28,6 +28,7 @@
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "platform/flag_scope.h"
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
 #include "sentences/out_dir_form.h"
@@ -39,13 +40,6 @@ using namespace words::pages;
 using sentences::LessonContent;
 
 namespace {
-
-// Holds a flag for the length of a scope.
-struct FlagScope {
-    bool& flag;
-    explicit FlagScope(bool& f) : flag(f) { flag = true; }
-    ~FlagScope() { flag = false; }
-};
 
 QLabel* textLabel(QWidget* parent, const QString& text) {
     return new QLabel(text, parent);
