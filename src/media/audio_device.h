@@ -20,7 +20,8 @@ public:
     virtual ~OutputVoice() = default;
     // Starts pulling from the stream.
     virtual void start() = 0;
-    // Stops at once; the finished callback is not called afterwards.
+    // Stops taking samples from the stream at once (what a real device has already been given,
+    // a fraction of a second, may still sound); the finished callback is not called afterwards.
     virtual void stop() = 0;
 };
 
