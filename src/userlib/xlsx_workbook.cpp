@@ -4,7 +4,9 @@
 #include <quazip/quazipfile.h>
 
 #include <QFile>
-#include <QXmlStreamReader>
+#include <charconv>
+
+#include "xml_pull.h"
 
 namespace qv::userlib {
 
@@ -25,20 +27,21 @@ QString resolvePart(const QString& base, const QString& target) {
 }
 
 // "BC12" → column 54, row 12 (both 1-based); false for anything else.
-bool parseReference(QStringView ref, int& column, int& row) {
-    int i = 0;
+bool parseReference(std::string_view ref, int& column, int& row) {
+    std::size_t i = 0;
     qint64 c = 0, r = 0;
-    while (i < ref.size() && ref[i].isLetter()) {
-        c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+    for (; i < ref.size(); ++i) {
+        char letter = ref[i];
+        if (letter >= 'a' && letter <= 'z') letter = char(letter - 'a' + 'A');
+        if (letter < 'A' || letter > 'Z') break;
+        c = c * 26 + (letter - 'A' + 1);
         if (c > 1'000'000) return false;
-        ++i;
     }
     if (i == 0) return false;
-    const int digitsStart = i;
-    while (i < ref.size() && ref[i].isDigit()) {
-        r = r * 10 + (ref[i].unicode() - '0');
+    const std::size_t digitsStart = i;
+    for (; i < ref.size() && ref[i] >= '0' && ref[i] <= '9'; ++i) {
+        r = r * 10 + (ref[i] - '0');
         if (r > 100'000'000) return false;
-        ++i;
     }
     if (i == digitsStart || i != ref.size()) return false;
     column = int(c);
@@ -46,9 +49,35 @@ bool parseReference(QStringView ref, int& column, int& row) {
     return true;
 }
 
+std::string_view trimmed(std::string_view v) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!v.empty() && space(v.front())) v.remove_prefix(1);
+    while (!v.empty() && space(v.back())) v.remove_suffix(1);
+    return v;
+}
+
+// A whole number as the cells and rows write it (surrounding spaces allowed).
+bool toInt(std::string_view v, int& out) {
+    v = trimmed(v);
+    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+    return ec == std::errc() && end == v.data() + v.size() && !v.empty();
+}
+
+bool toDouble(std::string_view v, double& out) {
+    v = trimmed(v);
+    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+    return ec == std::errc() && end == v.data() + v.size() && !v.empty();
+}
+
+QString toQString(std::string_view v) {
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
 }  // namespace
 
-// Streams one XML part out of the zip into a pull parser in chunks, counting the uncompressed
+// Streams one XML part out of the zip into the pull reader in chunks, counting the uncompressed
 // bytes, so a part that expands without end is stopped at the cap.
 class XlsxWorkbook::PartReader {
 public:
@@ -60,21 +89,26 @@ public:
     bool found() const { return found_; }
     bool opened() const { return opened_; }
 
-    // The next token; false at the end of the part or on an error (see error()).
-    bool next(QXmlStreamReader::TokenType& token) {
+    // The next element or text; false at the end of the part or on an error (see error()).
+    bool next(XmlPullReader::Token& token) {
         for (;;) {
-            token = xml_.readNext();
-            if (token == QXmlStreamReader::EndDocument) return false;
-            if (!xml_.hasError()) return true;
-            if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+            token = xml_.next();
+            if (token == XmlPullReader::Token::EndDocument) return false;
+            if (token == XmlPullReader::Token::Error) {
                 error_ = WorkbookError::Damaged;
                 return false;
             }
+            if (token != XmlPullReader::Token::NeedData) return true;
             const QByteArray chunk = file_.read(256 * 1024);
             if (chunk.isEmpty()) {
-                // The part ended (or its data failed) inside the document.
-                error_ = WorkbookError::Damaged;
-                return false;
+                // The part's data failed, or it ended: the reader then says whether the
+                // document was whole.
+                if (file_.getZipError() != UNZ_OK) {
+                    error_ = WorkbookError::Damaged;
+                    return false;
+                }
+                xml_.finish();
+                continue;
             }
             total_ += chunk.size();
             if (total_ > cap_) {
@@ -84,17 +118,15 @@ public:
             xml_.addData(chunk);
         }
     }
-    QXmlStreamReader& xml() { return xml_; }
+    const XmlPullReader& xml() const { return xml_; }
     WorkbookError error() const { return error_; }
-    QString attr(const char* name) const { return xml_.attributes().value(QLatin1String(name)).toString(); }
-    bool isStart(const char* name) const {
-        return xml_.isStartElement() && xml_.name() == QLatin1String(name);
-    }
-    bool isEnd(const char* name) const { return xml_.isEndElement() && xml_.name() == QLatin1String(name); }
+    QString attr(const char* name) const { return toQString(xml_.attribute(name)); }
+    bool isStart(const char* name) const { return xml_.isStart(name); }
+    bool isEnd(const char* name) const { return xml_.isEnd(name); }
 
 private:
     QuaZipFile file_;
-    QXmlStreamReader xml_;
+    XmlPullReader xml_;
     qint64 cap_;
     qint64 total_ = 0;
     bool found_ = false;
@@ -129,7 +161,7 @@ bool XlsxWorkbook::readWorkbook() {
     {
         PartReader rels(*zip_, QStringLiteral("xl/_rels/workbook.xml.rels"), limits_.maxPartBytes);
         if (!rels.opened()) return fail(rels.found() ? WorkbookError::Damaged : WorkbookError::NotWorkbook);
-        QXmlStreamReader::TokenType t;
+        XmlPullReader::Token t;
         while (rels.next(t)) {
             if (!rels.isStart("Relationship")) continue;
             const QString target = resolvePart(QStringLiteral("xl/"), rels.attr("Target"));
@@ -143,17 +175,14 @@ bool XlsxWorkbook::readWorkbook() {
     {
         PartReader book(*zip_, QStringLiteral("xl/workbook.xml"), limits_.maxPartBytes);
         if (!book.opened()) return fail(book.found() ? WorkbookError::Damaged : WorkbookError::NotWorkbook);
-        QXmlStreamReader::TokenType t;
+        XmlPullReader::Token t;
         while (book.next(t)) {
             if (book.isStart("workbookPr")) {
                 const QString v = book.attr("date1904");
                 date1904_ = v == QLatin1String("1") || v == QLatin1String("true");
             } else if (book.isStart("sheet")) {
-                QString id;
-                for (const QXmlStreamAttribute& a : book.xml().attributes())
-                    if (a.name() == QLatin1String("id")) id = a.value().toString();
                 names_ << book.attr("name");
-                sheetParts_ << targets.value(id);
+                sheetParts_ << targets.value(book.attr("id"));  // r:id
             }
         }
         if (book.error() != WorkbookError::None) return fail(book.error());
@@ -167,8 +196,8 @@ bool XlsxWorkbook::readSharedStrings(const QString& part) {
     PartReader r(*zip_, part, limits_.maxPartBytes);
     if (!r.found()) return true;
     if (!r.opened()) return fail(WorkbookError::Damaged);
-    QXmlStreamReader::TokenType t;
-    QString current;
+    XmlPullReader::Token t;
+    std::string current;  // UTF-8, made a QString once per string
     bool inText = false;
     int phonetic = 0;  // furigana runs are not part of the text
     while (r.next(t)) {
@@ -176,7 +205,7 @@ bool XlsxWorkbook::readSharedStrings(const QString& part) {
             current.clear();
         else if (r.isEnd("si")) {
             if (sharedStrings_.size() >= limits_.maxCells) return fail(WorkbookError::TooLarge);
-            sharedStrings_ << current;
+            sharedStrings_ << toQString(current);
         } else if (r.isStart("rPh"))
             ++phonetic;
         else if (r.isEnd("rPh"))
@@ -185,7 +214,7 @@ bool XlsxWorkbook::readSharedStrings(const QString& part) {
             inText = phonetic == 0;
         else if (r.isEnd("t"))
             inText = false;
-        else if (inText && (r.xml().isCharacters()))
+        else if (inText && t == XmlPullReader::Token::Characters)
             current += r.xml().text();
     }
     return r.error() == WorkbookError::None || fail(r.error());
@@ -197,38 +226,36 @@ bool XlsxWorkbook::readStyles(const QString& part) {
     if (!r.opened()) return fail(WorkbookError::Damaged);
     QHash<int, DateKind> custom;
     bool inCellXfs = false;
-    QXmlStreamReader::TokenType t;
+    XmlPullReader::Token t;
     while (r.next(t)) {
+        int id = 0;
         if (r.isStart("numFmt")) {
-            custom.insert(r.attr("numFmtId").toInt(), FormatCodeKind(r.attr("formatCode")));
+            if (!toInt(r.xml().attribute("numFmtId"), id)) id = 0;
+            custom.insert(id, FormatCodeKind(r.attr("formatCode")));
         } else if (r.isStart("cellXfs")) {
             inCellXfs = true;
         } else if (r.isEnd("cellXfs")) {
             inCellXfs = false;
         } else if (inCellXfs && r.isStart("xf")) {
-            const int id = r.attr("numFmtId").toInt();
+            if (!toInt(r.xml().attribute("numFmtId"), id)) id = 0;
             styleKinds_.push_back(custom.contains(id) ? custom.value(id) : BuiltinFormatKind(id));
         }
     }
     return r.error() == WorkbookError::None || fail(r.error());
 }
 
-QString XlsxWorkbook::cellText(const QString& type, const QString& value, const QString& inlineText,
+QString XlsxWorkbook::cellText(std::string_view type, std::string_view value, std::string_view inlineText,
                                int style) const {
-    if (type == QLatin1String("s")) {
-        bool ok = false;
-        const int i = value.trimmed().toInt(&ok);
-        return ok && i >= 0 && i < sharedStrings_.size() ? sharedStrings_[i] : QString();
+    if (type == "s") {
+        int i = 0;
+        return toInt(value, i) && i >= 0 && i < sharedStrings_.size() ? sharedStrings_[i] : QString();
     }
-    if (type == QLatin1String("inlineStr")) return inlineText;
-    if (type == QLatin1String("b"))
-        return value.trimmed() == QLatin1String("1") ? QStringLiteral("True") : QStringLiteral("False");
-    if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("d"))
-        return value;
-    if (value.isEmpty()) return {};
-    bool ok = false;
-    const double number = value.trimmed().toDouble(&ok);
-    if (!ok) return value;
+    if (type == "inlineStr") return toQString(inlineText);
+    if (type == "b") return trimmed(value) == "1" ? QStringLiteral("True") : QStringLiteral("False");
+    if (type == "str" || type == "e" || type == "d") return toQString(value);
+    if (value.empty()) return {};
+    double number = 0;
+    if (!toDouble(value, number)) return toQString(value);
     const DateKind kind =
         style >= 0 && size_t(style) < styleKinds_.size() ? styleKinds_[size_t(style)] : DateKind::None;
     return kind == DateKind::None ? NumberText(number) : SerialDateText(number, kind, date1904_);
@@ -243,57 +270,56 @@ bool XlsxWorkbook::readSheet(int index, SheetData& out) {
     if (!r.opened()) return fail(WorkbookError::Damaged);
 
     int rowNo = 0, colNo = 0, style = -1;
-    QString type, value, inlineText;
+    // A cell's type and texts as UTF-8: only the texts kept become QStrings.
+    std::string type, value, inlineText;
     bool inValue = false, inInline = false, inCell = false;
     qint64 cells = 0;
-    QXmlStreamReader::TokenType t;
+    const XmlPullReader& xml = r.xml();
+    XmlPullReader::Token t;
     while (r.next(t)) {
-        if (t == QXmlStreamReader::Characters) {
+        if (t == XmlPullReader::Token::Characters) {
             if (inValue)
-                value += r.xml().text();
+                value += xml.text();
             else if (inInline)
-                inlineText += r.xml().text();
+                inlineText += xml.text();
             continue;
         }
-        if (t != QXmlStreamReader::StartElement && t != QXmlStreamReader::EndElement) continue;
-        const QStringView name = r.xml().name();
-        if (t == QXmlStreamReader::StartElement) {
-            if (name == QLatin1String("row")) {
-                bool ok = false;
-                const int n = r.xml().attributes().value(QLatin1String("r")).toInt(&ok);
-                rowNo = ok && n > 0 ? n : rowNo + 1;
+        const std::string_view name = xml.name();
+        if (t == XmlPullReader::Token::StartElement) {
+            if (name == "row") {
+                int n = 0;
+                rowNo = toInt(xml.attribute("r"), n) && n > 0 ? n : rowNo + 1;
                 colNo = 0;
                 if (rowNo > limits_.maxRows) return failSheet(out, WorkbookError::TooLarge);
-            } else if (name == QLatin1String("c")) {
+            } else if (name == "c") {
                 int c = 0, rr = 0;
-                // One copy of the attributes a cell: this loop runs for every cell of the sheet.
-                const QXmlStreamAttributes attributes = r.xml().attributes();
-                const QStringView ref = attributes.value(QLatin1String("r"));
-                if (!ref.isEmpty() && parseReference(ref, c, rr))
+                const std::string_view ref = xml.attribute("r");
+                if (!ref.empty() && parseReference(ref, c, rr))
                     colNo = c;
                 else
                     ++colNo;
                 if (rowNo == 0) rowNo = 1;
                 if (colNo > limits_.maxColumns) return failSheet(out, WorkbookError::TooLarge);
-                type = attributes.value(QLatin1String("t")).toString();
-                const QStringView s = attributes.value(QLatin1String("s"));
-                style = s.isEmpty() ? -1 : s.toInt();
+                type = xml.attribute("t");
+                const std::string_view s = xml.attribute("s");
+                style = -1;
+                if (!s.empty() && !toInt(s, style)) style = 0;
                 value.clear();
                 inlineText.clear();
                 inCell = true;
-            } else if (inCell && name == QLatin1String("v")) {
+            } else if (inCell && name == "v") {
                 inValue = true;
-            } else if (inCell && name == QLatin1String("t")) {
+            } else if (inCell && name == "t") {
                 inInline = true;  // inline string text, in plain or rich-text runs
-            } else if (inCell && name == QLatin1String("rPh")) {
+            } else if (inCell && name == "rPh") {
                 inInline = false;
             }
-        } else {
-            if (name == QLatin1String("v"))
+        } else if (t == XmlPullReader::Token::EndElement) {
+            if (name == "v")
                 inValue = false;
-            else if (name == QLatin1String("t"))
+            else if (name == "t")
                 inInline = false;
-            else if (name == QLatin1String("c") && inCell) {
+            else if (name == "c" && inCell) {
                 inCell = false;
                 const QString text = cellText(type, value, inlineText, style);
                 if (text.isEmpty()) continue;

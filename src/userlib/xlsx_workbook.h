@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <memory>
+#include <string_view>
 
 #include "cell_text.h"
 #include "workbook.h"
@@ -27,7 +28,7 @@ private:
     bool readWorkbook();
     bool readSharedStrings(const QString& part);
     bool readStyles(const QString& part);
-    QString cellText(const QString& type, const QString& value, const QString& inlineText, int style) const;
+    QString cellText(std::string_view type, std::string_view value, std::string_view inlineText, int style) const;
     bool fail(WorkbookError e) {
         error_ = e;
         return false;
