@@ -12,7 +12,7 @@ SECONDS_EACH="${1:-20}"
 shift || true
 TARGETS=("$@")
 if ((${#TARGETS[@]} == 0)); then
-  TARGETS=(fuzz_cipher fuzz_ini_file fuzz_audio_reader fuzz_audio_parameters fuzz_workbook fuzz_xls)
+  TARGETS=(fuzz_cipher fuzz_ini_file fuzz_audio_reader fuzz_audio_parameters fuzz_workbook fuzz_xls fuzz_xml_pull)
 fi
 
 if [ ! -f "$BUILD/build.ninja" ]; then
