@@ -23,22 +23,6 @@ DbError missingFile(const QString& path) {
                    QStringLiteral("Database file '%1' does not exist").arg(path));
 }
 
-// Runs a statement of one row without raising an error; returns the engine's result code, with the
-// first column of the row in *value and the engine's message in *why.
-int probe(sqlite3* db, const char* sql, QString* value, QString* why) {
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW && value)
-            *value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
-    }
-    if (rc != SQLITE_OK) *why = sqliteError(db);
-    sqlite3_finalize(st);
-    return rc;
-}
-
 }  // namespace
 
 Database::Database(const QString& databaseName) : name_(databaseName) {}
@@ -153,12 +137,12 @@ void Database::keyAndCheck() {
     QString version;
     QString why;
     // A library without the codec would ignore the key and write plain files.
-    if (probe(db_, "PRAGMA cipher_version", &version, &why) != SQLITE_OK || version.isEmpty())
+    if (sqliteProbe(db_, "PRAGMA cipher_version", &version, &why) != SQLITE_OK || version.isEmpty())
         failOpen(DbError::Kind::Failed,
                  why.isEmpty() ? QStringLiteral("the database engine has no encryption support") : why);
     // The key is only tried by the first read: a wrong one (or a file that is no database) shows
     // here and not later as an apparently empty database.
-    const int rc = probe(db_, "SELECT count(*) FROM sqlite_master", nullptr, &why);
+    const int rc = sqliteProbe(db_, "SELECT count(*) FROM sqlite_master", nullptr, &why);
     if (rc == SQLITE_NOTADB)
         failOpen(DbError::Kind::NotDatabase,
                  password_.isEmpty() ? QStringLiteral("not a database file, or a password is needed")
@@ -206,7 +190,7 @@ void Database::createFile() {
     // SQLite writes nothing until the first change; writing the header now gives a file that is
     // encrypted from the start, so it can never be mistaken for (or opened as) a plain one.
     QString why;
-    const int rc = probe(db_, "PRAGMA user_version = 1", nullptr, &why);
+    const int rc = sqliteProbe(db_, "PRAGMA user_version = 1", nullptr, &why);
     if (rc != SQLITE_OK) failOpen(sqliteErrorKind(rc), why);
     // A file left in the write-ahead mode (an import killed before its end) goes back to the
     // rollback journal with its committed writes. While another connection still writes through

@@ -10,6 +10,20 @@ QString sqliteError(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+int sqliteProbe(sqlite3* db, const char* sql, QString* value, QString* why) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW && value)
+            *value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK && why) *why = sqliteError(db);
+    sqlite3_finalize(st);
+    return rc;
+}
+
 DbError::Kind sqliteErrorKind(int code) {
     switch (code & 0xff) {
         case SQLITE_NOTADB:

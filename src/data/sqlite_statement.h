@@ -51,6 +51,9 @@ private:
 // Runs statements that return no rows; throws DbError.
 void sqliteExec(sqlite3* db, const QString& sql);
 QString sqliteError(sqlite3* db);
+// Runs a statement of one row without raising an error; returns the engine's result code, with the
+// first column of the row in *value and, on failure, the engine's message in *why.
+int sqliteProbe(sqlite3* db, const char* sql, QString* value = nullptr, QString* why = nullptr);
 // What a result code of the engine means for the learner's message.
 DbError::Kind sqliteErrorKind(int code);
 // The error for the connection's last failure, naming its file; detail defaults to the engine's

@@ -13,17 +13,10 @@ namespace qv::data {
 
 namespace {
 
-// Runs a pragma of one row; returns the engine's result code with the row's first column in *value.
+// A pragma of one row; the mode names it answers are compared in lower case.
 int pragma(sqlite3* db, const char* sql, QString* value) {
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW && value)
-            *value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
-        if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
-    }
-    sqlite3_finalize(st);
+    const int rc = sqliteProbe(db, sql, value);
+    if (value) *value = value->toLower();
     return rc;
 }
 
