@@ -61,8 +61,10 @@ private:
 struct SystemAudio {
     AudioOutput* output = nullptr;
     AudioInput* input = nullptr;
-    std::unique_ptr<QtAudioOutput> qtOutput;
     std::unique_ptr<QtAudioInput> qtInput;
+    // Destroyed before the input: its thread still feeds an open stream, and the sound server's
+    // client library must not be called from two threads while streams are torn down.
+    std::unique_ptr<QtAudioOutput> qtOutput;
     // Set when the machine has no output device and sounds run silently in real time.
     std::unique_ptr<VirtualAudioDevice> silentDevice;
 };
