@@ -28,7 +28,9 @@
 #include "platform/single_instance.h"
 #include "words/mini_form.h"
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int run(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
@@ -113,4 +115,12 @@ int main(int argc, char* argv[]) {
     miniWindow = &miniForm;
     mainForm.show();
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const int code = run(argc, argv);
+    // Every window, database and file is closed by now.
+    qv::media::exitAfterSound(code);
 }

@@ -7,10 +7,16 @@
 #include <QTimer>
 #include <QtDebug>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
 #include "media/format_converter.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace qv::media {
 
@@ -451,6 +457,15 @@ SystemAudio createSystemAudio() {
         audio.output = audio.qtOutput.get();
     }
     return audio;
+}
+
+void exitAfterSound(int code) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check normally runs among the exit handlers skipped here.
+    __lsan_do_leak_check();
+#endif
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 }  // namespace qv::media

@@ -62,8 +62,8 @@ struct SystemAudio {
     AudioOutput* output = nullptr;
     AudioInput* input = nullptr;
     std::unique_ptr<QtAudioInput> qtInput;
-    // Destroyed before the input: its thread still feeds an open stream, and the sound server's
-    // client library must not be called from two threads while streams are torn down.
+    // Destroyed before the input, so that the output's thread has stopped feeding its open
+    // stream before any other stream is torn down.
     std::unique_ptr<QtAudioOutput> qtOutput;
     // Set when the machine has no output device and sounds run silently in real time.
     std::unique_ptr<VirtualAudioDevice> silentDevice;
@@ -72,5 +72,12 @@ struct SystemAudio {
 // Qt Multimedia when a device exists; otherwise a virtual device driven by the wall clock, so the
 // program still runs (silently), with a warning in the log.
 SystemAudio createSystemAudio();
+
+// Ends a process that used the system's sound devices, once main's own objects (the application
+// object with them) are gone: it flushes the standard streams and exits without running the
+// libraries' static destructors. Qt 6.4's PulseAudio engine is such a static object; it disconnects
+// from the sound server without holding its loop's lock, so a message from the server arriving
+// at that moment (a sink going idle as the program's streams close) aborted about one exit in ten.
+[[noreturn]] void exitAfterSound(int code);
 
 }  // namespace qv::media

@@ -5,7 +5,9 @@
 #    input, captures the sink's monitor with parec, and checks that the clip really sounded for its
 #    length;
 # 2. plays a clip several times as a module's automatic playback does, with a one-second pause,
-#    and checks in the capture that every silence between the clips lasts about that second.
+#    and checks in the capture that every silence between the clips lasts about that second;
+# 3. ends the process right after a clip, ten times, and checks that it always ends cleanly (the
+#    sound library's teardown at exit once aborted about one time in seven).
 # Stops the server and removes its files whatever happens. Usage: pulse_e2e.sh <path of pulse_probe>
 set -u
 
@@ -44,6 +46,15 @@ timeout 30 "$probe" gaps "$pulse_work/chain.raw" "$chain_clip_ms" "$chain_count"
 gaps_rc=$?
 if [ "$chain_rc" != 0 ] || [ "$gaps_rc" != 0 ]; then
   echo "FAILED: clips one after another (probe $chain_rc, capture $gaps_rc)"
+  failed=1
+fi
+
+quit_failed=0
+for _ in $(seq 10); do
+  QT_QPA_PLATFORM=offscreen timeout 30 "$probe" quit 100 || quit_failed=$((quit_failed + 1))
+done
+if [ "$quit_failed" != 0 ]; then
+  echo "FAILED: ending right after a clip ($quit_failed of 10 runs did not end cleanly)"
   failed=1
 fi
 

@@ -2,6 +2,9 @@
 //   pulse_probe play <input device description> <clip ms>
 //       plays a generated tone through Qt Multimedia on the word player while the recorder
 //       records the given input; checks the stopped notification's timing and the recording.
+//   pulse_probe quit <clip ms>
+//       plays a generated tone and ends the process as soon as it has been heard, as a learner
+//       closing the program right after a sound; checks that the process ends cleanly.
 //   pulse_probe analyze <raw s16le stereo 44.1 kHz file> <clip ms>
 //       checks that a capture holds non-silent audio of about the clip's length.
 //   pulse_probe chain <clip ms> <count> <pause s>
@@ -187,6 +190,28 @@ int play(const QString& inputName, int clipMs) {
     return rc != 0 ? rc : result;
 }
 
+int quitAfterClip(int clipMs) {
+    SystemAudio audio = createSystemAudio();
+    if (audio.silentDevice) {
+        std::printf("no sound output device\n");
+        return 1;
+    }
+    SoundPlay player(*audio.output);
+    if (!player.loadMemory(SoundPlay::kWordPlayer, test::mp3Bytes(test::sineTone(44100, 2, clipMs, 440.0, 0.6f)))) {
+        std::printf("clip cannot be loaded\n");
+        return 1;
+    }
+    QObject::connect(&player, &SoundPlay::stopped, [](int p) {
+        if (p == SoundPlay::kWordPlayer) QCoreApplication::quit();
+    });
+    player.play(SoundPlay::kWordPlayer);
+    QTimer::singleShot(clipMs + 5000, [] {
+        std::printf("timed out\n");
+        QCoreApplication::exit(1);
+    });
+    return QCoreApplication::exec();
+}
+
 // One item whose foreign clip is the tone; the chain plays it `count` times.
 class ToneList : public AutoSpeakList {
 public:
@@ -260,19 +285,24 @@ int gaps(const QString& path, int clipMs, int count, int gapMs, int tolerance) {
     return ok ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("analyze")) return analyze(args[2], args[3].toInt());
     if (args.size() == 4 && args[1] == QLatin1String("play")) return play(args[2], args[3].toInt());
+    if (args.size() == 3 && args[1] == QLatin1String("quit")) return quitAfterClip(args[2].toInt());
     if (args.size() == 5 && args[1] == QLatin1String("chain"))
         return chain(args[2].toInt(), args[3].toInt(), args[4].toInt());
     if (args.size() == 7 && args[1] == QLatin1String("gaps"))
         return gaps(args[2], args[3].toInt(), args[4].toInt(), args[5].toInt(), args[6].toInt());
     std::printf(
-        "usage: pulse_probe play <input> <ms> | analyze <file> <ms> | chain <ms> <count> <pause s> |"
+        "usage: pulse_probe play <input> <ms> | quit <ms> | analyze <file> <ms> | chain <ms> <count> <pause s> |"
         " gaps <file> <ms> <count> <gap ms> <tolerance ms>\n");
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    exitAfterSound(run(argc, argv));
 }
