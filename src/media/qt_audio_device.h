@@ -77,7 +77,8 @@ SystemAudio createSystemAudio();
 // object with them) are gone: it flushes the standard streams and exits without running the
 // libraries' static destructors. Qt 6.4's PulseAudio engine is such a static object; it disconnects
 // from the sound server without holding its loop's lock, so a message from the server arriving
-// at that moment (a sink going idle as the program's streams close) aborted about one exit in ten.
+// at that moment (a sink going idle as the program's streams close) crashed the process: one
+// exit in seven of a process that ends the moment its clip stops.
 [[noreturn]] void exitAfterSound(int code);
 
 }  // namespace qv::media
