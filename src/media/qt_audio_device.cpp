@@ -33,6 +33,9 @@ constexpr int kWaitingLeadMs = 20;
 // A stream without clips for this long is closed; longer than the pauses of an automatic playback
 // (up to 9 s in the modules' settings), so that a playback keeps its stream.
 constexpr int kIdleCloseMs = 30000;
+// A stream whose playing position has not moved for this long is taken for dead (its device gone
+// or the sound server stuck): longer than the start of a stream on a sink that was idle.
+constexpr int kStallMs = 5000;
 constexpr int kCaptureFragmentMs = 40;
 
 QAudioFormat pickFormat(const QAudioDevice& device, int rate, int channels) {
@@ -98,10 +101,13 @@ struct Callback {
 // on a sink that was idle, waiting out the sink's long idle block: up to two seconds). A clip has
 // ended when the playing position passes its last sample. The stream is closed after a while
 // without clips, so an idle program does not keep the sound device busy.
+// A stream always plays on the system's current output device: a device that has gone away (a
+// headset unplugged) is never opened again, since Qt's sound server backend waits forever for
+// such a stream to start; and a stream that dies while open ends its clip instead of stalling it.
 class OutputChannel : public QObject {
 public:
-    OutputChannel(const QAudioDevice& device, const QAudioFormat& format, int channels, int tag)
-        : device_(device), format_(format), channels_(channels), tag_(tag) {
+    OutputChannel(const QAudioFormat& format, int channels, int tag)
+        : format_(format), channels_(channels), tag_(tag) {
         connect(&timer_, &QTimer::timeout, this, [this] { feed(); });
     }
     ~OutputChannel() override { close(); }
@@ -112,7 +118,9 @@ public:
     // Plays `stream` for `voice`; the callback fires once the stream has run out and been heard,
     // or at once when no stream can be opened.
     void play(quint64 voice, std::shared_ptr<PlaybackStream> stream, std::shared_ptr<Callback> callback) {
-        if (!sink_ && !open()) {
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (sink_ && device.id() != deviceId_) close();
+        if (!sink_ && !open(device)) {
             callback->fire();
             return;
         }
@@ -131,8 +139,13 @@ public:
     }
 
 private:
-    bool open() {
-        sink_ = new QAudioSink(device_, format_, this);
+    bool open(const QAudioDevice& device) {
+        if (device.isNull()) {
+            qWarning("No sound output device; the sound is skipped");
+            return false;
+        }
+        deviceId_ = device.id();
+        sink_ = new QAudioSink(device, format_, this);
         sink_->setBufferSize(format_.bytesForDuration(kBufferMs * 1000));
         io_ = sink_->start();
         if (!io_) {
@@ -141,6 +154,7 @@ private:
             return false;
         }
         writtenFrames_ = 0;
+        lastPosition_ = -1;
         idle_.start();
         timer_.start(kFeedIntervalMs);
         return true;
@@ -175,10 +189,26 @@ private:
 
     qint64 framesFree() const { return qint64(sink_->bytesFree()) / format_.bytesPerFrame(); }
 
+    // The stream can no longer play: Qt reports an error, the server no longer takes samples (it
+    // removed the stream with its device), or the playing position has stood still too long.
+    bool broken() {
+        const QAudio::Error e = sink_->error();
+        if (e == QAudio::FatalError || e == QAudio::OpenError || e == QAudio::IOError) return true;
+        if (sink_->bytesFree() < 0) return true;
+        const qint64 position = sink_->processedUSecs();
+        if (position != lastPosition_) {
+            lastPosition_ = position;
+            stall_.start();
+            return false;
+        }
+        return stall_.elapsed() > kStallMs;
+    }
+
     void feed() {
         if (!sink_) return;
-        if (sink_->error() == QAudio::FatalError || sink_->error() == QAudio::OpenError) {
-            qWarning("Sound output failed (error %d); the sound is cut short", int(sink_->error()));
+        if (broken()) {
+            qWarning("Sound output stopped (error %d; the device may have gone); the sound is cut short",
+                     int(sink_->error()));
             const auto callback = callback_;
             detach();
             close();
@@ -218,14 +248,16 @@ private:
         if (!voice_ && idle_.elapsed() > kIdleCloseMs) close();
     }
 
-    QAudioDevice device_;
     QAudioFormat format_;
     int channels_;
     int tag_;
+    QByteArray deviceId_;  // of the open stream's device
     QAudioSink* sink_ = nullptr;
     QIODevice* io_ = nullptr;
     QTimer timer_{this};
     qint64 writtenFrames_ = 0;  // since the stream was opened, silence included
+    qint64 lastPosition_ = -1;  // the playing position at the last feed, in microseconds
+    QElapsedTimer stall_;       // since the playing position last moved
 
     quint64 voice_ = 0;  // 0 while no clip plays
     std::shared_ptr<PlaybackStream> stream_;
@@ -245,8 +277,7 @@ private:
 // keeps its stream from clip to clip), or on a new one when that tag's channels are all busy.
 class QtOutputChannels : public QObject {
 public:
-    QtOutputChannels(const QAudioDevice& device, const QAudioFormat& format, int channels)
-        : device_(device), format_(format), channels_(channels) {}
+    QtOutputChannels(const QAudioFormat& format, int channels) : format_(format), channels_(channels) {}
 
     void play(quint64 voice, int tag, std::shared_ptr<PlaybackStream> stream,
               std::shared_ptr<Callback> callback) {
@@ -254,7 +285,7 @@ public:
         for (OutputChannel* c : list_)
             if (c->tag() == tag && !c->busy()) channel = c;
         if (!channel) {
-            channel = new OutputChannel(device_, format_, channels_, tag);
+            channel = new OutputChannel(format_, channels_, tag);
             channel->setParent(this);
             list_.append(channel);
         }
@@ -266,7 +297,6 @@ public:
     }
 
 private:
-    QAudioDevice device_;
     QAudioFormat format_;
     int channels_;
     QList<OutputChannel*> list_;
@@ -316,11 +346,11 @@ private:
 
 }  // namespace
 
-QtAudioOutput::QtAudioOutput(const QAudioDevice& device) : device_(device) {
+QtAudioOutput::QtAudioOutput(const QAudioDevice& device) {
     qtFormat_ = pickFormat(device, 44100, 2);
     format_ = DeviceFormat{qtFormat_.sampleRate(), qtFormat_.channelCount()};
     thread_.setObjectName(QStringLiteral("audio output"));
-    channels_ = new QtOutputChannels(device_, qtFormat_, format_.channels);
+    channels_ = new QtOutputChannels(qtFormat_, format_.channels);
     channels_->moveToThread(&thread_);
     thread_.start();
 }

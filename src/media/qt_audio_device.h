@@ -15,7 +15,8 @@ class QtOutputChannels;
 
 // Sound output through Qt Multimedia. The streams live on a thread of their own so that a busy user
 // interface does not starve them. Each voice tag (each player) keeps its stream open from clip to
-// clip, so a clip that follows another starts without the start-up of a new stream.
+// clip, so a clip that follows another starts without the start-up of a new stream. Streams open on
+// the system's current output device; `device`, the one at start, sets the format.
 class QtAudioOutput : public AudioOutput {
 public:
     explicit QtAudioOutput(const QAudioDevice& device);
@@ -26,7 +27,6 @@ public:
                                              std::function<void()> finished) override;
 
 private:
-    QAudioDevice device_;
     QAudioFormat qtFormat_;
     DeviceFormat format_;
     QThread thread_;

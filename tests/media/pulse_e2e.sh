@@ -7,7 +7,12 @@
 # 2. plays a clip several times as a module's automatic playback does, with a one-second pause,
 #    and checks in the capture that every silence between the clips lasts about that second;
 # 3. ends the process right after a clip, ten times, and checks that it always ends cleanly (the
-#    sound library's teardown at exit once aborted about one time in seven).
+#    sound library's teardown at exit once aborted about one time in seven);
+# 4. suspends the sink while a clip plays: the clip must be given up rather than stall, and sound
+#    must come back when the sink resumes;
+# 5. takes the default sink away, as a headset unplugged, between two clips: the second must be
+#    heard, whole, on the sink that remains; then takes that one away while a clip plays: the clip
+#    must end, and the process with it.
 # Stops the server and removes its files whatever happens. Usage: pulse_e2e.sh <path of pulse_probe>
 set -u
 
@@ -55,6 +60,29 @@ for _ in $(seq 10); do
 done
 if [ "$quit_failed" != 0 ]; then
   echo "FAILED: ending right after a clip ($quit_failed of 10 runs did not end cleanly)"
+  failed=1
+fi
+
+QT_QPA_PLATFORM=offscreen timeout 30 "$probe" suspend qvnull || {
+  echo "FAILED: a clip on a suspended sink"
+  failed=1
+}
+
+other=$(timeout 5 pactl load-module module-null-sink sink_name=qvother rate=44100 channels=2)
+timeout 5 pactl set-default-sink qvnull
+first=$(timeout 5 pactl list short modules | awk '/sink_name=qvnull/ {print $1; exit}')
+pulse_capture_start "$pulse_work/other.raw" 20 qvother
+QT_QPA_PLATFORM=offscreen timeout 30 "$probe" unplug "$first"
+unplug_rc=$?
+sleep 1
+pulse_capture_stop
+# Only the clip played after the first sink went sounds on the other one.
+timeout 30 "$probe" analyze "$pulse_work/other.raw" 250
+other_rc=$?
+QT_QPA_PLATFORM=offscreen timeout 30 "$probe" unplug-playing "$other"
+last_rc=$?
+if [ "$unplug_rc" != 0 ] || [ "$other_rc" != 0 ] || [ "$last_rc" != 0 ]; then
+  echo "FAILED: sinks taken away (probe $unplug_rc, capture $other_rc, while playing $last_rc)"
   failed=1
 fi
 

@@ -5,6 +5,17 @@
 //   pulse_probe quit <clip ms>
 //       plays a generated tone and ends the process as soon as it has been heard, as a learner
 //       closing the program right after a sound; checks that the process ends cleanly.
+//   pulse_probe unplug <module of the default sink>
+//       plays a tone on one player, unloads that module (the device goes away, as a headset
+//       unplugged), then plays it on another player, which opens a new stream; checks that both
+//       clips end in time (the second is heard on the remaining sink).
+//   pulse_probe unplug-playing <module of the last sink>
+//       unloads that module while a long tone plays (the stream dies with its device); checks that
+//       the clip ends soon after, and that a clip played with no device left ends as well.
+//   pulse_probe suspend <sink>
+//       suspends the sink while a long tone plays (the stream stands still, as with a stuck sound
+//       server); checks that the clip is given up after the output's stall limit, and that after
+//       the sink resumes a clip plays and ends in time.
 //   pulse_probe analyze <raw s16le stereo 44.1 kHz file> <clip ms>
 //       checks that a capture holds non-silent audio of about the clip's length.
 //   pulse_probe chain <clip ms> <count> <pause s>
@@ -18,8 +29,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
@@ -212,6 +226,102 @@ int quitAfterClip(int clipMs) {
     return QCoreApplication::exec();
 }
 
+// Plays a player's loaded clip and waits for its stop notification; runs `meanwhile` `afterMs`
+// into the clip. Returns the milliseconds the clip took, or -1 when it did not end within `limitMs`.
+qint64 playToEnd(SoundPlay& player, int which, int limitMs, const std::function<void()>& meanwhile = {},
+                 int afterMs = 0) {
+    QEventLoop loop;
+    QElapsedTimer clock;
+    qint64 took = -1;
+    const auto stopped = QObject::connect(&player, &SoundPlay::stopped, [&](int p) {
+        if (p != which) return;
+        took = clock.elapsed();
+        loop.quit();
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    if (meanwhile) QTimer::singleShot(afterMs, &loop, meanwhile);
+    clock.start();
+    player.play(which);
+    loop.exec();
+    QObject::disconnect(stopped);
+    return took;
+}
+
+bool pactl(const QStringList& args) {
+    const bool ok = QProcess::execute(QStringLiteral("pactl"), args) == 0;
+    std::printf("pactl %s: %s\n", qPrintable(args.join(QLatin1Char(' '))), ok ? "done" : "failed");
+    return ok;
+}
+
+bool unloadModule(const QString& module) {
+    return pactl({QStringLiteral("unload-module"), module});
+}
+
+int unplug(const QString& module) {
+    SystemAudio audio = createSystemAudio();
+    if (audio.silentDevice) {
+        std::printf("no sound output device\n");
+        return 1;
+    }
+    SoundPlay player(*audio.output);
+    constexpr int kOther = 0;
+    const QByteArray tone = test::mp3Bytes(test::sineTone(44100, 2, 250, 440.0, 0.6f));
+    if (!player.loadMemory(SoundPlay::kWordPlayer, tone) || !player.loadMemory(kOther, tone)) return 1;
+    const qint64 first = playToEnd(player, SoundPlay::kWordPlayer, 6000);
+    if (!unloadModule(module)) return 1;
+    // Qt hears of the change from the server a moment later (a learner's next clip comes later still).
+    QThread::msleep(500);
+    const qint64 second = playToEnd(player, kOther, 6000);
+    std::printf("first clip ended after %lld ms, the one after the device went after %lld ms\n", first, second);
+    return first >= 0 && second >= 0 ? 0 : 1;
+}
+
+int unplugPlaying(const QString& module) {
+    SystemAudio audio = createSystemAudio();
+    if (audio.silentDevice) {
+        std::printf("no sound output device\n");
+        return 1;
+    }
+    SoundPlay player(*audio.output);
+    constexpr int kLongMs = 4000, kCutMs = 1500;
+    if (!player.loadMemory(SoundPlay::kWordPlayer, test::mp3Bytes(test::sineTone(44100, 2, kLongMs, 440.0, 0.6f))))
+        return 1;
+    bool unloaded = false;
+    const qint64 cut = playToEnd(player, SoundPlay::kWordPlayer, kLongMs + 8000, [&] { unloaded = unloadModule(module); }, kCutMs);
+    QThread::msleep(500);
+    const qint64 none = playToEnd(player, SoundPlay::kWordPlayer, 3000);
+    std::printf("long clip ended after %lld ms (device gone at %d ms), a clip with no device after %lld ms\n", cut,
+                kCutMs, none);
+    // Ended by the device's going, well before the clip's own end.
+    return unloaded && cut >= kCutMs && cut < kCutMs + 1500 && none >= 0 ? 0 : 1;
+}
+
+int suspendWhilePlaying(const QString& sink) {
+    SystemAudio audio = createSystemAudio();
+    if (audio.silentDevice) {
+        std::printf("no sound output device\n");
+        return 1;
+    }
+    SoundPlay player(*audio.output);
+    constexpr int kLongMs = 9000, kCutMs = 1500, kStallLimitMs = 5000;
+    const QByteArray longTone = test::mp3Bytes(test::sineTone(44100, 2, kLongMs, 440.0, 0.6f));
+    if (!player.loadMemory(SoundPlay::kWordPlayer, longTone)) return 1;
+    bool suspended = false;
+    const qint64 cut = playToEnd(player, SoundPlay::kWordPlayer, kLongMs + 5000,
+                                 [&] { suspended = pactl({QStringLiteral("suspend-sink"), sink, QStringLiteral("1")}); },
+                                 kCutMs);
+    const bool resumed = pactl({QStringLiteral("suspend-sink"), sink, QStringLiteral("0")});
+    if (!player.loadMemory(SoundPlay::kWordPlayer, test::mp3Bytes(test::sineTone(44100, 2, 250, 440.0, 0.6f))))
+        return 1;
+    const qint64 after = playToEnd(player, SoundPlay::kWordPlayer, 6000);
+    std::printf("long clip given up after %lld ms (sink suspended at %d ms), a clip after the sink resumed took %lld ms\n",
+                cut, kCutMs, after);
+    // The limit counts from the position's last move, which on a sink that was idle can come a
+    // little after the start.
+    const bool givenUp = cut >= kStallLimitMs && cut < kCutMs + kStallLimitMs + 1500;
+    return suspended && resumed && givenUp && after >= 250 ? 0 : 1;
+}
+
 // One item whose foreign clip is the tone; the chain plays it `count` times.
 class ToneList : public AutoSpeakList {
 public:
@@ -291,12 +401,16 @@ int run(int argc, char** argv) {
     if (args.size() == 4 && args[1] == QLatin1String("analyze")) return analyze(args[2], args[3].toInt());
     if (args.size() == 4 && args[1] == QLatin1String("play")) return play(args[2], args[3].toInt());
     if (args.size() == 3 && args[1] == QLatin1String("quit")) return quitAfterClip(args[2].toInt());
+    if (args.size() == 3 && args[1] == QLatin1String("unplug")) return unplug(args[2]);
+    if (args.size() == 3 && args[1] == QLatin1String("unplug-playing")) return unplugPlaying(args[2]);
+    if (args.size() == 3 && args[1] == QLatin1String("suspend")) return suspendWhilePlaying(args[2]);
     if (args.size() == 5 && args[1] == QLatin1String("chain"))
         return chain(args[2].toInt(), args[3].toInt(), args[4].toInt());
     if (args.size() == 7 && args[1] == QLatin1String("gaps"))
         return gaps(args[2], args[3].toInt(), args[4].toInt(), args[5].toInt(), args[6].toInt());
     std::printf(
-        "usage: pulse_probe play <input> <ms> | quit <ms> | analyze <file> <ms> | chain <ms> <count> <pause s> |"
+        "usage: pulse_probe play <input> <ms> | quit <ms> | unplug <module> | unplug-playing <module> | suspend <sink> |"
+        " analyze <file> <ms> | chain <ms> <count> <pause s> |"
         " gaps <file> <ms> <count> <gap ms> <tolerance ms>\n");
     return 2;
 }

@@ -5,8 +5,9 @@
 #       Starts the server with a null sink "qvnull" (44.1 kHz stereo, the default sink) in a fresh
 #       scratch folder $pulse_work, points every PulseAudio client of this shell at it and waits
 #       until it answers. Returns 1 (after printing the end of its log) when it does not come up.
-#   pulse_capture_start <file> [latency ms]
-#       Records the null sink's monitor (raw s16le stereo 44.1 kHz) into <file> in the background
+#   pulse_capture_start <file> [latency ms] [sink]
+#       Records the monitor of the null sink (or of the given sink) (raw s16le stereo 44.1 kHz) into
+#       <file> in the background
 #       and returns once the capture is running and has settled. The capture's timeline is the
 #       sink's: time the sink spends asleep does not show, silence it renders ahead does. A short
 #       latency (20 ms unless given) keeps the sink rendering in short blocks; a long one lets it
@@ -65,7 +66,7 @@ pulse_start() {
 }
 
 pulse_capture_start() {
-  timeout 120 parec --latency-msec="${2:-20}" -d qvnull.monitor --raw --format=s16le --rate=44100 --channels=2 >"$1" &
+  timeout 120 parec --latency-msec="${2:-20}" -d "${3:-qvnull}.monitor" --raw --format=s16le --rate=44100 --channels=2 >"$1" &
   pulse_rec_pid=$!
   for _ in $(seq 50); do
     [ -n "$(timeout 5 pactl list short source-outputs 2>/dev/null)" ] && break
