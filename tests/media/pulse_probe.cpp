@@ -120,6 +120,14 @@ std::vector<float> readCapture(const QString& path) {
     return samples;
 }
 
+// The machine's sound devices; false, said, when it has no output device.
+bool openSound(SystemAudio& audio) {
+    audio = createSystemAudio();
+    if (!audio.silentDevice) return true;
+    std::printf("no sound output device\n");
+    return false;
+}
+
 int analyze(const QString& path, int clipMs) {
     const std::vector<float> samples = readCapture(path);
     const Loudness l = loudPart(samples, 2, 44100);
@@ -130,11 +138,8 @@ int analyze(const QString& path, int clipMs) {
 }
 
 int play(const QString& inputName, int clipMs) {
-    SystemAudio audio = createSystemAudio();
-    if (audio.silentDevice) {
-        std::printf("no sound output device\n");
-        return 1;
-    }
+    SystemAudio audio;
+    if (!openSound(audio)) return 1;
     SoundPlay player(*audio.output);
     SoundRecorder recorder(*audio.input, *audio.output);
     int input = -1;
@@ -205,11 +210,8 @@ int play(const QString& inputName, int clipMs) {
 }
 
 int quitAfterClip(int clipMs) {
-    SystemAudio audio = createSystemAudio();
-    if (audio.silentDevice) {
-        std::printf("no sound output device\n");
-        return 1;
-    }
+    SystemAudio audio;
+    if (!openSound(audio)) return 1;
     SoundPlay player(*audio.output);
     if (!player.loadMemory(SoundPlay::kWordPlayer, test::mp3Bytes(test::sineTone(44100, 2, clipMs, 440.0, 0.6f)))) {
         std::printf("clip cannot be loaded\n");
@@ -258,11 +260,8 @@ bool unloadModule(const QString& module) {
 }
 
 int unplug(const QString& module) {
-    SystemAudio audio = createSystemAudio();
-    if (audio.silentDevice) {
-        std::printf("no sound output device\n");
-        return 1;
-    }
+    SystemAudio audio;
+    if (!openSound(audio)) return 1;
     SoundPlay player(*audio.output);
     constexpr int kOther = 0;
     const QByteArray tone = test::mp3Bytes(test::sineTone(44100, 2, 250, 440.0, 0.6f));
@@ -277,11 +276,8 @@ int unplug(const QString& module) {
 }
 
 int unplugPlaying(const QString& module) {
-    SystemAudio audio = createSystemAudio();
-    if (audio.silentDevice) {
-        std::printf("no sound output device\n");
-        return 1;
-    }
+    SystemAudio audio;
+    if (!openSound(audio)) return 1;
     SoundPlay player(*audio.output);
     constexpr int kLongMs = 4000, kCutMs = 1500;
     if (!player.loadMemory(SoundPlay::kWordPlayer, test::mp3Bytes(test::sineTone(44100, 2, kLongMs, 440.0, 0.6f))))
@@ -297,11 +293,8 @@ int unplugPlaying(const QString& module) {
 }
 
 int suspendWhilePlaying(const QString& sink) {
-    SystemAudio audio = createSystemAudio();
-    if (audio.silentDevice) {
-        std::printf("no sound output device\n");
-        return 1;
-    }
+    SystemAudio audio;
+    if (!openSound(audio)) return 1;
     SoundPlay player(*audio.output);
     constexpr int kLongMs = 9000, kCutMs = 1500, kStallLimitMs = 5000;
     const QByteArray longTone = test::mp3Bytes(test::sineTone(44100, 2, kLongMs, 440.0, 0.6f));
@@ -343,11 +336,8 @@ private:
 };
 
 int chain(int clipMs, int count, int pauseSeconds) {
-    SystemAudio audio = createSystemAudio();
-    if (audio.silentDevice) {
-        std::printf("no sound output device\n");
-        return 1;
-    }
+    SystemAudio audio;
+    if (!openSound(audio)) return 1;
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("Temp"));
     ProgramFolder folder(dir.path());
