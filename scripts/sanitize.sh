@@ -14,4 +14,23 @@ cmake --build "$BUILD" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 900 "$@"
+ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 900 "$@" && exit 0
+
+# LeakSanitizer's own tracer now and then crashes while it stops the threads for the leak check at
+# exit ("Tracer caught signal 11 ... LeakSanitizer has encountered a fatal error"): a fault of the
+# tool, not a report. When that is all that failed, those tests run once more; any other failure,
+# or the same crash twice, fails the run.
+log="$BUILD/Testing/Temporary/LastTest.log"
+failed_list="$BUILD/Testing/Temporary/LastTestsFailed.log"
+[ -f "$log" ] && [ -f "$failed_list" ] || exit 1
+while IFS=: read -r _ name; do
+  if ! awk -v name="$name" '
+      $0 ~ ("^[0-9]+/[0-9]+ Test(ing)?: " name "$") { inside = 1 }
+      inside && index($0, "LeakSanitizer has encountered a fatal error") { found = 1 }
+      inside && index($0, "\"" name "\" end time") { inside = 0 }
+      END { exit found ? 0 : 1 }' "$log"; then
+    exit 1
+  fi
+  echo "sanitize: $name failed only by LeakSanitizer's own crash; it runs once more"
+done <"$failed_list"
+ctest --test-dir "$BUILD" --output-on-failure --timeout 900 --rerun-failed

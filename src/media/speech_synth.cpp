@@ -3,6 +3,7 @@
 #include <espeak-ng/speak_lib.h>
 
 #include <QMutexLocker>
+#include <cstdlib>
 #include <vector>
 
 #include "media/speech_error.h"
@@ -35,7 +36,16 @@ int collectSamples(short* wav, int count, espeak_EVENT* events) {
 SpeechSynth::SpeechSynth() {
     QMutexLocker lock(&engineLock());
     static int rate = 0;
-    if (rate <= 0) rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    if (rate <= 0) {
+        rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+        // The engine keeps a thread of its own; it is stopped before the process's own end runs
+        // (static destructors, and the leak check of the sanitizer build).
+        if (rate > 0)
+            std::atexit([] {
+                QMutexLocker exitLock(&engineLock());
+                espeak_Terminate();
+            });
+    }
     if (rate <= 0)
         throw SpeechError(QStringLiteral("espeak-ng cannot be initialised (is espeak-ng-data installed?)"));
     espeak_SetSynthCallback(collectSamples);
