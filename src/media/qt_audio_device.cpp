@@ -308,7 +308,11 @@ class QtVoice : public OutputVoice {
 public:
     QtVoice(QtOutputChannels* channels, quint64 id, int tag, std::shared_ptr<PlaybackStream> stream,
             std::function<void()> done)
-        : channels_(channels), id_(id), tag_(tag), stream_(std::move(stream)), callback_(std::make_shared<Callback>()) {
+        : channels_(channels),
+          id_(id),
+          tag_(tag),
+          stream_(std::move(stream)),
+          callback_(std::make_shared<Callback>()) {
         callback_->done = std::move(done);
     }
     ~QtVoice() override {

@@ -213,7 +213,8 @@ int quitAfterClip(int clipMs) {
     SystemAudio audio;
     if (!openSound(audio)) return 1;
     SoundPlay player(*audio.output);
-    if (!player.loadMemory(SoundPlay::kWordPlayer, test::mp3Bytes(test::sineTone(44100, 2, clipMs, 440.0, 0.6f)))) {
+    if (!player.loadMemory(SoundPlay::kWordPlayer,
+                           test::mp3Bytes(test::sineTone(44100, 2, clipMs, 440.0, 0.6f)))) {
         std::printf("clip cannot be loaded\n");
         return 1;
     }
@@ -271,7 +272,8 @@ int unplug(const QString& module) {
     // Qt hears of the change from the server a moment later (a learner's next clip comes later still).
     QThread::msleep(500);
     const qint64 second = playToEnd(player, kOther, 6000);
-    std::printf("first clip ended after %lld ms, the one after the device went after %lld ms\n", first, second);
+    std::printf("first clip ended after %lld ms, the one after the device went after %lld ms\n", first,
+                second);
     return first >= 0 && second >= 0 ? 0 : 1;
 }
 
@@ -280,14 +282,16 @@ int unplugPlaying(const QString& module) {
     if (!openSound(audio)) return 1;
     SoundPlay player(*audio.output);
     constexpr int kLongMs = 4000, kCutMs = 1500;
-    if (!player.loadMemory(SoundPlay::kWordPlayer, test::mp3Bytes(test::sineTone(44100, 2, kLongMs, 440.0, 0.6f))))
+    if (!player.loadMemory(SoundPlay::kWordPlayer,
+                           test::mp3Bytes(test::sineTone(44100, 2, kLongMs, 440.0, 0.6f))))
         return 1;
     bool unloaded = false;
-    const qint64 cut = playToEnd(player, SoundPlay::kWordPlayer, kLongMs + 8000, [&] { unloaded = unloadModule(module); }, kCutMs);
+    const qint64 cut = playToEnd(
+        player, SoundPlay::kWordPlayer, kLongMs + 8000, [&] { unloaded = unloadModule(module); }, kCutMs);
     QThread::msleep(500);
     const qint64 none = playToEnd(player, SoundPlay::kWordPlayer, 3000);
-    std::printf("long clip ended after %lld ms (device gone at %d ms), a clip with no device after %lld ms\n", cut,
-                kCutMs, none);
+    std::printf("long clip ended after %lld ms (device gone at %d ms), a clip with no device after %lld ms\n",
+                cut, kCutMs, none);
     // Ended by the device's going, well before the clip's own end.
     return unloaded && cut >= kCutMs && cut < kCutMs + 1500 && none >= 0 ? 0 : 1;
 }
@@ -300,15 +304,21 @@ int suspendWhilePlaying(const QString& sink) {
     const QByteArray longTone = test::mp3Bytes(test::sineTone(44100, 2, kLongMs, 440.0, 0.6f));
     if (!player.loadMemory(SoundPlay::kWordPlayer, longTone)) return 1;
     bool suspended = false;
-    const qint64 cut = playToEnd(player, SoundPlay::kWordPlayer, kLongMs + 5000,
-                                 [&] { suspended = pactl({QStringLiteral("suspend-sink"), sink, QStringLiteral("1")}); },
-                                 kCutMs);
+    const qint64 cut = playToEnd(
+        player, SoundPlay::kWordPlayer, kLongMs + 5000,
+        [&] {
+            suspended = pactl({QStringLiteral("suspend-sink"), sink, QStringLiteral("1")});
+        },
+        kCutMs);
     const bool resumed = pactl({QStringLiteral("suspend-sink"), sink, QStringLiteral("0")});
-    if (!player.loadMemory(SoundPlay::kWordPlayer, test::mp3Bytes(test::sineTone(44100, 2, 250, 440.0, 0.6f))))
+    if (!player.loadMemory(SoundPlay::kWordPlayer,
+                           test::mp3Bytes(test::sineTone(44100, 2, 250, 440.0, 0.6f))))
         return 1;
     const qint64 after = playToEnd(player, SoundPlay::kWordPlayer, 6000);
-    std::printf("long clip given up after %lld ms (sink suspended at %d ms), a clip after the sink resumed took %lld ms\n",
-                cut, kCutMs, after);
+    std::printf(
+        "long clip given up after %lld ms (sink suspended at %d ms), a clip after the sink resumed took %lld "
+        "ms\n",
+        cut, kCutMs, after);
     // The limit counts from the position's last move, which on a sink that was idle can come a
     // little after the start.
     const bool givenUp = cut >= kStallLimitMs && cut < kCutMs + kStallLimitMs + 1500;
@@ -346,12 +356,12 @@ int chain(int clipMs, int count, int pauseSeconds) {
     SoundService sounds(player, folder);
     ToneList list(sounds, test::mp3Bytes(test::sineTone(44100, 2, clipMs, 440.0, 0.6f)));
     ShellState shell;
-    AutoSpeakChain chain(shell, list,
-                         AutoSpeakOptions{Setting<int>(ini, "Probe", "QvSpeakCiShu", count),
-                                          Setting<int>(ini, "Probe", "ChiSpeakCiShu", 1),
-                                          Setting<int>(ini, "Probe", "JGTime", pauseSeconds),
-                                          Setting<bool>(ini, "Probe", "SpeakChinese", false),
-                                          [] { return false; }});
+    AutoSpeakChain chain(
+        shell, list,
+        AutoSpeakOptions{Setting<int>(ini, "Probe", "QvSpeakCiShu", count),
+                         Setting<int>(ini, "Probe", "ChiSpeakCiShu", 1),
+                         Setting<int>(ini, "Probe", "JGTime", pauseSeconds),
+                         Setting<bool>(ini, "Probe", "SpeakChinese", false), [] { return false; }});
     ClipRouter router(shell, [&chain]() -> ClipEndListener* { return &chain; });
     router.attach(player);
     QObject::connect(&chain, &AutoSpeakChain::reachedEnd, [] { QCoreApplication::quit(); });
@@ -372,7 +382,8 @@ int gaps(const QString& path, int clipMs, int count, int gapMs, int tolerance) {
         // The first clip opens the stream: the sink rewinds what it had rendered ahead to play it
         // at once, and the monitor does not see the rewound part, so its start may be missing.
         const bool lengthOk = i == 0 ? length > clipMs / 2 : near(length, clipMs, 60);
-        std::printf("  clip at %d ms, %d ms long%s", found[i].startMs, length, lengthOk ? "" : " (wrong length)");
+        std::printf("  clip at %d ms, %d ms long%s", found[i].startMs, length,
+                    lengthOk ? "" : " (wrong length)");
         ok = ok && lengthOk;
         if (i > 0) {
             const int gap = found[i].startMs - found[i - 1].endMs;
@@ -399,7 +410,8 @@ int run(int argc, char** argv) {
     if (args.size() == 7 && args[1] == QLatin1String("gaps"))
         return gaps(args[2], args[3].toInt(), args[4].toInt(), args[5].toInt(), args[6].toInt());
     std::printf(
-        "usage: pulse_probe play <input> <ms> | quit <ms> | unplug <module> | unplug-playing <module> | suspend <sink> |"
+        "usage: pulse_probe play <input> <ms> | quit <ms> | unplug <module> | unplug-playing <module> | "
+        "suspend <sink> |"
         " analyze <file> <ms> | chain <ms> <count> <pause s> |"
         " gaps <file> <ms> <count> <gap ms> <tolerance ms>\n");
     return 2;
