@@ -149,6 +149,13 @@ bool needsDecoding(const char* d, std::size_t size, bool attribute) {
     return attribute && (std::memchr(d, '\n', size) || std::memchr(d, '\t', size));
 }
 
+// The end of d[begin..end) once its references and line ends are decoded in place (untouched
+// when it holds none), or npos for a malformed or unknown reference.
+std::size_t decodedEnd(char* d, std::size_t begin, std::size_t end, bool attribute) {
+    if (!needsDecoding(d + begin, end - begin, attribute)) return end;
+    return decode(d, begin, end, attribute, true);
+}
+
 // Whether the bytes at hand could still be the start of pattern (they may be fewer than it).
 bool couldStartWith(std::string_view have, std::string_view pattern) {
     const std::size_t n = std::min(have.size(), pattern.size());
@@ -344,13 +351,10 @@ bool XmlPullReader::readText() {
         fail("the document ends inside an element");
         return true;
     }
-    std::size_t stop = end;
-    if (needsDecoding(d + pos_, end - pos_, false)) {
-        stop = decode(d, pos_, end, false, true);
-        if (stop == npos) {
-            fail("a malformed or unknown reference");
-            return true;
-        }
+    const std::size_t stop = decodedEnd(d, pos_, end, false);
+    if (stop == npos) {
+        fail("a malformed or unknown reference");
+        return true;
     }
     text_ = std::string_view(d + pos_, stop - pos_);
     consume(end);
@@ -508,13 +512,10 @@ bool XmlPullReader::readStartTag(std::size_t at) {
         }
         const std::size_t begin = i + 1;
         const std::size_t valueEnd = std::size_t(static_cast<const char*>(close) - d);
-        std::size_t stop = valueEnd;
-        if (needsDecoding(d + begin, valueEnd - begin, true)) {
-            stop = decode(d, begin, valueEnd, true, true);
-            if (stop == npos) {
-                fail("a malformed or unknown reference");
-                return true;
-            }
+        const std::size_t stop = decodedEnd(d, begin, valueEnd, true);
+        if (stop == npos) {
+            fail("a malformed or unknown reference");
+            return true;
         }
         a.value = std::string_view(d + begin, stop - begin);
         for (const XmlAttribute& other : attributes_) {
