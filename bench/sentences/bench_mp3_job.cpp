@@ -28,11 +28,11 @@
 #include "data/query.h"
 #include "data/session.h"
 #include "media/audio_reader.h"
-#include "sentences/mp3_job.h"
+#include "mp3/mp3_job.h"
 
 namespace {
 
-using qv::sentences::JobRow;
+using qv::mp3::JobRow;
 
 QString programFolder() {
     const QString env = qEnvironmentVariable("QUORVEL_PROGRAM");
@@ -115,13 +115,13 @@ void BM_WordLessonJob(benchmark::State& state) {
         qInfo("outputs kept in %s", qPrintable(dir.path()));
     }
     const QString mute = programFolder() + QStringLiteral("/MuteData/");
-    qv::sentences::Mp3JobInput in;
+    qv::mp3::Mp3JobInput in;
     // The same clips over and over when the book is shorter than the job: they share their bytes.
     for (int i = 0; i < rowCount; ++i) in.rows << clips[i % clips.size()];
     in.leadInFile = mute + QStringLiteral("1.MP3");
     in.gapFile = mute + QStringLiteral("2.MP3");
     in.clipFile = dir.filePath(QStringLiteral("Temp_File.mp3"));
-    in.files = qv::sentences::MakeJobFiles(dir.filePath(QStringLiteral("out")), QStringLiteral("书"),
+    in.files = qv::mp3::MakeJobFiles(dir.filePath(QStringLiteral("out")), QStringLiteral("书"),
                                            QStringLiteral("课"), false);
     in.lessonName = QStringLiteral("课");
     in.bookName = QStringLiteral("书");
@@ -154,17 +154,17 @@ void BM_WordLessonJob(benchmark::State& state) {
     double peakMb = 0;
     qint64 worstStallMs = 0;
     std::vector<qv::bench::Variant> variants{{"job", [&] {
-                                                  qv::sentences::Mp3Job job;
+                                                  qv::mp3::Mp3Job job;
                                                   QEventLoop loop;
                                                   bool ok = false;
                                                   QObject::connect(
-                                                      &job, &qv::sentences::Mp3Job::finished, &loop,
-                                                      [&](const qv::sentences::Mp3JobResult& r) {
-                                                          ok = r.failure == qv::sentences::Mp3JobResult::None;
+                                                      &job, &qv::mp3::Mp3Job::finished, &loop,
+                                                      [&](const qv::mp3::Mp3JobResult& r) {
+                                                          ok = r.failure == qv::mp3::Mp3JobResult::None;
                                                           loop.quit();
                                                       });
                                                   int rows = 0;
-                                                  QObject::connect(&job, &qv::sentences::Mp3Job::rowStarted,
+                                                  QObject::connect(&job, &qv::mp3::Mp3Job::rowStarted,
                                                                    &loop, [&rows](int row) { rows = row; });
                                                   resetPeakMemory();
                                                   job.start(in);

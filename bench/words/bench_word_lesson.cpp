@@ -21,7 +21,7 @@
 #include "data/session.h"
 #include "platform/random.h"
 #include "shipped_databases.h"
-#include "words/word_lesson.h"
+#include "lesson/word_lesson.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ public:
             return int(std::find(names.begin(), names.end(), std::string(name)) - names.begin());
         };
         // Shuffle: the module's own draw.
-        const QList<int> order = qv::words::LessonOrder(int(rows.size()), true, random);
+        const QList<int> order = qv::lesson::LessonOrder(int(rows.size()), true, random);
         // Fill the work table, deciphering the two enciphered fields, in one transaction.
         if (sqlite3_exec(memory_, kWorkTable, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
         sqlite3_exec(memory_, "begin", nullptr, nullptr, nullptr);
@@ -228,10 +228,10 @@ void BM_LoadLessonIntoWorkTable(benchmark::State& state) {
     }
     qv::bench::runInterleaved(state, {{"program",
                                        [&] {
-                                           qv::words::OpenLessonWords(source, kLesson);
-                                           const QList<int> order = qv::words::LessonOrder(
+                                           qv::lesson::OpenLessonWords(source, kLesson);
+                                           const QList<int> order = qv::lesson::LessonOrder(
                                                source.recordCount(), true, programRandom);
-                                           qv::words::FillWordTable(source, work, order, b.key);
+                                           qv::lesson::FillWordTable(source, work, order, b.key);
                                            return work.recordCount() == kWords;
                                        }},
                                       {"c_api", [&] { return raw.load(kLesson, anchorRandom); }}});

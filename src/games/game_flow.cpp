@@ -11,7 +11,7 @@
 #include "media/sound_service.h"
 #include "platform/dialogs.h"
 #include "platform/random.h"
-#include "words/word_lesson.h"
+#include "lesson/word_lesson.h"
 
 namespace qv::games {
 
@@ -205,17 +205,17 @@ void GameFlow::Timer_HintTimer() {
 
 bool GameFlow::loadLesson(QList<int> order, int* total, bool randomOrder) {
     try {
-        words::OpenLessonWords(*ABSQuery_Word, lessonName_);
+        lesson::OpenLessonWords(*ABSQuery_Word, lessonName_);
         const int n = ABSQuery_Word->recordCount();
         if (total) *total = n;
         if (order.isEmpty()) {
             if (randomOrder) {
-                order = words::LessonOrder(n, true, s_.random);
+                order = lesson::LessonOrder(n, true, s_.random);
             } else {
                 for (int i = 1; i <= n; ++i) order.append(i);
             }
         }
-        words::FillWordTable(*ABSQuery_Word, *ABSQuery_Temp, order, s_.keys.wordFieldKey());
+        lesson::FillWordTable(*ABSQuery_Word, *ABSQuery_Temp, order, s_.keys.wordFieldKey());
         lastOrder_ = order;
         return true;
     } catch (const data::DbError& e) {
@@ -226,7 +226,7 @@ bool GameFlow::loadLesson(QList<int> order, int* total, bool randomOrder) {
 }
 
 void GameFlow::copyLessonTo(data::Query& table, const QString& name, const QList<int>& order) {
-    words::FillWordTable(*ABSQuery_Word, table, order, s_.keys.wordFieldKey(), name);
+    lesson::FillWordTable(*ABSQuery_Word, table, order, s_.keys.wordFieldKey(), name);
 }
 
 void GameFlow::speakFrom(data::Query& table, const QString& text, QString (*form)(const QString&)) {

@@ -12,7 +12,7 @@
 
 namespace qv::sentences {
 
-TypingView TypingViewFor(int option, const SentenceRow& row) {
+TypingView TypingViewFor(int option, const lesson::SentenceRow& row) {
     TypingView v;
     v.sentence = option == 2 ? MaskSentence(row.juZi) : row.juZi;
     v.translation = row.juYi;
@@ -35,12 +35,12 @@ SentenceReading::SentenceReading(AppServices& services, QObject* parent)
     NameTimer(Speak_Timer, this, "Speak_Timer", 100, &SentenceReading::Speak_TimerTimer);
     NameTimer(TXie_Timer, this, "TXie_Timer", 1500, &SentenceReading::TXie_TimerTimer);
     NameTimer(Timer_Hint, this, "Timer_Hint", 2000, &SentenceReading::Timer_HintTimer);
-    connect(&lesson_, &SentenceLessonSession::rowChanged, this, &SentenceReading::rowChanged);
-    connect(&options_, &words::HeaderOptions::shown, this, &SentenceReading::headerShown);
-    connect(&options_, &words::HeaderOptions::reloadWanted, &Timer1, qOverload<>(&QTimer::start));
-    connect(&browse_, &words::BrowsePlayback::stepsShown, this, &SentenceReading::stepsShown);
-    connect(&browse_, &words::BrowsePlayback::playingShown, this, &SentenceReading::playingShown);
-    connect(&browse_, &words::BrowsePlayback::focusWanted, this, &SentenceReading::focusWanted);
+    connect(&lesson_, &lesson::SentenceLessonSession::rowChanged, this, &SentenceReading::rowChanged);
+    connect(&options_, &lesson::HeaderOptions::shown, this, &SentenceReading::headerShown);
+    connect(&options_, &lesson::HeaderOptions::reloadWanted, &Timer1, qOverload<>(&QTimer::start));
+    connect(&browse_, &lesson::BrowsePlayback::stepsShown, this, &SentenceReading::stepsShown);
+    connect(&browse_, &lesson::BrowsePlayback::playingShown, this, &SentenceReading::playingShown);
+    connect(&browse_, &lesson::BrowsePlayback::focusWanted, this, &SentenceReading::focusWanted);
 }
 
 int SentenceReading::typingOption() const {
@@ -55,7 +55,7 @@ void SentenceReading::StartModule() {
         emit lessonShown(lesson_.lessonName);
         lesson_.openBook(s_);
         browse_.setSpeed(s_.shell.speechRate);
-        words::HeaderView h;
+        lesson::HeaderView h;
         h.speakChinese = settings_.speakChinese();
         h.randomOrder = settings_.randomOrder();
         h.mute = settings_.mute();
@@ -81,7 +81,7 @@ void SentenceReading::chooseCourse(const CourseChoice& choice) {
     Timer1.start();
 }
 
-void SentenceReading::showHeader(const words::HeaderView& h) {
+void SentenceReading::showHeader(const lesson::HeaderView& h) {
     options_.show(h);
 }
 
@@ -91,7 +91,7 @@ void SentenceReading::chooseMode(int mode) {
     TXie_Timer.stop();
     mode_ = mode;
     emit modeShown(mode, {mode == 1 ? 1 : 0, mode == 2 ? 1 : 0});
-    words::HeaderView h = options_.view();
+    lesson::HeaderView h = options_.view();
     h.foreignCount = settings_.qvSpeakCiShu();
     h.chineseCount = settings_.chiSpeakCiShu();
     h.pauseSeconds = settings_.jgTime();
@@ -169,7 +169,7 @@ void SentenceReading::Speak_TimerTimer() {
 // ---- browse
 
 void SentenceReading::showBrowseRow(bool afterLoad) {
-    const SentenceRow row = lesson_.row();
+    const lesson::SentenceRow row = lesson_.row();
     const int recNo = lesson_.recNo();
     emit browseShown(row.juZi, row.juYi,
                      QString::number(recNo) + QLatin1Char('/') + QString::number(lesson_.count()), recNo);

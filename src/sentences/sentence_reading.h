@@ -5,13 +5,13 @@
 
 #include "app/app_services.h"
 #include "app/system_settings.h"
-#include "sentences/sentence_lesson.h"
+#include "lesson/sentence_lesson.h"
 #include "sentences/sentence_settings.h"
-#include "words/browse_playback.h"
-#include "words/drill_queue.h"
-#include "words/finished_question.h"
-#include "words/header_options.h"
-#include "words/header_view.h"
+#include "lesson/browse_playback.h"
+#include "lesson/drill_queue.h"
+#include "lesson/finished_question.h"
+#include "lesson/header_options.h"
+#include "lesson/header_view.h"
 
 class QWidget;
 
@@ -23,7 +23,7 @@ struct TypingView {
     QString sentence, translation;
     bool shown = true;
 };
-TypingView TypingViewFor(int option, const SentenceRow& row);
+TypingView TypingViewFor(int option, const lesson::SentenceRow& row);
 
 // The sentence reading module without its widgets: browsing a lesson's sentences with automatic
 // playback (mode 1) and the typing drill (mode 2), built like the word module: the same header
@@ -35,14 +35,14 @@ public:
 
     void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
     SentenceSettings& settings() { return settings_; }
-    SentenceLessonSession& lesson() { return lesson_; }
+    lesson::SentenceLessonSession& lesson() { return lesson_; }
     AutoSpeakChain& autoSpeak() { return browse_.chain(); }
-    words::BrowsePlayback& browse() { return browse_; }
+    lesson::BrowsePlayback& browse() { return browse_; }
     int mode() const { return mode_; }
     bool loading() const { return loading_; }
-    words::HeaderView header() const { return options_.view(); }
+    lesson::HeaderView header() const { return options_.view(); }
     // The header as the learner changes it; the frame wires its controls here.
-    words::HeaderOptions& options() { return options_; }
+    lesson::HeaderOptions& options() { return options_; }
     int typingOption() const;
 
     void StartModule();
@@ -73,7 +73,7 @@ public slots:
 
 signals:
     void modeShown(int mode, const QList<int>& images);
-    void headerShown(const qv::words::HeaderView& header);
+    void headerShown(const qv::lesson::HeaderView& header);
     void lessonShown(const QString& lessonName);
     void browseShown(const QString& sentence, const QString& translation, const QString& position, int recNo);
     void typingShown(const qv::sentences::TypingView& view);
@@ -86,7 +86,7 @@ signals:
     void hintDue();
 
 private:
-    void showHeader(const words::HeaderView& h);
+    void showHeader(const lesson::HeaderView& h);
     void loadLesson();
     void rowChanged();
     void showBrowseRow(bool afterLoad);
@@ -96,18 +96,18 @@ private:
     AppServices& s_;
     SentenceSettings settings_;
     SystemSettings system_;
-    SentenceLessonSession lesson_;
-    words::DrillQueue queue_;
+    lesson::SentenceLessonSession lesson_;
+    lesson::DrillQueue queue_;
     QTimer Timer1, Speak_Timer, TXie_Timer, Timer_Hint;
-    words::AnswerPause pause_{queue_, TXie_Timer};
+    lesson::AnswerPause pause_{queue_, TXie_Timer};
     QWidget* dialogParent_ = nullptr;
     int mode_ = 0;
     bool loading_ = false;
-    words::HeaderOptions options_{{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
+    lesson::HeaderOptions options_{{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
                                    settings_.speakChinese, settings_.randomOrder, settings_.mute},
                                   loading_};
-    words::BrowsePlayback browse_;
-    words::FinishedQuestion finished_{s_.dialogs, dialogParent_, Timer1, Timer_Hint};
+    lesson::BrowsePlayback browse_;
+    lesson::FinishedQuestion finished_{s_.dialogs, dialogParent_, Timer1, Timer_Hint};
 };
 
 }  // namespace qv::sentences

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/setting.h"
-#include "words/course_keys.h"
+#include "lesson/course_keys.h"
 
 namespace qv::sentences {
 
@@ -19,7 +19,7 @@ public:
     explicit SentenceSettings(IniFile& ini) : ini_(ini) {}
     static QString section() { return QStringLiteral("Sentence"); }
 
-    words::CourseKeys course{ini_, section(), words::DefaultSentenceCourse()};
+    lesson::CourseKeys course{ini_, section(), lesson::DefaultSentenceCourse()};
     Setting<int> qvSpeakCiShu = integer("QvSpeakCiShu", 3);
     Setting<int> chiSpeakCiShu = integer("ChiSpeakCiShu", 1);
     Setting<int> jgTime = integer("JGTime", 1);

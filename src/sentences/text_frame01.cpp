@@ -25,12 +25,12 @@
 #include "data/query.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
-#include "words/page_widgets.h"
-#include "words/word_grid_model.h"
+#include "app/widgets/page_widgets.h"
+#include "app/widgets/word_grid_model.h"
 
 namespace qv {
 
-using namespace words::pages;
+using namespace pages;
 
 TTextFrame01::TTextFrame01(AppServices& services, QWidget* parent)
     : ModuleFrame(parent), s_(services), flow_(services, this) {
@@ -54,7 +54,7 @@ TTextFrame01::TTextFrame01(AppServices& services, QWidget* parent)
     root->addWidget(header_.sPanel1);
     root->addWidget(modes_.sPanel2);
     root->addWidget(sPageControl1, 1);
-    gridModel_ = new words::WordGridModel(this);
+    gridModel_ = new WordGridModel(this);
     gridModel_->setColumns(
         {{QStringLiteral("JuZi"), QStringLiteral("句子")}, {QStringLiteral("JuYi"), QStringLiteral("中文")}});
     gridModel_->setSourceModel(new data::DatasetModel(&flow_.lesson().work(), this));
@@ -151,7 +151,7 @@ void TTextFrame01::wire() {
     });
 
     connect(&flow_, &Flow::modeShown, this, &TTextFrame01::showMode);
-    connect(&flow_, &Flow::headerShown, this, [this](const words::HeaderView& h) { header_.show(h); });
+    connect(&flow_, &Flow::headerShown, this, [this](const lesson::HeaderView& h) { header_.show(h); });
     connect(&flow_, &Flow::lessonShown, this, [this](const QString& lesson) {
         header_.SelLessonLabel->setText(lesson);
         header_.SelLessonLabel->setToolTip(lesson);
@@ -235,7 +235,7 @@ void TTextFrame01::ApplyScheme(const ColorScheme&) {
 
 void TTextFrame01::showMode(int mode, const QList<int>& images) {
     for (int m = 0; m < modes_.buttons.size(); ++m)
-        words::ModeBar::setImage(modes_.buttons[m], images.value(m));
+        ModeBar::setImage(modes_.buttons[m], images.value(m));
     for (QLabel* l : {browse_.LL_DispLabel, browse_.LL_ChineseLabel, typing_.TXie_DispLabel,
                       typing_.TXie_ChineseLabel, typing_.Image2})
         l->clear();

@@ -3,7 +3,7 @@
 #include "app/app_services.h"
 #include "app/module_frame.h"
 #include "sentences/sentence_reading.h"
-#include "words/word_frame01_pages.h"
+#include "app/widgets/lesson_pages.h"
 
 class QLineEdit;
 class QRadioButton;
@@ -11,9 +11,7 @@ class QStackedWidget;
 
 namespace qv {
 
-namespace words {
 class WordGridModel;
-}
 
 // Module "朗读句子" (TextFrame01): reading a lesson's sentences with automatic playback (page 0)
 // and the typing drill (page 1). A view over sentences::SentenceReading; it shares the header,
@@ -62,12 +60,12 @@ private:
 
     AppServices& s_;
     sentences::SentenceReading flow_;
-    words::HeaderPanel header_;
-    words::ModeBar modes_;
+    HeaderPanel header_;
+    ModeBar modes_;
     QStackedWidget* sPageControl1 = nullptr;
-    words::BrowsePage browse_;
+    BrowsePage browse_;
     TypingPage typing_;
-    words::WordGridModel* gridModel_ = nullptr;
+    WordGridModel* gridModel_ = nullptr;
 };
 
 }  // namespace qv

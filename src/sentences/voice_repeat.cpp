@@ -9,7 +9,7 @@
 
 namespace qv::sentences {
 
-RepeatItemView RepeatItemViewOf(const LessonItem& item) {
+RepeatItemView RepeatItemViewOf(const lesson::LessonItem& item) {
     return {item.text, phoneticToIpa(item.phonetic), item.meaningLine()};
 }
 
@@ -53,7 +53,7 @@ std::optional<CourseChoice> VoiceRepeat::currentCourse(CatalogueKind kind) const
 }
 
 void VoiceRepeat::chooseCourse(CatalogueKind kind, const CourseChoice& choice) {
-    const LessonContent chosen = kind == CatalogueKind::Sentence ? LessonContent::Sentences : LessonContent::Words;
+    const lesson::LessonContent chosen = kind == CatalogueKind::Sentence ? lesson::LessonContent::Sentences : lesson::LessonContent::Words;
     settings_.keysFor(chosen).store(choice);
     if (s_.soundService) s_.soundService->StopClip();
     // The lesson label shows what is loaded: a lesson of the other catalogue switches the content.
@@ -120,12 +120,12 @@ void VoiceRepeat::next() {
     emit stepsShown({true, false, true});
 }
 
-void VoiceRepeat::chooseContent(LessonContent content) {
+void VoiceRepeat::chooseContent(lesson::LessonContent content) {
     if (loading_) return;
     settings_.defLearn.set(static_cast<int>(content));
     content_ = content;
     emit lessonShown(settings_.keysFor(content).lessonName());
-    if (content == LessonContent::Words && s_.soundService) s_.soundService->StopClip();
+    if (content == lesson::LessonContent::Words && s_.soundService) s_.soundService->StopClip();
     Timer1.start();
 }
 

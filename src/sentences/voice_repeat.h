@@ -6,13 +6,13 @@
 
 #include "app/app_services.h"
 #include "app/course_choice.h"
-#include "sentences/item_lesson.h"
+#include "lesson/item_lesson.h"
 
 namespace qv::sentences {
 
 // Section `VoiceRepeat`: the word and the sentence lesson, which of them is studied, and the order.
-struct VoiceRepeatSettings : ItemCourseKeys {
-    explicit VoiceRepeatSettings(IniFile& ini) : ItemCourseKeys(ini, section()) {}
+struct VoiceRepeatSettings : lesson::ItemCourseKeys {
+    explicit VoiceRepeatSettings(IniFile& ini) : lesson::ItemCourseKeys(ini, section()) {}
     static QString section() { return QStringLiteral("VoiceRepeat"); }
 };
 
@@ -22,7 +22,7 @@ struct RepeatItemView {
     QString text, phonetic, meaning;
     bool operator==(const RepeatItemView&) const = default;
 };
-RepeatItemView RepeatItemViewOf(const LessonItem& item);
+RepeatItemView RepeatItemViewOf(const lesson::LessonItem& item);
 
 // What the stepping buttons offer at a row: 上一个, 下一个, and whether there is anything to play
 // or record at all. A lesson without rows offers nothing.
@@ -41,8 +41,8 @@ public:
     explicit VoiceRepeat(AppServices& services, QObject* parent = nullptr);
 
     VoiceRepeatSettings& settings() { return settings_; }
-    const ItemLesson& lesson() const { return lesson_; }
-    LessonContent content() const { return content_; }
+    const lesson::ItemLesson& lesson() const { return lesson_; }
+    lesson::LessonContent content() const { return content_; }
     bool randomOrder() const { return randomOrder_; }
     bool loading() const { return loading_; }
     int row() const { return row_; }  // 1-based; 0 when the lesson has no rows
@@ -55,13 +55,13 @@ public:
     void chooseCourse(CatalogueKind kind, const CourseChoice& choice);
     // The catalogue the lesson label offers: the one of the content studied.
     CatalogueKind catalogue() const {
-        return content_ == LessonContent::Sentences ? CatalogueKind::Sentence : CatalogueKind::Word;
+        return content_ == lesson::LessonContent::Sentences ? CatalogueKind::Sentence : CatalogueKind::Word;
     }
 
     void pronounce();  // 发 音
     void prior();      // 上一个
     void next();       // 下一个
-    void chooseContent(LessonContent content);  // 单词 / 课文
+    void chooseContent(lesson::LessonContent content);  // 单词 / 课文
     void setRandomOrder(bool on);
     void setSpeed(int position);
 
@@ -73,7 +73,7 @@ public:
     QTimer Timer_Hint;
 
 signals:
-    void contentShown(qv::sentences::LessonContent content);
+    void contentShown(qv::lesson::LessonContent content);
     void lessonShown(const QString& lesson);
     // The item at `row` of `count` (row 0 and an empty view for a lesson without rows).
     void itemShown(const qv::sentences::RepeatItemView& item, int row, int count);
@@ -86,8 +86,8 @@ private:
 
     AppServices& s_;
     VoiceRepeatSettings settings_;
-    ItemLesson lesson_;
-    LessonContent content_ = LessonContent::Words;
+    lesson::ItemLesson lesson_;
+    lesson::LessonContent content_ = lesson::LessonContent::Words;
     bool randomOrder_ = true;
     bool loading_ = false;
     int row_ = 0;

@@ -16,19 +16,19 @@
 
 #include "app/lesson_label.h"
 #include "app/module_host.h"
-#include "app/recorder_panel.h"
+#include "app/widgets/recorder_panel.h"
 #include "app/shell_state.h"
 #include "app/system_settings.h"
 #include "platform/color_scheme.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
-#include "words/header_view.h"
-#include "words/page_widgets.h"
+#include "lesson/header_view.h"
+#include "app/widgets/page_widgets.h"
 
 namespace qv {
 
-using namespace words::pages;
-using sentences::LessonContent;
+using namespace pages;
+using lesson::LessonContent;
 
 TVoiceRepeatFrame::TVoiceRepeatFrame(AppServices& services, QWidget* parent)
     : ModuleFrame(parent), s_(services), flow_(services, this) {
@@ -104,10 +104,10 @@ void TVoiceRepeatFrame::wire() {
         if (host()) host()->popupCatalogue(flow_.catalogue(), QCursor::pos());
     });
     connect(sRadioButton1, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) flow_.chooseContent(LessonContent::Words);
+        if (on) flow_.chooseContent(lesson::LessonContent::Words);
     });
     connect(sRadioButton2, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) flow_.chooseContent(LessonContent::Sentences);
+        if (on) flow_.chooseContent(lesson::LessonContent::Sentences);
     });
     connect(header_.sCheckBox2, &QCheckBox::toggled, &flow_, &Flow::setRandomOrder);
     connect(header_.sTrackBar1, &QSlider::valueChanged, &flow_, &Flow::setSpeed);
@@ -115,9 +115,9 @@ void TVoiceRepeatFrame::wire() {
     connect(sSpeedButton3, &QToolButton::clicked, &flow_, &Flow::prior);
     connect(sSpeedButton4, &QToolButton::clicked, &flow_, &Flow::next);
 
-    connect(&flow_, &Flow::contentShown, this, [this](LessonContent content) {
+    connect(&flow_, &Flow::contentShown, this, [this](lesson::LessonContent content) {
         const QSignalBlocker b1(sRadioButton1), b2(sRadioButton2);
-        (content == LessonContent::Sentences ? sRadioButton2 : sRadioButton1)->setChecked(true);
+        (content == lesson::LessonContent::Sentences ? sRadioButton2 : sRadioButton1)->setChecked(true);
     });
     connect(&flow_, &Flow::lessonShown, this, [this](const QString& lesson) {
         header_.SelLessonLabel->setText(lesson);
@@ -134,7 +134,7 @@ void TVoiceRepeatFrame::StartModule() {
     ApplyScheme(ColorScheme::byIndex(SystemSettings(s_.settings).skinColor()));
     header_.showSpeed(s_.shell.speechRate);
     // The repetition options belong to the automatic modules: shown, but not for changing here.
-    words::HeaderView h;
+    lesson::HeaderView h;
     h.randomOrder = flow_.settings().randomOrder();
     h.countsEnabled = h.speakChineseEnabled = h.muteEnabled = false;
     header_.show(h);

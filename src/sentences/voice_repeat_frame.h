@@ -3,7 +3,7 @@
 #include "app/app_services.h"
 #include "app/module_frame.h"
 #include "sentences/voice_repeat.h"
-#include "words/word_frame01_pages.h"
+#include "app/widgets/lesson_pages.h"
 
 class QRadioButton;
 
@@ -39,7 +39,7 @@ private:
 
     AppServices& s_;
     sentences::VoiceRepeat flow_;
-    words::HeaderPanel header_;
+    HeaderPanel header_;
     QRadioButton* sRadioButton1 = nullptr;  // 单词
     QRadioButton* sRadioButton2 = nullptr;  // 课文
     QFrame* FD_ItemPanel = nullptr;

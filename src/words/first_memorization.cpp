@@ -39,11 +39,11 @@ FirstMemorization::FirstMemorization(AppServices& services, QObject* parent)
     NameTimer(Speak_Timer, this, "Speak_Timer", 500, &FirstMemorization::Speak_TimerTimer);
     NameTimer(Timer_Hint, this, "Timer_Hint", 2000, &FirstMemorization::Timer_HintTimer);
     connect(&lesson_, &WordLessonSession::rowChanged, this, &FirstMemorization::rowChanged);
-    connect(&options_, &HeaderOptions::shown, this, &FirstMemorization::headerShown);
-    connect(&options_, &HeaderOptions::reloadWanted, &Timer1, qOverload<>(&QTimer::start));
-    connect(&browse_, &BrowsePlayback::stepsShown, this, &FirstMemorization::stepsShown);
-    connect(&browse_, &BrowsePlayback::playingShown, this, &FirstMemorization::playingShown);
-    connect(&browse_, &BrowsePlayback::focusWanted, this, &FirstMemorization::focusWanted);
+    connect(&options_, &lesson::HeaderOptions::shown, this, &FirstMemorization::headerShown);
+    connect(&options_, &lesson::HeaderOptions::reloadWanted, &Timer1, qOverload<>(&QTimer::start));
+    connect(&browse_, &lesson::BrowsePlayback::stepsShown, this, &FirstMemorization::stepsShown);
+    connect(&browse_, &lesson::BrowsePlayback::playingShown, this, &FirstMemorization::playingShown);
+    connect(&browse_, &lesson::BrowsePlayback::focusWanted, this, &FirstMemorization::focusWanted);
     connect(&drills_, &WordDrills::speakRequested, this, &FirstMemorization::speak);
     connect(&drills_, &WordDrills::finished, this, &FirstMemorization::drillFinished);
     connect(&drills_, &WordDrills::failed, this, &FirstMemorization::showError);
@@ -73,7 +73,7 @@ void FirstMemorization::StartModule() {
         lesson_.takeCourse(settings_.course);
         lesson_.openBook(s_);
         browse_.setSpeed(s_.shell.speechRate);
-        HeaderView h;
+        lesson::HeaderView h;
         h.foreignCount = settings_.qvSpeakCiShu();
         h.chineseCount = settings_.chiSpeakCiShu();
         h.pauseSeconds = settings_.jgTime();
@@ -126,7 +126,7 @@ void FirstMemorization::chooseCourse(const CourseChoice& choice) {
 
 // ---- header
 
-void FirstMemorization::showHeader(const HeaderView& h) {
+void FirstMemorization::showHeader(const lesson::HeaderView& h) {
     options_.show(h);
 }
 
@@ -138,7 +138,7 @@ void FirstMemorization::chooseMode(int mode) {
     QList<int> images;
     for (int m = 1; m <= 4; ++m) images << (m == mode ? 1 : settings_.learn(m)() != 0 ? 2 : 0);
     emit modeShown(mode, images);
-    HeaderView h = options_.view();
+    lesson::HeaderView h = options_.view();
     if (mode == 1) {
         h.foreignCount = settings_.qvSpeakCiShu();
         h.chineseCount = settings_.chiSpeakCiShu();
@@ -255,18 +255,18 @@ void FirstMemorization::Speak_TimerTimer() {
 // ---- browse
 
 void FirstMemorization::showBrowseRow(bool afterLoad) {
-    const WordRow row = lesson_.row();
+    const lesson::WordRow row = lesson_.row();
     RowView v;
     v.recNo = lesson_.recNo();
-    v.position = PositionText(v.recNo, total());
+    v.position = lesson::PositionText(v.recNo, total());
     if (afterLoad) {
         // The first display shows the meaning without its part of speech.
         v.word = row.danCi.value_or(QStringLiteral("无"));
-        v.meaning = BareMeaningText(row);
+        v.meaning = lesson::BareMeaningText(row);
         emit positionCaptionShown(kModeCaptions[0]);
     } else {
         v.word = row.danCi.value_or(QString());
-        v.meaning = MeaningText(row);
+        v.meaning = lesson::MeaningText(row);
     }
     emit rowShown(1, v);
     browse_.show(v.word, v.meaning, afterLoad);
@@ -290,21 +290,21 @@ void FirstMemorization::next() {
 // ---- read after
 
 RowView FirstMemorization::currentRowView() const {
-    const WordRow row = lesson_.row();
+    const lesson::WordRow row = lesson_.row();
     RowView v;
     v.recNo = lesson_.recNo();
     v.word = row.danCi.value_or(QString());
     if (row.yinBiao) v.phonetic = phoneticToIpa(*row.yinBiao);
-    v.meaning = MeaningText(row);
+    v.meaning = lesson::MeaningText(row);
     v.flagged = row.gdFlag == QLatin1String("1");
     return v;
 }
 
 void FirstMemorization::showReadAfterRow() {
     RowView v = currentRowView();
-    v.position = PositionText(v.recNo, total());
+    v.position = lesson::PositionText(v.recNo, total());
     if (settings_.gdYxWxDisp()) {
-        const Neighbours n = NeighbourWords(wordList_, v.recNo, total());
+        const lesson::Neighbours n = lesson::NeighbourWords(wordList_, v.recNo, total());
         v.above = n.above;
         v.below = n.below;
     }

@@ -7,11 +7,11 @@
 #include "app/app_services.h"
 #include "app/course_choice.h"
 #include "app/system_settings.h"
-#include "words/browse_playback.h"
-#include "words/drill_queue.h"
-#include "words/finished_question.h"
-#include "words/header_options.h"
-#include "words/header_view.h"
+#include "lesson/browse_playback.h"
+#include "lesson/drill_queue.h"
+#include "lesson/finished_question.h"
+#include "lesson/header_options.h"
+#include "lesson/header_view.h"
 #include "words/word_drills.h"
 #include "words/word_lesson_session.h"
 #include "words/word_steno_settings.h"
@@ -50,15 +50,15 @@ public:
     WordLessonSession& lesson() { return lesson_; }
     WordDrills& drills() { return drills_; }
     AutoSpeakChain& autoSpeak() { return browse_.chain(); }
-    BrowsePlayback& browse() { return browse_; }
+    lesson::BrowsePlayback& browse() { return browse_; }
     UnfinishedStore& store() { return *store_; }
     int mode() const { return mode_; }
     bool loading() const { return loading_; }
     int total() const { return lesson_.total(); }
     const QStringList& wordList() const { return wordList_; }
-    HeaderView header() const { return options_.view(); }
+    lesson::HeaderView header() const { return options_.view(); }
     // The header as the learner changes it; the frame wires its controls here.
-    HeaderOptions& options() { return options_; }
+    lesson::HeaderOptions& options() { return options_; }
     int speed() const { return browse_.speed(); }
     int drillOption(int mode) const;
 
@@ -97,7 +97,7 @@ signals:
     // images (0 plain, 1 current, 2 finished).
     void modeShown(int mode, const QList<int>& images);
     void positionCaptionShown(const QString& caption);
-    void headerShown(const qv::words::HeaderView& header);
+    void headerShown(const qv::lesson::HeaderView& header);
     void lessonShown(const QString& lessonName);
     void rowShown(int mode, const qv::words::RowView& row);
     // The step buttons of the browse or read-after page.
@@ -112,7 +112,7 @@ signals:
 
 private:
     void setLoading(bool on) { loading_ = on; }
-    void showHeader(const HeaderView& h);
+    void showHeader(const lesson::HeaderView& h);
     void loadLesson();
     void afterLoad(int restoredRow);
     void rowChanged();
@@ -139,11 +139,11 @@ private:
 
     int mode_ = 0;
     bool loading_ = false;
-    HeaderOptions options_{{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
+    lesson::HeaderOptions options_{{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
                             settings_.speakChinese, settings_.randomOrder, settings_.mute},
                            loading_};
-    BrowsePlayback browse_;
-    FinishedQuestion finished_{s_.dialogs, dialogParent_, Timer1, Timer_Hint};
+    lesson::BrowsePlayback browse_;
+    lesson::FinishedQuestion finished_{s_.dialogs, dialogParent_, Timer1, Timer_Hint};
     QStringList wordList_;
 };
 

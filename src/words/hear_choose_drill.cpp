@@ -7,7 +7,7 @@ namespace qv::words {
 
 namespace {
 // The meaning as the drill shows it: the part of speech in brackets before it, and no "无".
-QString meaningOf(const WordRow& row) {
+QString meaningOf(const lesson::WordRow& row) {
     const QString meaning = row.ciYi.value_or(QString());
     return row.ciXing ? QLatin1Char('[') + *row.ciXing + QStringLiteral("] ") + meaning : meaning;
 }
@@ -26,7 +26,7 @@ void HearChooseDrill::arm(QTimer& timer, int ms) {
     timer.start();
 }
 
-void HearChooseDrill::startPass(const QList<int>& rows, const QList<WordRow>& borrowed) {
+void HearChooseDrill::startPass(const QList<int>& rows, const QList<lesson::WordRow>& borrowed) {
     stop();
     borrowed_ = borrowed;
     pass_.startPass(rows);
@@ -44,7 +44,7 @@ void HearChooseDrill::stop() {
 
 QString HearChooseDrill::textOf(int candidate, bool meaning) const {
     if (candidate == 0) return {};
-    WordRow row;
+    lesson::WordRow row;
     if (candidate > 0) {
         const int back = lesson_.recNo();
         lesson_.moveTo(candidate);
@@ -61,7 +61,7 @@ void HearChooseDrill::Timer_ABCDTimer() {
     if (!pass_.hasQuestion()) return;
     question_ = pass_.nextQuestion(random_);
     lesson_.moveTo(question_.row);
-    const WordRow row = lesson_.row();
+    const lesson::WordRow row = lesson_.row();
     const QString prompt = chooseMeaning_ ? row.danCi.value_or(QString()) : meaningOf(row);
     QStringList answers;
     for (int candidate : question_.candidates) answers << textOf(candidate, chooseMeaning_);

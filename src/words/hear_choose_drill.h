@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "words/hear_choose.h"
-#include "words/word_row.h"
+#include "lesson/word_row.h"
 
 namespace qv {
 class Random;
@@ -37,7 +37,7 @@ public:
 
     // A new pass over `rows` (work-table row numbers); words from outside the lesson may serve
     // as distractors when it has fewer than four.
-    void startPass(const QList<int>& rows, const QList<WordRow>& borrowed);
+    void startPass(const QList<int>& rows, const QList<lesson::WordRow>& borrowed);
     void stop();
     // The learner chose answer row 0..3 (A..D).
     void answer(int slot);
@@ -66,7 +66,7 @@ private:
     Random& random_;
     HearChoose pass_;
     HearChoose::Question question_;
-    QList<WordRow> borrowed_;
+    QList<lesson::WordRow> borrowed_;
     bool chooseMeaning_ = true;
     bool accepting_ = false;
     int right_ = 0, wrong_ = 0;

@@ -8,7 +8,7 @@
 #include "data/query.h"
 #include "media/sound_service.h"
 #include "platform/dialogs.h"
-#include "words/word_row.h"
+#include "lesson/word_row.h"
 
 namespace qv::words {
 
@@ -80,7 +80,7 @@ void MiniWordLoop::showRow() {
         emit labelsCleared();
         return;
     }
-    const WordRow row = lesson_.row();
+    const lesson::WordRow row = lesson_.row();
     QString meaning = row.ciYi.value_or(QString());
     if (row.ciXing) meaning = QLatin1Char('[') + *row.ciXing + QStringLiteral("] ") + meaning;
     emit rowShown(row.danCi.value_or(QString()), meaning);

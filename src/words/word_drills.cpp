@@ -10,7 +10,7 @@ namespace qv::words {
 WordDrills::WordDrills(WordLessonSession& lesson, const Clock& clock, QObject* parent)
     : QObject(parent), lesson_(lesson), queue_(lesson.work()), countdown_(clock) {
     NameTimer(ZC_JSTimer, this, "ZC_JSTimer", 100, &WordDrills::ZC_JSTimerTimer);
-    NameTimer(PX_Timer, this, "PX_Timer", AnswerPause::kRightMs, &WordDrills::PX_TimerTimer);
+    NameTimer(PX_Timer, this, "PX_Timer", lesson::AnswerPause::kRightMs, &WordDrills::PX_TimerTimer);
     prompt_ = JudgementCountdown::promptText(JudgementCountdown::kSeconds);
 }
 
@@ -92,9 +92,9 @@ void WordDrills::nextWord() {
 }
 
 bool WordDrills::answer(const QString& typed, const QString& word) {
-    const SpellingResult result = CheckSpelling(typed, word);
-    if (result == SpellingResult::Ignored) return false;
-    const bool right = result == SpellingResult::Right;
+    const lesson::SpellingResult result = lesson::CheckSpelling(typed, word);
+    if (result == lesson::SpellingResult::Ignored) return false;
+    const bool right = result == lesson::SpellingResult::Right;
     emit answered(right);
     emit revealed();
     if (pause_.answered(right)) emit finished(3);

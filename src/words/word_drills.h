@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "words/drill_queue.h"
+#include "lesson/drill_queue.h"
 #include "words/judgement_countdown.h"
 
 namespace qv {
@@ -27,7 +27,7 @@ public:
     static QString confirmPrompt() { return QStringLiteral(" 您确认正确记住了吗？"); }
     WordDrills(WordLessonSession& lesson, const Clock& clock, QObject* parent = nullptr);
 
-    DrillQueue& queue() { return queue_; }
+    lesson::DrillQueue& queue() { return queue_; }
     Stage stage() const { return stage_; }
     QString prompt() const { return prompt_; }
     bool answerRight() const { return pause_.right(); }
@@ -66,11 +66,11 @@ private:
     void step(const std::function<void()>& move);
 
     WordLessonSession& lesson_;
-    DrillQueue queue_;
+    lesson::DrillQueue queue_;
     JudgementCountdown countdown_;
     QTimer ZC_JSTimer;
     QTimer PX_Timer;
-    AnswerPause pause_{queue_, PX_Timer};
+    lesson::AnswerPause pause_{queue_, PX_Timer};
     Stage stage_ = Stage::Judging;
     QString prompt_;
 };

@@ -19,7 +19,7 @@
 
 #include "app/lesson_label.h"
 #include "app/module_host.h"
-#include "app/recorder_panel.h"
+#include "app/widgets/recorder_panel.h"
 #include "app/shell_state.h"
 #include "app/system_settings.h"
 #include "data/dataset_model.h"
@@ -27,7 +27,7 @@
 #include "platform/color_scheme.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
-#include "words/word_grid_model.h"
+#include "app/widgets/word_grid_model.h"
 
 namespace qv {
 
@@ -57,7 +57,7 @@ TWordFrame01::TWordFrame01(AppServices& services, QWidget* parent)
     root->addWidget(modes_.sPanel2);
     root->addWidget(sPageControl1, 1);
 
-    gridModel_ = new words::WordGridModel(this);
+    gridModel_ = new WordGridModel(this);
     gridModel_->setSourceModel(new data::DatasetModel(&flow_.lesson().work(), this));
     wireHeader();
     wireBrowse();
@@ -161,7 +161,7 @@ void TWordFrame01::wireFlow() {
             [this](int mode, int option) { drillPage(mode).options[option - 1]->setChecked(true); });
     connect(&flow_, &Flow::hintDue, this, &TWordFrame01::showHint);
     connect(&flow_, &Flow::focusWanted, this, &TWordFrame01::focusDisplay);
-    connect(&flow_.browse(), &words::BrowsePlayback::itemChanged, this,
+    connect(&flow_.browse(), &lesson::BrowsePlayback::itemChanged, this,
             [this] { syncGrid(flow_.lesson().recNo()); });
 }
 
@@ -227,7 +227,7 @@ bool TWordFrame01::forwardedKey(int key) {
 
 void TWordFrame01::showMode(int mode, const QList<int>& images) {
     for (int m = 0; m < modes_.buttons.size(); ++m)
-        words::ModeBar::setImage(modes_.buttons[m], images.value(m));
+        ModeBar::setImage(modes_.buttons[m], images.value(m));
     readAfter_.clear();
     browse_.LL_DispLabel->clear();
     browse_.LL_ChineseLabel->clear();
@@ -243,7 +243,7 @@ void TWordFrame01::showMode(int mode, const QList<int>& images) {
     setGridSource(mode == 1);
 }
 
-void TWordFrame01::showHeader(const words::HeaderView& h) {
+void TWordFrame01::showHeader(const lesson::HeaderView& h) {
     header_.show(h);
 }
 

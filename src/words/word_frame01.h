@@ -11,9 +11,7 @@ class QStackedWidget;
 
 namespace qv {
 
-namespace words {
 class WordGridModel;
-}
 
 // Module "单词初记" (WordFrame01): learning the words of one lesson in four modes, browse with
 // automatic playback (page 0), read after the recording (page 1), word-by-word judgement (page 2)
@@ -51,7 +49,7 @@ private:
     void wireFlow();
     void applyFonts();
     void showMode(int mode, const QList<int>& images);
-    void showHeader(const words::HeaderView& h);
+    void showHeader(const lesson::HeaderView& h);
     void showRow(int mode, const words::RowView& row);
     void showSteps(bool prior, bool next);
     void showPlaying(bool playing);
@@ -64,14 +62,14 @@ private:
 
     AppServices& s_;
     words::FirstMemorization flow_;
-    words::HeaderPanel header_;
-    words::ModeBar modes_;
+    HeaderPanel header_;
+    ModeBar modes_;
     QStackedWidget* sPageControl1 = nullptr;
-    words::BrowsePage browse_;
+    BrowsePage browse_;
     words::ReadAfterPage readAfter_;
     words::DrillPage judge_;
     words::DrillPage spell_;
-    words::WordGridModel* gridModel_ = nullptr;
+    WordGridModel* gridModel_ = nullptr;
 };
 
 }  // namespace qv

@@ -171,7 +171,7 @@ void TWordFrame02::wireFlow() {
     using Flow = words::WordReview;
     connect(&flow_, &Flow::modeShown, this, &TWordFrame02::showMode);
     connect(&flow_, &Flow::positionCaptionShown, header_.LearnPositionLabel, &QLabel::setText);
-    connect(&flow_, &Flow::headerShown, this, [this](const words::HeaderView& h) { header_.show(h); });
+    connect(&flow_, &Flow::headerShown, this, [this](const lesson::HeaderView& h) { header_.show(h); });
     connect(&flow_, &Flow::lessonShown, this, [this](const QString& lesson) {
         header_.SelLessonLabel->setText(lesson);
         header_.SelLessonLabel->setToolTip(lesson);
@@ -219,7 +219,7 @@ void TWordFrame02::ApplyScheme(const ColorScheme&) {
 
 void TWordFrame02::showMode(int mode, const QList<int>& images) {
     for (int m = 0; m < modes_.buttons.size(); ++m)
-        words::ModeBar::setImage(modes_.buttons[m], images.value(m));
+        ModeBar::setImage(modes_.buttons[m], images.value(m));
     recall_.clear();
     choose_.clearQuestion();
     choose_.clearMarks();

@@ -47,8 +47,8 @@ private:
 
     AppServices& s_;
     words::WordReview flow_;
-    words::HeaderPanel header_;
-    words::ModeBar modes_;
+    HeaderPanel header_;
+    ModeBar modes_;
     QStackedWidget* sPageControl1 = nullptr;
     words::RecallPage recall_;
     words::ChoosePage choose_;

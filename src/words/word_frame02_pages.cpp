@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "words/header_view.h"
-#include "words/page_widgets.h"
+#include "lesson/header_view.h"
+#include "app/widgets/page_widgets.h"
 #include "words/word_review.h"
 
 namespace qv::words {
@@ -210,7 +210,7 @@ void DictationPage::build(QWidget* page) {
 }
 
 void DictationPage::setVisibility(int option) {
-    const DrillVisibility v = DictationVisibility(option);
+    const lesson::DrillVisibility v = DictationVisibility(option);
     TXie_DispLabel->setVisible(v.word);
     TXie_RomanLabel->setVisible(v.phonetic);
     TXie_ChineseLabel->setVisible(v.meaning);

@@ -6,7 +6,7 @@
 #include "data/query.h"
 #include "platform/dialogs.h"
 #include "words/unfinished_store.h"
-#include "words/word_lesson.h"
+#include "lesson/word_lesson.h"
 
 namespace qv::words {
 
@@ -26,20 +26,20 @@ WordLessonSession::WordLessonSession(data::Session& session, QObject* parent, co
 
 WordLessonSession::~WordLessonSession() = default;
 
-void WordLessonSession::takeCourse(const CourseKeys& keys) {
+void WordLessonSession::takeCourse(const lesson::CourseKeys& keys) {
     bookName = keys.bookName();
     unitName = keys.unitName();
     lessonName = keys.lessonName();
 }
 
-void WordLessonSession::chooseCourse(const CourseKeys& keys, const CourseChoice& choice) {
+void WordLessonSession::chooseCourse(const lesson::CourseKeys& keys, const CourseChoice& choice) {
     bookName = choice.bookName;
     unitName = choice.unitName;
     lessonName = choice.lessonName;
     keys.store(choice);
 }
 
-CourseChoice WordLessonSession::currentCourse(const CourseKeys& keys) const {
+CourseChoice WordLessonSession::currentCourse(const lesson::CourseKeys& keys) const {
     return CourseChoice{keys.bookIdx(), bookName, keys.unitIdx(), unitName, keys.lessonIdx(), lessonName};
 }
 
@@ -54,7 +54,7 @@ void WordLessonSession::openBook(const AppServices& services) {
 
 bool WordLessonSession::currentWord(WordRecord* word) const {
     if (!hasRows()) return false;
-    const WordRow r = row();
+    const lesson::WordRow r = row();
     word->danCi = r.danCi.value_or(QString());
     word->yinBiao = r.yinBiao.value_or(QString());
     word->ciXing = r.ciXing.value_or(QString());
@@ -63,14 +63,14 @@ bool WordLessonSession::currentWord(WordRecord* word) const {
 }
 
 QList<int> WordLessonSession::load(bool randomOrder, Random& random, const QByteArray& wordKey) {
-    OpenLessonWords(*ABSQuery_Word_01, lessonName);
+    lesson::OpenLessonWords(*ABSQuery_Word_01, lessonName);
     total_ = ABSQuery_Word_01->recordCount();
-    const QList<int> order = LessonOrder(total_, randomOrder, random);
-    FillWordTable(*ABSQuery_Word_01, *ABSQuery_Temp, order, wordKey, workTable_);
+    const QList<int> order = lesson::LessonOrder(total_, randomOrder, random);
+    lesson::FillWordTable(*ABSQuery_Word_01, *ABSQuery_Temp, order, wordKey, workTable_);
     return order;
 }
 
-QList<WordRow> WordLessonSession::otherWords(int count, const QByteArray& wordKey) const {
+QList<lesson::WordRow> WordLessonSession::otherWords(int count, const QByteArray& wordKey) const {
     data::Query q(session_);
     q.setDatabaseName(QString::fromLatin1(data::kWordData));
     q.addSql(QStringLiteral("select DanCi, YinBiao, CiXing, CiYi"));
@@ -78,10 +78,10 @@ QList<WordRow> WordLessonSession::otherWords(int count, const QByteArray& wordKe
     q.addSql(QStringLiteral("Where Lesson<>:dept1"));
     q.setParam(QStringLiteral("dept1"), lessonName);
     q.open();
-    QList<WordRow> out;
+    QList<lesson::WordRow> out;
     QStringList seen = words();
     for (q.first(); !q.eof() && out.size() < count; q.next()) {
-        WordRow row = ReadWordRow(q);
+        lesson::WordRow row = lesson::ReadWordRow(q);
         if (row.danCi) row.danCi = data::DecipherForeign(*row.danCi, wordKey);
         if (row.ciYi) row.ciYi = data::DecipherChinese(*row.ciYi, wordKey);
         if (!row.danCi || seen.contains(*row.danCi)) continue;
@@ -133,8 +133,8 @@ void WordLessonSession::moveTo(int recNo) {
     if (recNo > 1) ABSQuery_Temp->moveBy(recNo - 1);
 }
 
-WordRow WordLessonSession::row() const {
-    return ReadWordRow(*ABSQuery_Temp);
+lesson::WordRow WordLessonSession::row() const {
+    return lesson::ReadWordRow(*ABSQuery_Temp);
 }
 
 QByteArray WordLessonSession::clip(ClipKind kind) const {
@@ -157,7 +157,7 @@ void WordLessonSession::markRead() {
 }
 
 QStringList WordLessonSession::words() const {
-    return WordListOf(*ABSQuery_Temp);
+    return lesson::WordListOf(*ABSQuery_Temp);
 }
 
 }  // namespace qv::words

@@ -8,9 +8,9 @@
 #include "app/app_services.h"
 #include "app/course_choice.h"
 #include "app/repetition_rule.h"
-#include "words/course_keys.h"
-#include "words/lesson_cursor.h"
-#include "words/word_row.h"
+#include "lesson/course_keys.h"
+#include "lesson/lesson_cursor.h"
+#include "lesson/word_row.h"
 
 namespace qv {
 class Random;
@@ -28,7 +28,7 @@ class UnfinishedStore;
 // book's TB_Word (`ABSQuery_Word_01`) and the in-memory work table WordTemp (`ABSQuery_Temp`) whose
 // row order is the learning order. Moving through the table is done here; rowChanged() follows
 // every move of the work table in browse state.
-class WordLessonSession : public QObject, public LessonCursor {
+class WordLessonSession : public QObject, public lesson::LessonCursor {
     Q_OBJECT
 public:
     // `workTable` is the in-memory table's name (WordTemp, WordMiniTemp...), `sourceName` the source
@@ -41,10 +41,10 @@ public:
     QString bookName, unitName, lessonName;
 
     // The position stored in a module's section becomes the current one.
-    void takeCourse(const CourseKeys& keys);
+    void takeCourse(const lesson::CourseKeys& keys);
     // A lesson picked from a course menu becomes the current one and is stored.
-    void chooseCourse(const CourseKeys& keys, const CourseChoice& choice);
-    CourseChoice currentCourse(const CourseKeys& keys) const;
+    void chooseCourse(const lesson::CourseKeys& keys, const CourseChoice& choice);
+    CourseChoice currentCourse(const lesson::CourseKeys& keys) const;
     // Points the book connection at the current book; a failure is shown and the load that
     // follows finds no words.
     void openBook(const AppServices& services);
@@ -56,7 +56,7 @@ public:
     // Returns the order the lesson's records were put in (1-based record numbers).
     QList<int> load(bool randomOrder, Random& random, const QByteArray& wordKey);
     // Up to `count` words of the book's other lessons, deciphered (distractors for a tiny lesson).
-    QList<WordRow> otherWords(int count, const QByteArray& wordKey) const;
+    QList<lesson::WordRow> otherWords(int count, const QByteArray& wordKey) const;
     // Takes the work table saved by `store`; false (and nothing changed) when it could not be read.
     bool restore(UnfinishedStore& store);
     void close();
@@ -74,7 +74,7 @@ public:
     // Goes to record `recNo` (1-based) the way the store's saved row is found: first, then forward.
     void moveTo(int recNo);
 
-    WordRow row() const;
+    lesson::WordRow row() const;
     QByteArray clip(ClipKind kind) const override;
     // GD_Flag = "1" on the current row (the word has been read after).
     void markRead();

@@ -25,8 +25,8 @@ const QString kRepeatPrompt = QStringLiteral("  请大声朗读三遍，并认�
 
 }  // namespace
 
-DrillVisibility DictationVisibility(int option) {
-    DrillVisibility v;
+lesson::DrillVisibility DictationVisibility(int option) {
+    lesson::DrillVisibility v;
     v.word = false;
     v.phonetic = option == 1;
     v.meaning = option == 1 || option == 2;
@@ -237,7 +237,7 @@ void WordReview::afterLoad(const QList<int>& order, bool restored) {
 
 void WordReview::startChoosePass(const QList<int>& rows) {
     // A lesson of fewer than four words borrows its missing distractors from the rest of the book.
-    QList<WordRow> borrowed;
+    QList<lesson::WordRow> borrowed;
     if (rows.size() < 4) {
         try {
             borrowed = lesson_.otherWords(4 - int(rows.size()), s_.keys.wordFieldKey());
@@ -289,13 +289,13 @@ void WordReview::clickMeaning() {
     if (mode_ != 1 || !lesson_.hasRows()) return;
     if (!meaningShown_) ++reveal_;
     meaningShown_ = true;
-    emit recallRevealed(2, MeaningText(lesson_.row()));
+    emit recallRevealed(2, lesson::MeaningText(lesson_.row()));
     if (reveal_ > 1) setRecallStage(1, kJudgePrompt);
 }
 
 void WordReview::clickPhonetic() {
     if (mode_ != 1 || !lesson_.hasRows()) return;
-    const WordRow row = lesson_.row();
+    const lesson::WordRow row = lesson_.row();
     emit recallRevealed(1, row.yinBiao ? phoneticToIpa(*row.yinBiao) : QString());
 }
 
@@ -344,9 +344,9 @@ void WordReview::chooseMeaning(bool on) {
 // ---- dictation
 
 void WordReview::presentDictation() {
-    const WordRow row = lesson_.row();
+    const lesson::WordRow row = lesson_.row();
     emit dictationShown(row.danCi.value_or(QString()), row.yinBiao ? phoneticToIpa(*row.yinBiao) : QString(),
-                        MeaningText(row));
+                        lesson::MeaningText(row));
     showCounters();
     emit focusEdit();
     speak();

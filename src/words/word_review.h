@@ -7,9 +7,9 @@
 #include "app/app_services.h"
 #include "app/course_choice.h"
 #include "app/system_settings.h"
-#include "words/drill_queue.h"
-#include "words/finished_question.h"
-#include "words/header_view.h"
+#include "lesson/drill_queue.h"
+#include "lesson/finished_question.h"
+#include "lesson/header_view.h"
 #include "words/hear_choose_drill.h"
 #include "words/word_lesson_session.h"
 #include "words/word_review_settings.h"
@@ -22,7 +22,7 @@ class UnfinishedStore;
 
 // What dictation shows while the learner types, by option 1 音标词意, 2 纯 词 意, 3 纯 听 力; the
 // word itself stays hidden until he answers.
-DrillVisibility DictationVisibility(int option);
+lesson::DrillVisibility DictationVisibility(int option);
 
 // The word review module without its widgets: three modes (1 recall, 2 hear and choose,
 // 3 dictation) over the same lesson session, queue and unfinished-learning store as first
@@ -82,7 +82,7 @@ public slots:
 signals:
     void modeShown(int mode, const QList<int>& images);
     void positionCaptionShown(const QString& caption);
-    void headerShown(const qv::words::HeaderView& header);
+    void headerShown(const qv::lesson::HeaderView& header);
     void lessonShown(const QString& lessonName);
     void countersShown(int mode, int done, int total);
     void labelsCleared(int mode);
@@ -112,21 +112,21 @@ private:
     WordReviewSettings settings_;
     SystemSettings system_;
     WordLessonSession lesson_;
-    DrillQueue queue_;
+    lesson::DrillQueue queue_;
     HearChooseDrill choose_;
     std::unique_ptr<UnfinishedStore> store_;
     QTimer Timer1, Speak_Timer, TXie_Timer, Timer_Hint;
-    AnswerPause pause_{queue_, TXie_Timer};
+    lesson::AnswerPause pause_{queue_, TXie_Timer};
     QWidget* dialogParent_ = nullptr;
     QString programCaption_;
-    FinishedQuestion finished_{s_.dialogs, dialogParent_, Timer1, Timer_Hint};
+    lesson::FinishedQuestion finished_{s_.dialogs, dialogParent_, Timer1, Timer_Hint};
 
     int mode_ = 0;
     bool loading_ = false;
     int total_ = 0;
     int reveal_ = 0;
     bool wordShown_ = false, meaningShown_ = false;
-    HeaderView header_;
+    lesson::HeaderView header_;
     int speed_ = 0;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/setting.h"
-#include "words/course_keys.h"
+#include "lesson/course_keys.h"
 
 namespace qv::words {
 
@@ -19,7 +19,7 @@ public:
     explicit WordStenoSettings(IniFile& ini) : ini_(ini) {}
     static QString section() { return QStringLiteral("WordSteno"); }
 
-    CourseKeys course{ini_, section()};
+    lesson::CourseKeys course{ini_, section()};
     Setting<int> qvSpeakCiShu = integer("QvSpeakCiShu", 3);
     Setting<int> chiSpeakCiShu = integer("ChiSpeakCiShu", 1);
     Setting<int> jgTime = integer("JGTime", 1);

@@ -3,8 +3,8 @@
 #include <QSlider>
 #include <QTest>
 
-#include "app/recorder_controls.h"
-#include "app/spectrum_display.h"
+#include "app/widgets/recorder_controls.h"
+#include "app/widgets/spectrum_display.h"
 #include "media/record_button.h"
 #include "media/sound_play.h"
 #include "media/sound_recorder.h"

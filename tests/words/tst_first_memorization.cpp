@@ -14,7 +14,7 @@ using qv::test::FixtureLesson;
 using qv::test::MakeWords;
 using qv::test::WordFixture;
 using words::FirstMemorization;
-using words::HeaderView;
+using lesson::HeaderView;
 
 namespace {
 

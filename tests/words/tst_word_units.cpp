@@ -16,16 +16,17 @@
 #include "mocks/temp_program_folder.h"
 #include "platform/ini_file.h"
 #include "platform/random.h"
-#include "words/drill_queue.h"
-#include "words/header_options.h"
+#include "lesson/drill_queue.h"
+#include "lesson/header_options.h"
 #include "words/word_steno_settings.h"
 #include "words/judgement_countdown.h"
 #include "words/unfinished_store.h"
-#include "words/word_lesson.h"
-#include "words/word_row.h"
+#include "lesson/word_lesson.h"
+#include "lesson/word_row.h"
 
 using namespace qv;
 using namespace qv::words;
+using namespace qv::lesson;
 
 namespace {
 

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include "app/glyph_icon.h"
+
+// Small makers of the named widgets the word modules' pages are built from.
+namespace qv::pages {
+
+template <class W>
+inline W* named(W* w, const QString& name) {
+    w->setObjectName(name);
+    return w;
+}
+
+inline QLabel* label(QWidget* parent, const QString& name, const QString& text = {}) {
+    return named(new QLabel(text, parent), name);
+}
+
+inline QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text,
+                               const QString& hint = {}) {
+    auto* b = named(new QToolButton(parent), name);
+    b->setText(text);
+    b->setToolTip(hint);
+    // Icon-only buttons still tell a screen reader what they do.
+    b->setAccessibleName(hint.isEmpty() ? text : hint);
+    b->setMinimumSize(72, 30);
+    return b;
+}
+
+// A repetition count or pause box of a header. A fixed width keeps the header still whatever the
+// lesson name's length.
+inline QSpinBox* countSpin(QWidget* parent, const QString& name, int max) {
+    auto* e = named(new QSpinBox(parent), name);
+    e->setRange(1, max);
+    e->setFixedWidth(64);
+    return e;
+}
+
+inline QPushButton* bitButton(QWidget* parent, const QString& name, const QString& text) {
+    return named(new QPushButton(text, parent), name);
+}
+
+inline QFrame* panel(QWidget* parent, const QString& name) {
+    auto* f = named(new QFrame(parent), name);
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+
+// Drill labels that are hidden while the learner judges keep their room, so the page does not jump.
+inline QLabel* keepRoom(QLabel* l) {
+    QSizePolicy p = l->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    l->setSizePolicy(p);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    return l;
+}
+
+inline QPixmap mark(const QString& glyph, const QColor& color) {
+    return GlyphIcon(glyph, color, 48).pixmap(48, 48);
+}
+
+}  // namespace qv::pages

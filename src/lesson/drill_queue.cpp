@@ -1,0 +1,70 @@
+#include "drill_queue.h"
+
+#include <QTimer>
+#include <QVariant>
+#include <vector>
+
+#include "data/dataset.h"
+
+namespace qv::lesson {
+
+void DrillQueue::moveToBack() {
+    moving_ = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{moving_};
+    std::vector<std::pair<int, QVariant>> values;
+    for (int i = 0; i < table_.fieldCount(); ++i) {
+        if (table_.field(i).name().compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0) continue;
+        values.emplace_back(i, table_.field(i).value());
+    }
+    table_.remove();
+    table_.append();
+    for (const auto& [index, value] : values) table_.field(index).setValue(value);
+    table_.post();
+    moving_ = false;
+    table_.first();
+}
+
+void DrillQueue::removeCurrent() {
+    table_.remove();
+}
+
+int DrillQueue::rowsLeft() const {
+    return table_.active() ? table_.recordCount() : 0;
+}
+
+bool AnswerPause::answered(bool right) {
+    right_ = right;
+    if (queue_.onLastWord()) return true;
+    timer_.setInterval(right ? kRightMs : kWrongMs);
+    timer_.start();
+    return false;
+}
+
+void AnswerPause::moveOn() {
+    if (right_)
+        queue_.removeCurrent();
+    else
+        queue_.moveToBack();
+}
+
+SpellingResult CheckSpelling(const QString& typed, const QString& word) {
+    const QString answer = typed.trimmed();
+    if (answer.isEmpty()) return SpellingResult::Ignored;
+    return answer == word ? SpellingResult::Right : SpellingResult::Wrong;
+}
+
+DrillVisibility VisibilityForOption(int option) {
+    switch (option) {
+        case 2:
+            return {false, true, true};
+        case 3:
+            return {false, false, false};
+        default:
+            return {true, false, false};
+    }
+}
+
+}  // namespace qv::lesson

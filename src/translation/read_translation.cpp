@@ -1,0 +1,277 @@
+#include "read_translation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+#include "app/named_timer.h"
+#include "app/shell_state.h"
+#include "data/cipher_keys.h"
+#include "data/database.h"
+#include "data/database_registry.h"
+#include "data/db_error.h"
+#include "data/session.h"
+#include "data/table.h"
+#include "media/sound_service.h"
+#include "media/wav_file.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "platform/program_folder.h"
+#include "translation/convert_clip.h"
+#include "app/output_folder.h"
+#include "translation/word_book_lookup.h"
+
+namespace qv::translation {
+
+namespace {
+
+const QString kNoConnection = QStringLiteral("无法连接至因特网，无法使用在线翻译功能！");
+const QString kBadAnswer = QStringLiteral("翻译服务的回答无法识别，未能翻译！");
+const QString kNothingToRead = QStringLiteral("没有可以朗读的内容！");
+const QString kSpeechFailed = QStringLiteral("无法朗读：语音合成失败！");
+// The spoken result waits here for its conversion.
+const QString kSpokenFile = QStringLiteral("Temp\\ReadTran.wav");
+
+}  // namespace
+
+ReadTranslation::ReadTranslation(AppServices& services, QObject* parent)
+    : QObject(parent), s_(services), settings_(services.settings), reader_(services.sound) {
+    NameTimer(Timer1, this, "Timer1", 1000, &ReadTranslation::Timer1Timer);
+    NameTimer(Timer2, this, "Timer2", 100, &ReadTranslation::Timer2Timer);
+    NameTimer(ConvertTimer, this, "ConvertTimer", 100, &ReadTranslation::ConvertTimerTimer);
+    connect(&check_, &ConnectionCheck::finished, this, &ReadTranslation::checked);
+    connect(&client_, &TranslationClient::finished, this, &ReadTranslation::translationFinished);
+    connect(&reader_, &ReadAloud::sentenceStarted, this, [this](int index) {
+        const SentenceSpan& span = reader_.sentences().at(index);
+        emit sentenceStarted(readingPane_, readingOffset_ + span.start, span.length);
+    });
+    connect(&reader_, &ReadAloud::finished, this, &ReadTranslation::readingFinished);
+    connect(&reader_, &ReadAloud::failed, this, [this](const QString& why) {
+        qWarning("read aloud: %s", qUtf8Printable(why));
+        endReading();
+        message(kSpeechFailed, int(MsgIcon::Warning));
+    });
+}
+
+ReadTranslation::~ReadTranslation() {
+    ++request_;
+    lookupPool_.waitForDone();
+}
+
+void ReadTranslation::message(const QString& text, int icon) {
+    s_.dialogs.messageBox(text, QStringLiteral("提示"), MsgIcon(icon), MsgButton::Ok, dialogParent_);
+}
+
+void ReadTranslation::Start() {
+    setOutFolder(OutputFolderSetting(s_.settings).outputFolder());
+    QDir().mkpath(outFolder_);
+    // The identifier of the configuration database; the database is let go of at once.
+    appId_.clear();
+    try {
+        data::Table table(s_.session);
+        table.setDatabaseName(QLatin1String(data::kCuTable));
+        table.setTableName(QStringLiteral("CuTable"));
+        table.open();
+        if (!table.isEmpty()) appId_ = table.fieldByName(QStringLiteral("APPID")).asString().trimmed();
+        table.close();
+    } catch (const data::DbError& e) {
+        qWarning("reading translation: no application identifier from the configuration database: %s",
+                 qUtf8Printable(e.message()));
+    }
+    if (data::Database* db = s_.session.find(QLatin1String(data::kCuTable))) db->close();
+    Timer1.setInterval(1000);
+    Timer1.start();
+}
+
+void ReadTranslation::Leave() {
+    s_.shell.autoPlay = false;
+    Timer1.stop();
+    Timer2.stop();
+    ConvertTimer.stop();
+    client_.cancel();
+    reader_.stop();
+    if (s_.soundService) s_.soundService->StopClip();
+}
+
+TranslationEndpoint ReadTranslation::endpoint() const {
+    return {settings_.host(), appId_.isEmpty() ? settings_.appId() : appId_};
+}
+
+// ---- translation
+
+void ReadTranslation::Timer1Timer() {
+    Timer1.stop();
+    check_.start(settings_.host());
+}
+
+void ReadTranslation::checked(bool reachable) {
+    online_ = reachable;
+    const bool quiet = quietCheck_;
+    quietCheck_ = false;
+    if (!reachable && !quiet) message(kNoConnection, int(MsgIcon::Warning));
+}
+
+void ReadTranslation::requestTranslation(const QString& source, int fromIndex, int toIndex) {
+    if (source.isEmpty()) return;
+    pendingText_ = source;
+    pendingFrom_ = fromIndex;
+    pendingTo_ = toIndex;
+    Timer2.start();
+}
+
+void ReadTranslation::Timer2Timer() {
+    Timer2.stop();
+    if (!online_) {
+        // Checked again meanwhile; the translation is tried all the same and tells its own failure.
+        quietCheck_ = true;
+        Timer1.setInterval(300);
+        Timer1.start();
+    }
+    emit targetText(QString());
+    ++request_;
+    client_.translate(endpoint(), pendingText_, TranslationLanguages::fromCode(pendingFrom_),
+                      TranslationLanguages::toCode(pendingTo_));
+}
+
+void ReadTranslation::translationFinished(const TranslationResult& result) {
+    switch (result.outcome) {
+        case TranslationResult::Outcome::Translated:
+            online_ = true;
+            emit targetText(result.text);
+            break;
+        case TranslationResult::Outcome::NoConnection: {
+            // Offline, a word or phrase of the word books still gets its meanings from there.
+            WordBookSources sources;
+            for (auto [name, info] :
+                 {std::pair{data::kMenuData, &sources.menuData}, {data::kUserData, &sources.userData}})
+                if (data::Database* db = s_.session.find(QLatin1String(name)))
+                    *info = {db->fileName(), db->password()};
+            sources.dataFolder = s_.folder.path(QStringLiteral("data"));
+            sources.bookPassword = s_.keys.databasePassword();
+            sources.wordKey = s_.keys.wordFieldKey();
+            const quint64 request = request_;
+            const QString text = pendingText_;
+            lookupPool_.start([this, request, sources, text] {
+                const QStringList meanings = LookUpInWordBooks(sources, text);
+                QMetaObject::invokeMethod(
+                    this, [this, request, meanings] { lookedUp(request, meanings); }, Qt::QueuedConnection);
+            });
+            break;
+        }
+        case TranslationResult::Outcome::BadAnswer:
+            message(kBadAnswer, int(MsgIcon::Warning));
+            break;
+    }
+}
+
+void ReadTranslation::lookedUp(quint64 request, const QStringList& meanings) {
+    if (request != request_) return;
+    if (meanings.isEmpty())
+        message(kNoConnection, int(MsgIcon::Warning));
+    else
+        emit targetText(WordBookAnswer(meanings));
+}
+
+// ---- reading aloud
+
+void ReadTranslation::rememberSelection(Pane pane, int start, const QString& selected) {
+    const QString trimmed = selected.trimmed();
+    if (trimmed.isEmpty()) return;
+    selectionPane_ = pane;
+    selection_ = trimmed;
+    // Where the trimmed text begins in the pane.
+    selectionStart_ = start + int(selected.indexOf(trimmed.at(0)));
+}
+
+bool ReadTranslation::startReading(Pane pane, const QString& text, int offset, int speed, bool convert) {
+    stopReading();
+    readingPane_ = pane;
+    readingOffset_ = offset;
+    readingText_ = text;
+    convert_ = convert;
+    s_.shell.autoPlay = true;
+    if (!reader_.start(text, speed)) {
+        s_.shell.autoPlay = false;
+        message(kNothingToRead, int(MsgIcon::Information));
+        return false;
+    }
+    return true;
+}
+
+bool ReadTranslation::reading() const {
+    return reader_.running() || ConvertTimer.isActive() || converting_;
+}
+
+void ReadTranslation::stopReading() {
+    const bool was = reading();
+    ConvertTimer.stop();
+    reader_.stop();
+    // A conversion that is running ends after its current block.
+    s_.shell.autoPlay = false;
+    if (was) emit readingEnded();
+}
+
+void ReadTranslation::endReading() {
+    s_.shell.autoPlay = false;
+    emit readingEnded();
+}
+
+void ReadTranslation::clipFinished(quint64 playId) {
+    reader_.clipFinished(playId);
+}
+
+void ReadTranslation::readingFinished() {
+    if (!convert_ || !s_.shell.autoPlay) {
+        endReading();
+        return;
+    }
+    // The conversion's two files: the spoken result, and an MP3 named after the text's first words
+    // that leaves earlier results in the folder as they are.
+    convertInput_ = s_.folder.path(kSpokenFile);
+    convertOutput_ = outFolder_ + ReadAloudFileName(readingText_, [this](const QString& n) {
+                         return QFile::exists(outFolder_ + n);
+                     });
+    QDir().mkpath(QFileInfo(convertInput_).path());
+    media::WriteWavFile(convertInput_, reader_.spoken());
+    ConvertTimer.start();
+}
+
+void ReadTranslation::ConvertTimerTimer() {
+    ConvertTimer.stop();
+    converting_ = true;
+    ConvertClip(convertOutput_, convertInput_);
+    converting_ = false;
+    endReading();
+}
+
+void ReadTranslation::ConvertClip(const QString& output, const QString& input) {
+    const auto result = ConvertClipJob::run(
+        output, input, [this] { return s_.shell.autoPlay; }, [] { QCoreApplication::processEvents(); });
+    switch (result) {
+        case ConvertClipJob::Result::CreateFailed:
+            message(QStringLiteral("MP3文件建立失败！"), int(MsgIcon::Error));
+            break;
+        case ConvertClipJob::Result::ReadFailed:
+            message(QDir::toNativeSeparators(input) + QStringLiteral(" 文件读取失败！"),
+                    int(MsgIcon::Question));
+            break;
+        case ConvertClipJob::Result::Done:
+            if (s_.soundService) s_.soundService->PlayFeedbackSound(2, QStringLiteral("ok.wav"));
+            break;
+    }
+}
+
+// ---- output folder
+
+void ReadTranslation::setOutFolder(const QString& folder) {
+    outFolder_ = OutputFolderSetting::AsFolderPath(folder);
+    emit outFolderChanged(outFolder_);
+}
+
+void ReadTranslation::openOutFolder() {
+    s_.desktop.openFolder(outFolder_);
+}
+
+}  // namespace qv::translation
