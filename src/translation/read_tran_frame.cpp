@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -131,6 +132,12 @@ void TReadTranFrame::build() {
     out->addWidget(Edit_OutFile, 1);
     out->addWidget(sSpeedButton6);
     out->addWidget(sSpeedButton7);
+    // How far the conversion of the spoken result has got.
+    sGauge1 = named(new QProgressBar(sPanel_Out), QStringLiteral("sGauge1"));
+    sGauge1->setAccessibleName(QStringLiteral("转换进度"));
+    sGauge1->setMaximumWidth(160);
+    sGauge1->reset();
+    out->addWidget(sGauge1);
     sPanel_Out->hide();
     root->addWidget(sPanel_Out);
     showReading(false);
@@ -150,14 +157,17 @@ void TReadTranFrame::wire() {
     connect(sSpeedButton3, &QToolButton::clicked, &flow_, &ReadTranslation::stopReading);
     connect(&flow_, &ReadTranslation::sentenceStarted, this, &TReadTranFrame::highlight);
     connect(&flow_, &ReadTranslation::readingEnded, this, [this] { showReading(false); });
+    connect(&flow_, &ReadTranslation::conversionProgress, sGauge1, [this](int done, int total) {
+        sGauge1->setRange(0, total);
+        sGauge1->setValue(done);
+    });
     connect(sCheckBox2, &QCheckBox::toggled, this, [this](bool on) {
         sPanel_Out->setVisible(on);
         flow_.setConvert(on);
     });
     connect(sTrackBar1, &QSlider::valueChanged, this, [this](int position) {
         if (loading_) return;
-        s_.shell.speechRate = position;
-        SystemSettings(s_.settings).qvTTSSpeedA.set(position);
+        SystemSettings(s_.settings).storeSpeechRate(s_.shell, position);
     });
     connect(&flow_, &ReadTranslation::outFolderChanged, Edit_OutFile,
             [this](const QString& folder) { Edit_OutFile->setText(QDir::toNativeSeparators(folder)); });
@@ -243,6 +253,7 @@ void TReadTranFrame::showReading(bool on) {
     sSpeedButton3->setEnabled(on);
     sSpeedButton5->setEnabled(!on);
     sCheckBox2->setEnabled(!on);
+    sGauge1->reset();
     if (!on)
         for (QPlainTextEdit* m : {sMemo1, sMemo2}) m->setExtraSelections({});
 }

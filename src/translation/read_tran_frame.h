@@ -9,6 +9,7 @@ class QComboBox;
 class QFrame;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QRadioButton;
 class QSlider;
 class QToolButton;
@@ -17,7 +18,7 @@ namespace qv {
 
 // Module "阅读翻译" (ReadTranFrame): a source and a target pane, translation between English and
 // Chinese through the online service, and reading either pane (or a selection) aloud, optionally
-// into an MP3 file. A view over sentences::ReadTranslation.
+// into an MP3 file. A view over translation::ReadTranslation.
 class TReadTranFrame : public ModuleFrame {
     Q_OBJECT
 public:
@@ -68,6 +69,7 @@ private:
     QLineEdit* Edit_OutFile = nullptr;
     QToolButton* sSpeedButton6 = nullptr;  // 打开文件夹
     QToolButton* sSpeedButton7 = nullptr;  // 设置
+    QProgressBar* sGauge1 = nullptr;       // 转换进度
 };
 
 }  // namespace qv

@@ -1,10 +1,8 @@
 #include "read_translation.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QWidget>
 
 #include "app/named_timer.h"
 #include "app/shell_state.h"
@@ -19,7 +17,6 @@
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
-#include "translation/convert_clip.h"
 #include "app/output_folder.h"
 #include "translation/word_book_lookup.h"
 
@@ -48,6 +45,12 @@ ReadTranslation::ReadTranslation(AppServices& services, QObject* parent)
         emit sentenceStarted(readingPane_, readingOffset_ + span.start, span.length);
     });
     connect(&reader_, &ReadAloud::finished, this, &ReadTranslation::readingFinished);
+    connect(&convertJob_, &BackgroundJob::progress, this, &ReadTranslation::conversionProgress);
+    connect(&convertJob_, &BackgroundJob::failed, this, [this](const QString& text) {
+        const bool unreadable = convertResult_ && *convertResult_ == ConvertClipJob::Result::ReadFailed;
+        message(text, int(unreadable ? MsgIcon::Question : MsgIcon::Error));
+    });
+    connect(&convertJob_, &BackgroundJob::finished, this, &ReadTranslation::conversionFinished);
     connect(&reader_, &ReadAloud::failed, this, [this](const QString& why) {
         qWarning("read aloud: %s", qUtf8Printable(why));
         endReading();
@@ -87,6 +90,8 @@ void ReadTranslation::Start() {
 
 void ReadTranslation::Leave() {
     s_.shell.autoPlay = false;
+    // When this returns a running conversion has stopped and removed its unfinished file.
+    convertJob_.waitForDone();
     Timer1.stop();
     Timer2.stop();
     ConvertTimer.stop();
@@ -187,6 +192,8 @@ void ReadTranslation::rememberSelection(Pane pane, int start, const QString& sel
 
 bool ReadTranslation::startReading(Pane pane, const QString& text, int offset, int speed, bool convert) {
     stopReading();
+    // A conversion still winding down ends before the new reading starts, so its end cannot end it.
+    convertJob_.waitForDone();
     readingPane_ = pane;
     readingOffset_ = offset;
     readingText_ = text;
@@ -201,16 +208,18 @@ bool ReadTranslation::startReading(Pane pane, const QString& text, int offset, i
 }
 
 bool ReadTranslation::reading() const {
-    return reader_.running() || ConvertTimer.isActive() || converting_;
+    return reader_.running() || ConvertTimer.isActive() || convertJob_.isRunning();
 }
 
 void ReadTranslation::stopReading() {
     const bool was = reading();
     ConvertTimer.stop();
     reader_.stop();
-    // A conversion that is running ends after its current block.
+    // A running conversion ends at its next block, removes its unfinished file and then ends the
+    // reading itself.
+    convertJob_.stop();
     s_.shell.autoPlay = false;
-    if (was) emit readingEnded();
+    if (was && !convertJob_.isRunning()) emit readingEnded();
 }
 
 void ReadTranslation::endReading() {
@@ -240,27 +249,34 @@ void ReadTranslation::readingFinished() {
 
 void ReadTranslation::ConvertTimerTimer() {
     ConvertTimer.stop();
-    converting_ = true;
-    ConvertClip(convertOutput_, convertInput_);
-    converting_ = false;
-    endReading();
+    if (!ConvertClip(convertOutput_, convertInput_)) endReading();
 }
 
-void ReadTranslation::ConvertClip(const QString& output, const QString& input) {
-    const auto result = ConvertClipJob::run(
-        output, input, [this] { return s_.shell.autoPlay; }, [] { QCoreApplication::processEvents(); });
-    switch (result) {
-        case ConvertClipJob::Result::CreateFailed:
-            message(QStringLiteral("MP3文件建立失败！"), int(MsgIcon::Error));
-            break;
-        case ConvertClipJob::Result::ReadFailed:
-            message(QDir::toNativeSeparators(input) + QStringLiteral(" 文件读取失败！"),
-                    int(MsgIcon::Question));
-            break;
-        case ConvertClipJob::Result::Done:
-            if (s_.soundService) s_.soundService->PlayFeedbackSound(2, QStringLiteral("ok.wav"));
-            break;
-    }
+bool ReadTranslation::ConvertClip(const QString& output, const QString& input) {
+    // Only copies go to the job's thread; the result comes back through this shared slot.
+    auto result = std::make_shared<ConvertClipJob::Result>(ConvertClipJob::Result::Done);
+    const bool started = convertJob_.start([output, input, result](const JobControl& job) {
+        *result = ConvertClipJob::run(output, input, job);
+        switch (*result) {
+            case ConvertClipJob::Result::CreateFailed:
+                return QStringLiteral("MP3文件建立失败！");
+            case ConvertClipJob::Result::ReadFailed:
+                return QDir::toNativeSeparators(input) + QStringLiteral(" 文件读取失败！");
+            case ConvertClipJob::Result::Done:
+            case ConvertClipJob::Result::Stopped:
+                break;
+        }
+        return QString();
+    });
+    if (started) convertResult_ = result;
+    return started;
+}
+
+void ReadTranslation::conversionFinished(bool stopped) {
+    const bool done = convertResult_ && *convertResult_ == ConvertClipJob::Result::Done;
+    convertResult_.reset();
+    if (done && !stopped && s_.soundService) s_.soundService->PlayFeedbackSound(2, QStringLiteral("ok.wav"));
+    endReading();
 }
 
 // ---- output folder

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QThreadPool>
 #include <QTimer>
+#include <memory>
 
 #include "app/app_services.h"
 #include "app/clip_end_listener.h"
+#include "platform/background_job.h"
+#include "translation/convert_clip.h"
 #include "translation/read_aloud.h"
 #include "translation/read_tran_settings.h"
 #include "translation/translation_client.h"
@@ -31,7 +33,8 @@ public:
 
     // Reads the output folder (creating it) and the application identifier, arms the connection check.
     void Start();
-    // The leave steps: the auto-play flag cleared, reading and the word player stopped.
+    // The leave steps: the auto-play flag cleared, reading and the word player stopped, a running
+    // conversion stopped and waited for.
     void Leave();
 
     // ---- translation
@@ -53,7 +56,9 @@ public:
     int selectionStart() const { return selectionStart_; }
     // Starts reading `text` of `pane` (starting at `offset` in it); with `convert` the spoken
     // result goes into an MP3 file when the reading has ended. False when there is nothing to read.
+    // Reading (and its conversion) ends with readingEnded().
     bool startReading(Pane pane, const QString& text, int offset, int speed, bool convert);
+    // Also stops a running conversion: its unfinished MP3 is removed, the spoken result kept.
     void stopReading();
     bool reading() const;
     void setConvert(bool on) { convert_ = on; }
@@ -61,9 +66,12 @@ public:
 
     void clipFinished(quint64 playId) override;
     void ConvertTimerTimer();
-    // Writes `input` (".WAV" or ".MP3") as an MP3 file `output`, then deletes the input.
-    void ConvertClip(const QString& output, const QString& input);
+    // Starts writing `input` (".WAV" or ".MP3") as an MP3 file `output` on the conversion job,
+    // which deletes the input when done; progress comes as conversionProgress(). False while a
+    // conversion runs.
+    bool ConvertClip(const QString& output, const QString& input);
     const QString& conversionOutput() const { return convertOutput_; }
+    bool converting() const { return convertJob_.isRunning(); }
 
     // ---- output folder (always ending in a separator)
     const QString& outFolder() const { return outFolder_; }
@@ -75,6 +83,8 @@ signals:
     void sentenceStarted(int pane, int start, int length);
     void readingEnded();
     void outFolderChanged(const QString& folder);
+    // Seconds of the spoken result converted so far, of `total`.
+    void conversionProgress(int done, int total);
 
 private:
     void checked(bool reachable);
@@ -83,10 +93,11 @@ private:
     void readingFinished();
     void endReading();
     void message(const QString& text, int icon);
+    void conversionFinished(bool stopped);
 
     AppServices& s_;
     ReadTranSettings settings_;
-    QPointer<QWidget> dialogParent_;
+    QWidget* dialogParent_ = nullptr;  // the frame, which owns this object
     TranslationClient client_;
     ConnectionCheck check_;
     ReadAloud reader_;
@@ -111,9 +122,12 @@ private:
     int readingOffset_ = 0;
     QString readingText_;
     bool convert_ = false;
-    bool converting_ = false;
     QString convertOutput_;
     QString convertInput_;
+    // What the running conversion ended with; written on its thread, read once it has finished.
+    std::shared_ptr<ConvertClipJob::Result> convertResult_;
+    // Last: it joins the conversion's thread before anything else here goes.
+    BackgroundJob convertJob_;
 };
 
 }  // namespace qv::translation
