@@ -14,7 +14,8 @@ namespace {
 // `goOn(blocks copied so far)` decides before every block whether to copy it; `afterBlock(done,
 // total)` follows every copied block. With `discardWhenStopped` a conversion that did not reach
 // the end removes its output and keeps the input.
-ConvertClipJob::Result Convert(const QString& output, const QString& input, const std::function<bool(int)>& goOn,
+ConvertClipJob::Result Convert(const QString& output, const QString& input,
+                               const std::function<bool(int)>& goOn,
                                const std::function<void(int, int)>& afterBlock, bool discardWhenStopped) {
     using Result = ConvertClipJob::Result;
     media::Mp3Writer writer;
@@ -40,7 +41,8 @@ ConvertClipJob::Result Convert(const QString& output, const QString& input, cons
 
     writer.setInputFormat(reader.channels(), reader.sampleRate());
     // One block is one second of samples.
-    const int total = int(qMax<qint64>(1, (reader.frameCount() + reader.sampleRate() - 1) / reader.sampleRate()));
+    const int total =
+        int(qMax<qint64>(1, (reader.frameCount() + reader.sampleRate() - 1) / reader.sampleRate()));
     int done = 0;
     bool stopped = false;
     for (;;) {
@@ -83,7 +85,8 @@ ConvertClipJob::Result ConvertClipJob::run(const QString& output, const QString&
         false);
 }
 
-ConvertClipJob::Result ConvertClipJob::run(const QString& output, const QString& input, const JobControl& job) {
+ConvertClipJob::Result ConvertClipJob::run(const QString& output, const QString& input,
+                                           const JobControl& job) {
     return Convert(
         output, input, [&](int) { return !job.stopRequested(); },
         [&](int done, int total) { job.progress(done, total); }, true);

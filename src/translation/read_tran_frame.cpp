@@ -20,12 +20,12 @@
 
 #include "app/shell_state.h"
 #include "app/system_settings.h"
+#include "app/widgets/out_dir_form.h"
+#include "app/widgets/page_widgets.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
-#include "app/widgets/out_dir_form.h"
 #include "translation/text_file.h"
 #include "translation/translation_request.h"
-#include "app/widgets/page_widgets.h"
 
 namespace qv {
 

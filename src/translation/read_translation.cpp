@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "app/named_timer.h"
+#include "app/output_folder.h"
 #include "app/shell_state.h"
 #include "data/cipher_keys.h"
 #include "data/database.h"
@@ -17,7 +18,6 @@
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
-#include "app/output_folder.h"
 #include "translation/word_book_lookup.h"
 
 namespace qv::translation {

@@ -16,9 +16,9 @@
 #include "media/sound_play.h"
 #include "media/sound_service.h"
 #include "media/virtual_audio_device.h"
-#include "translation/read_tran_frame.h"
 #include "shell_fixture.h"
 #include "test_sounds.h"
+#include "translation/read_tran_frame.h"
 
 namespace qv::test {
 
@@ -82,11 +82,13 @@ struct Translating : ShellFixture {
         frame->flow().Timer2Timer();
         return done.wait(5000);
     }
-    // Reads aloud in virtual time until the reading (and any conversion) is over.
-    void runReading() {
+    // Reads aloud in virtual time until the reading (and any conversion) is over; with
+    // `untilConversion` only until the conversion is due, leaving ConvertTimer armed.
+    void runReading(bool untilConversion = false) {
         translation::ReadTranslation& flow = frame->flow();
         for (int guard = 0; guard < 20000 && flow.reading(); ++guard) {
             if (timer("ConvertTimer")->isActive()) {
+                if (untilConversion) return;
                 flow.ConvertTimerTimer();
             } else if (play.status(media::SoundPlay::kWordPlayer) == media::SoundPlay::Playing) {
                 device.advance(10);

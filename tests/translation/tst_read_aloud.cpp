@@ -1,6 +1,7 @@
 // Reading a text aloud: the sentence splitter, the file name of the spoken result, the speaker
 // (espeak-ng for real), sentence-by-sentence reading on the virtual sound device, stopping, and the
 // conversion of the spoken result into an MP3 file.
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "media/text_speaker.h"
 #include "media/virtual_audio_device.h"
 #include "media/wav_file.h"
+#include "platform/background_job.h"
 #include "translation/convert_clip.h"
 #include "translation/read_aloud.h"
 #include "translation/read_aloud_text.h"
@@ -250,6 +252,53 @@ private slots:
         QCOMPARE(ConvertClipJob::run(dir.filePath("c.mp3"), dir.filePath("missing.wav"), [] { return true; }),
                  ConvertClipJob::Result::ReadFailed);
         QVERIFY(!QFile::exists(dir.filePath("c.mp3")));
+    }
+
+    void conversionOnAJobReportsEveryBlockAndAStopLeavesNoOutput() {
+        QTemporaryDir dir;
+        media::PcmBuffer tone{22050, 1, {}};
+        for (int i = 0; i < 22050 * 5 / 2; ++i) tone.samples.push_back(0.5f * std::sin(i * 0.1f));
+        const QString wav = dir.filePath("in.wav");
+        const QString mp3 = dir.filePath("out.mp3");
+        QVERIFY(media::WriteWavFile(wav, tone));
+        BackgroundJob job;
+        QSignalSpy progress(&job, &BackgroundJob::progress);
+        QSignalSpy finished(&job, &BackgroundJob::finished);
+        auto result = ConvertClipJob::Result::CreateFailed;
+        QVERIFY(job.start([&](const JobControl& c) {
+            result = ConvertClipJob::run(mp3, wav, c);
+            return QString();
+        }));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(result, ConvertClipJob::Result::Done);
+        // Two and a half seconds: three blocks, the last one short.
+        QCOMPARE(progress.size(), 3);
+        for (int i = 0; i < 3; ++i) QCOMPARE(progress.at(i), (QVariantList{i + 1, 3}));
+        QVERIFY(!QFile::exists(wav));
+        media::AudioReader out;
+        QVERIFY(out.open(mp3));
+        QVERIFY(std::abs(out.durationMs() - 2500) < 60);
+        out.close();
+
+        // Stopped before its first block: unlike the first-second rule above, nothing is written
+        // and the input stays for another try.
+        QVERIFY(media::WriteWavFile(wav, tone));
+        QFile::remove(mp3);
+        QSemaphore begun, go;
+        job.start([&](const JobControl& c) {
+            begun.release();
+            go.acquire();
+            result = ConvertClipJob::run(mp3, wav, c);
+            return QString();
+        });
+        begun.acquire();
+        job.stop();
+        go.release();
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.last().at(0).toBool(), true);
+        QCOMPARE(result, ConvertClipJob::Result::Stopped);
+        QVERIFY(!QFile::exists(mp3));
+        QVERIFY(QFile::exists(wav));
     }
 };
 

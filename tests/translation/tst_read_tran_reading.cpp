@@ -1,24 +1,50 @@
 // The reading translation frame reading aloud: the sentence marked while it sounds, stopping, the
-// mouse selection, the MP3 of the spoken result, the output folder dialog, leaving the module, and
-// meanings from the word books while the service cannot be reached.
+// mouse selection, the MP3 of the spoken result (converted on a job of its own, with progress, a
+// stop and its failures), the output folder dialog, leaving the module, and meanings from the word
+// books while the service cannot be reached.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QSlider>
 #include <QToolButton>
 
+#include "app/widgets/out_dir_form.h"
 #include "data/cipher.h"
 #include "media/audio_reader.h"
+#include "media/wav_file.h"
 #include "read_tran_fixture.h"
-#include "app/widgets/out_dir_form.h"
 #include "word_course.h"
 
 using namespace qv;
-using qv::translation::ReadTranslation;
 using qv::test::kNoConnection;
 using qv::test::Translating;
+using qv::translation::ReadTranslation;
+
+namespace {
+
+// Reads a short text with "转换MP3" up to its conversion and puts `replacement` (when given) in
+// place of its spoken result, so a long reading's conversion costs no long reading.
+bool readUpToConversion(Translating& t, const std::function<bool(const QString& wav)>& replacement = {}) {
+    t.memo(1)->setPlainText("Short.");
+    if (!t.get<QCheckBox>("sCheckBox2")->isChecked()) t.click("sCheckBox2");
+    t.click("sSpeedButton2");
+    t.runReading(true);
+    if (!t.timer("ConvertTimer")->isActive()) return false;
+    return !replacement || replacement(t.home.path("Temp/ReadTran.wav"));
+}
+
+// `seconds` of a tone at the synthesiser's rate, as a long reading leaves it.
+bool writeLongSpokenResult(const QString& wav, int seconds) {
+    media::PcmBuffer pcm{22050, 1, {}};
+    pcm.samples.resize(size_t(22050) * seconds);
+    for (size_t i = 0; i < pcm.samples.size(); ++i) pcm.samples[i] = 0.4f * std::sin(float(i) * 0.05f);
+    return media::WriteWavFile(wav, pcm);
+}
+
+}  // namespace
 
 class TestReadTranReading : public QObject {
     Q_OBJECT
@@ -164,6 +190,141 @@ private slots:
         QVERIFY(t.translate("pear"));
         QTRY_COMPARE(t.messages(), QStringList{kNoConnection});
         QCOMPARE(t.memo(2)->toPlainText(), QString());
+    }
+
+    void longConversionReportsProgressWhileTheWindowRuns() {
+        Translating t;
+        t.open();
+        ReadTranslation& flow = t.frame->flow();
+        auto* gauge = t.get<QProgressBar>("sGauge1");
+        QVERIFY(gauge);
+        QVERIFY(readUpToConversion(t, [](const QString& wav) { return writeLongSpokenResult(wav, 60); }));
+        QSignalSpy progress(&flow, &ReadTranslation::conversionProgress);
+        QSignalSpy ended(&flow, &ReadTranslation::readingEnded);
+        QList<int> shown;
+        connect(&flow, &ReadTranslation::conversionProgress, gauge, [&] { shown << gauge->value(); });
+        // The window's own timers keep running while the conversion works.
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&] { ticks += flow.converting() ? 1 : 0; });
+        tick.start(1);
+        flow.ConvertTimerTimer();
+        QVERIFY(flow.converting());
+        QVERIFY(flow.reading());
+        QVERIFY(!t.get<QToolButton>("sSpeedButton2")->isEnabled());
+        QVERIFY(ended.wait(30000));
+        QVERIFY(ticks > 0);
+        QCOMPARE(progress.size(), 60);
+        QCOMPARE(progress.first(), (QVariantList{1, 60}));
+        QCOMPARE(progress.last(), (QVariantList{60, 60}));
+        QCOMPARE(shown.size(), 60);
+        QCOMPARE(shown.first(), 1);
+        QCOMPARE(shown.last(), 60);
+        QCOMPARE(gauge->maximum(), 60);
+        QCOMPARE(ended.size(), 1);
+        media::AudioReader reader;
+        QVERIFY(reader.open(flow.conversionOutput()));
+        QVERIFY(std::abs(reader.durationMs() - 60000) < 60);
+        QVERIFY(!QFile::exists(t.home.path("Temp/ReadTran.wav")));
+        QCOMPARE(t.device.voicesStarted(2), 1);  // "ok.wav"
+        QVERIFY(t.messages().isEmpty());
+        QVERIFY(t.get<QToolButton>("sSpeedButton2")->isEnabled());
+        QVERIFY(!t.shell.autoPlay);
+    }
+
+    void stoppedConversionLeavesNoPartialMp3_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("停止") << "stop";
+        QTest::newRow("leaving the module") << "leave";
+        QTest::newRow("closing the window") << "close";
+    }
+    void stoppedConversionLeavesNoPartialMp3() {
+        QFETCH(QString, how);
+        Translating t;
+        t.open();
+        ReadTranslation& flow = t.frame->flow();
+        // Long enough that it is still being written when it is stopped.
+        QVERIFY(readUpToConversion(t, [](const QString& wav) { return writeLongSpokenResult(wav, 300); }));
+        const QString wav = t.home.path("Temp/ReadTran.wav");
+        const QByteArray spoken = [&] {
+            QFile f(wav);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QSignalSpy progress(&flow, &ReadTranslation::conversionProgress);
+        QSignalSpy ended(&flow, &ReadTranslation::readingEnded);
+        flow.ConvertTimerTimer();
+        QVERIFY(progress.wait(5000));
+        QVERIFY(progress.last().at(0).toInt() < 300);
+        const QString mp3 = flow.conversionOutput();
+        QVERIFY(QFile::exists(mp3));  // being written
+        if (how == "stop") {
+            QVERIFY(t.get<QToolButton>("sSpeedButton3")->isEnabled());
+            t.click("sSpeedButton3");
+            QTRY_VERIFY_WITH_TIMEOUT(!flow.reading(), 5000);
+            QVERIFY(t.get<QToolButton>("sSpeedButton2")->isEnabled());
+        } else if (how == "leave") {
+            t.w->FirstPage_SpeedButtonClick();
+        } else {
+            t.dialogs.answerMessage(MsgButton::Yes);
+            QVERIFY(t.w->close());
+        }
+        // Leaving returns only when the conversion has ended.
+        QVERIFY(!flow.converting());
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(!QFile::exists(mp3));
+        QVERIFY(QDir(t.out.path() + "/mp3").entryList(QDir::Files).isEmpty());
+        // The spoken result stays as it was.
+        QFile f(wav);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == spoken);
+        // Nothing of the conversion comes afterwards.
+        const int reports = progress.size();
+        QTest::qWait(50);
+        QCOMPARE(progress.size(), reports);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(t.device.voicesStarted(2), 0);
+        QVERIFY(t.messages().filter("失败").isEmpty());
+    }
+
+    void conversionFailuresAreTold_data() {
+        QTest::addColumn<bool>("unwritableFolder");
+        QTest::newRow("unwritable output folder") << true;
+        QTest::newRow("unreadable spoken result") << false;
+    }
+    void conversionFailuresAreTold() {
+        QFETCH(bool, unwritableFolder);
+        Translating t;
+        t.open();
+        ReadTranslation& flow = t.frame->flow();
+        if (unwritableFolder) {
+            // A file where the folder would be: nothing can be created under it.
+            const QString blocker = t.home.writeFile("blocker", "not a folder");
+            flow.setOutFolder(blocker + "/mp3");
+        }
+        QVERIFY(readUpToConversion(t, [&](const QString& wav) {
+            if (unwritableFolder) return true;
+            QFile f(wav);
+            return f.open(QIODevice::WriteOnly) && f.write("RIFF but not a sound") > 0;
+        }));
+        const QString wav = t.home.path("Temp/ReadTran.wav");
+        QSignalSpy ended(&flow, &ReadTranslation::readingEnded);
+        flow.ConvertTimerTimer();
+        QVERIFY(ended.wait(5000));
+        const auto calls = t.dialogs.messages();
+        QCOMPARE(calls.size(), 1);
+        if (unwritableFolder) {
+            QCOMPARE(calls.first().text, QString("MP3文件建立失败！"));
+            QCOMPARE(calls.first().icon, MsgIcon::Error);
+        } else {
+            QCOMPARE(calls.first().text, QDir::toNativeSeparators(wav) + " 文件读取失败！");
+            QCOMPARE(calls.first().icon, MsgIcon::Question);
+        }
+        QCOMPARE(calls.first().caption, QString("提示"));
+        QVERIFY(!QFile::exists(flow.conversionOutput()));
+        QVERIFY(QFile::exists(wav));
+        QCOMPARE(t.device.voicesStarted(2), 0);
+        QVERIFY(!flow.reading());
+        QVERIFY(t.get<QToolButton>("sSpeedButton2")->isEnabled());
     }
 
     void leavingStopsTheReading() {
