@@ -11,15 +11,16 @@ BUILD="${QUORVEL_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 SECONDS_EACH="${1:-20}"
 shift || true
 TARGETS=("$@")
-if ((${#TARGETS[@]} == 0)); then
-  TARGETS=(fuzz_cipher fuzz_ini_file fuzz_audio_reader fuzz_audio_parameters fuzz_workbook fuzz_xls fuzz_xml_pull)
-fi
 
 if [ ! -f "$BUILD/build.ninja" ]; then
   CC=clang-14 CXX=clang++-14 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUORVEL_SANITIZE=ON -DQUORVEL_FUZZ=ON -DQUORVEL_BUILD_BENCH=OFF >/dev/null
 fi
 cmake --build "$BUILD" -j"$(nproc)" --target fuzzers
+# Every target fuzz/CMakeLists.txt declares, unless some were named.
+if ((${#TARGETS[@]} == 0)); then
+  mapfile -t TARGETS < "$BUILD/fuzz/targets.txt"
+fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -3,8 +3,8 @@
 #include <QTimer>
 
 #include "data/query.h"
-#include "media/sound_service.h"
 #include "lesson/header_options.h"
+#include "media/sound_service.h"
 
 namespace qv::lesson {
 

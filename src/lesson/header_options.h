@@ -2,8 +2,8 @@
 
 #include <QObject>
 
-#include "platform/setting.h"
 #include "lesson/header_view.h"
+#include "platform/setting.h"
 
 namespace qv::lesson {
 

@@ -6,15 +6,15 @@
 #include "data/database_registry.h"
 #include "data/db_error.h"
 #include "data/query.h"
+#include "lesson/word_lesson.h"
 #include "platform/dialogs.h"
 #include "sentence_lesson.h"
-#include "lesson/word_lesson.h"
 
 namespace qv::lesson {
 
 QStringList ItemTableScript(LessonContent content) {
-    QStringList lines{QStringLiteral("Drop table WordTextTemp;"), QStringLiteral("Create table WordTextTemp("),
-                      QStringLiteral("  ID AUTOINC,")};
+    QStringList lines{QStringLiteral("Drop table WordTextTemp;"),
+                      QStringLiteral("Create table WordTextTemp("), QStringLiteral("  ID AUTOINC,")};
     if (content == LessonContent::Words)
         lines << QStringLiteral("  DanCi WideString(200),") << QStringLiteral("  YinBiao WideString(200),")
               << QStringLiteral("  CiXing WideString(10),") << QStringLiteral("  CiYi WideString(200),");
@@ -26,16 +26,8 @@ QStringList ItemTableScript(LessonContent content) {
     return lines;
 }
 
-ItemLesson::ItemLesson(data::Session& session)
-    : ABSQuery_Word_Scene(new data::Query(session)), ABSQuery_Temp(new data::Query(session)) {
-    ABSQuery_Word_Scene->setObjectName(QStringLiteral("ABSQuery_Word_Scene"));
-    ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
-}
-
-ItemLesson::~ItemLesson() {
-    delete ABSQuery_Temp;
-    delete ABSQuery_Word_Scene;
-}
+ItemLesson::ItemLesson(data::Session& session, QObject* parent)
+    : LessonSession(session, QStringLiteral("ABSQuery_Word_Scene"), parent) {}
 
 namespace {
 
@@ -57,19 +49,17 @@ void ItemLesson::load(const AppServices& services, LessonContent content, const 
     content_ = content;
     items_.clear();
     const bool words = content == LessonContent::Words;
-    try {
-        data::OpenBookDatabase(services.session, services.folder, services.keys, services.dialogs,
-                               words ? QStringLiteral("Word") : QStringLiteral("Sentence"), course.bookName);
-    } catch (const data::DbError& e) {
-        services.dialogs.showError(e.message());
-    }
+    bookName = course.bookName;
+    unitName = course.unitName;
+    lessonName = course.lessonName;
+    openBookOf(services, words ? QStringLiteral("Word") : QStringLiteral("Sentence"));
 
-    data::Query& source = *ABSQuery_Word_Scene;
+    data::Query& source = this->source();
     data::Query& work = *ABSQuery_Temp;
     work.close();
     try {
         if (words)
-            qv::lesson::OpenLessonWords(source, course.lessonName);
+            OpenLessonWords(source, course.lessonName);
         else
             OpenLessonSentences(source, course.lessonName);
     } catch (const data::DbError&) {
@@ -77,10 +67,11 @@ void ItemLesson::load(const AppServices& services, LessonContent content, const 
         source.close();
         return;
     }
-    const QList<int> order = qv::lesson::LessonOrder(source.recordCount(), randomOrder, services.random);
+    total_ = source.recordCount();
+    const QList<int> order = LessonOrder(total_, randomOrder, services.random);
     const QByteArray key = words ? services.keys.wordFieldKey() : services.keys.sentenceFieldKey();
 
-    qv::lesson::FillWorkTable(source, work, ItemTableScript(content), order, [&](data::Query& from, data::Query& to) {
+    FillWorkTable(source, work, ItemTableScript(content), order, [&](data::Query& from, data::Query& to) {
         if (words) {
             CopyField(from, to, "DanCi", &data::DecipherForeign, key);
             CopyField(from, to, "YinBiao");
@@ -112,11 +103,6 @@ void ItemLesson::load(const AppServices& services, LessonContent content, const 
         items_.append(std::move(item));
     }
     work.first();
-}
-
-void ItemLesson::close() {
-    ABSQuery_Temp->close();
-    ABSQuery_Word_Scene->close();
 }
 
 }  // namespace qv::lesson

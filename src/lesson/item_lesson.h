@@ -6,8 +6,9 @@
 #include <QStringList>
 
 #include "app/course_choice.h"
-#include "platform/setting.h"
 #include "lesson/course_keys.h"
+#include "lesson/lesson_session.h"
+#include "platform/setting.h"
 
 namespace qv {
 struct AppServices;
@@ -50,7 +51,9 @@ struct ItemCourseKeys {
     Setting<bool> randomOrder;
 
     // Any value but 1 means words, as a hand-edited file may hold anything.
-    LessonContent content() const { return defLearn() == 1 ? LessonContent::Sentences : LessonContent::Words; }
+    LessonContent content() const {
+        return defLearn() == 1 ? LessonContent::Sentences : LessonContent::Words;
+    }
     const qv::lesson::CourseKeys& keysFor(LessonContent c) const {
         return c == LessonContent::Sentences ? sentences : words;
     }
@@ -61,28 +64,25 @@ struct ItemCourseKeys {
 QStringList ItemTableScript(LessonContent content);
 
 // A lesson of words or sentences read into the work table WordTextTemp in the order rule, with the
-// field ciphers undone. The source query is `ABSQuery_Word_Scene`, the work table `ABSQuery_Temp`.
-class ItemLesson {
+// field ciphers undone, and kept as a list of items. The source query is `ABSQuery_Word_Scene`,
+// the work table `ABSQuery_Temp`.
+class ItemLesson : public LessonSession {
+    Q_OBJECT
 public:
-    explicit ItemLesson(data::Session& session);
-    ~ItemLesson();
-    ItemLesson(const ItemLesson&) = delete;
-    ItemLesson& operator=(const ItemLesson&) = delete;
+    explicit ItemLesson(data::Session& session, QObject* parent = nullptr);
 
     // Points the book connection at the content's book, reads the lesson and fills the work table.
     // A book that cannot be opened is reported through the dialogs; the lesson then holds what the
     // connection finds, usually nothing.
-    void load(const AppServices& services, LessonContent content, const CourseChoice& course, bool randomOrder);
-    void close();
+    void load(const AppServices& services, LessonContent content, const CourseChoice& course,
+              bool randomOrder);
 
     const QList<LessonItem>& items() const { return items_; }
-    int count() const { return static_cast<int>(items_.size()); }
+    // The items of the last load, also after close().
+    int count() const override { return static_cast<int>(items_.size()); }
     LessonContent content() const { return content_; }
-    data::Query& work() const { return *ABSQuery_Temp; }
 
 private:
-    data::Query* ABSQuery_Word_Scene;
-    data::Query* ABSQuery_Temp;
     QList<LessonItem> items_;
     LessonContent content_ = LessonContent::Words;
 };

@@ -2,55 +2,17 @@
 
 #include "data/cipher.h"
 #include "data/database_registry.h"
-#include "data/db_error.h"
 #include "data/query.h"
-#include "platform/dialogs.h"
-#include "words/unfinished_store.h"
 #include "lesson/word_lesson.h"
+#include "words/unfinished_store.h"
 
 namespace qv::words {
 
 WordLessonSession::WordLessonSession(data::Session& session, QObject* parent, const QString& workTable,
                                      const QString& sourceName)
-    : QObject(parent),
-      session_(session),
-      ABSQuery_Temp(new data::Query(session, this)),
-      ABSQuery_Word_01(new data::Query(session, this)),
-      workTable_(workTable) {
-    ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
-    ABSQuery_Word_01->setObjectName(sourceName);
-    connect(ABSQuery_Temp, &data::Dataset::afterScroll, this, [this] {
-        if (ABSQuery_Temp->state() == data::Dataset::State::Browse) emit rowChanged();
-    });
-}
+    : LessonSession(session, sourceName, parent), workTable_(workTable) {}
 
 WordLessonSession::~WordLessonSession() = default;
-
-void WordLessonSession::takeCourse(const lesson::CourseKeys& keys) {
-    bookName = keys.bookName();
-    unitName = keys.unitName();
-    lessonName = keys.lessonName();
-}
-
-void WordLessonSession::chooseCourse(const lesson::CourseKeys& keys, const CourseChoice& choice) {
-    bookName = choice.bookName;
-    unitName = choice.unitName;
-    lessonName = choice.lessonName;
-    keys.store(choice);
-}
-
-CourseChoice WordLessonSession::currentCourse(const lesson::CourseKeys& keys) const {
-    return CourseChoice{keys.bookIdx(), bookName, keys.unitIdx(), unitName, keys.lessonIdx(), lessonName};
-}
-
-void WordLessonSession::openBook(const AppServices& services) {
-    try {
-        data::OpenBookDatabase(session_, services.folder, services.keys, services.dialogs,
-                               QStringLiteral("Word"), bookName);
-    } catch (const data::DbError& e) {
-        services.dialogs.showError(e.message());
-    }
-}
 
 bool WordLessonSession::currentWord(WordRecord* word) const {
     if (!hasRows()) return false;
@@ -63,10 +25,10 @@ bool WordLessonSession::currentWord(WordRecord* word) const {
 }
 
 QList<int> WordLessonSession::load(bool randomOrder, Random& random, const QByteArray& wordKey) {
-    lesson::OpenLessonWords(*ABSQuery_Word_01, lessonName);
-    total_ = ABSQuery_Word_01->recordCount();
+    lesson::OpenLessonWords(*source_, lessonName);
+    total_ = source_->recordCount();
     const QList<int> order = lesson::LessonOrder(total_, randomOrder, random);
-    lesson::FillWordTable(*ABSQuery_Word_01, *ABSQuery_Temp, order, wordKey, workTable_);
+    lesson::FillWordTable(*source_, *ABSQuery_Temp, order, wordKey, workTable_);
     return order;
 }
 
@@ -97,51 +59,8 @@ bool WordLessonSession::restore(UnfinishedStore& store) {
     return true;
 }
 
-void WordLessonSession::close() {
-    ABSQuery_Temp->close();
-    ABSQuery_Word_01->close();
-}
-
-bool WordLessonSession::hasRows() const {
-    return ABSQuery_Temp->active() && !ABSQuery_Temp->isEmpty();
-}
-
-int WordLessonSession::recNo() const {
-    return ABSQuery_Temp->active() ? ABSQuery_Temp->recNo() : 0;
-}
-
-int WordLessonSession::count() const {
-    return ABSQuery_Temp->active() ? ABSQuery_Temp->recordCount() : 0;
-}
-
-void WordLessonSession::first() {
-    if (ABSQuery_Temp->active()) ABSQuery_Temp->first();
-}
-
-void WordLessonSession::next() {
-    if (ABSQuery_Temp->active()) ABSQuery_Temp->next();
-}
-
-void WordLessonSession::prior() {
-    if (ABSQuery_Temp->active()) ABSQuery_Temp->prior();
-}
-
-void WordLessonSession::moveTo(int recNo) {
-    if (!ABSQuery_Temp->active()) return;
-    ABSQuery_Temp->first();
-    // 0 and 1 both give the first row.
-    if (recNo > 1) ABSQuery_Temp->moveBy(recNo - 1);
-}
-
 lesson::WordRow WordLessonSession::row() const {
     return lesson::ReadWordRow(*ABSQuery_Temp);
-}
-
-QByteArray WordLessonSession::clip(ClipKind kind) const {
-    if (!hasRows()) return {};
-    return ABSQuery_Temp
-        ->fieldByName(kind == ClipKind::Foreign ? QStringLiteral("Sound_Qv") : QStringLiteral("Sound_Chi"))
-        .asBytes();
 }
 
 void WordLessonSession::markRead() {
