@@ -12,10 +12,13 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "data/database_registry.h"
 #include "data/db_error.h"
+#include "data/session.h"
 #include "library_importer.h"
+#include "platform/background_job.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "sheet_model.h"
@@ -128,8 +131,12 @@ ImportForm::ImportForm(AppServices& services, const userlib::LibraryKind& kind, 
 
     connect(choose_, &QPushButton::clicked, this, &ImportForm::chooseFile);
     connect(import_, &QPushButton::clicked, this, &ImportForm::importRows);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel_, &QPushButton::clicked, this, &ImportForm::reject);
     connect(sheets_, &QComboBox::activated, this, &ImportForm::loadSheet);
+    job_ = new BackgroundJob(this);
+    connect(job_, &BackgroundJob::progress, this, [this](int done) { progress_->setValue(done); });
+    connect(job_, &BackgroundJob::failed, this, [this](const QString& message) { failure_ = message; });
+    connect(job_, &BackgroundJob::finished, this, &ImportForm::importFinished);
     prepare(QString(), QString());
 }
 
@@ -249,32 +256,69 @@ void ImportForm::importRows() {
     progressPanel_->show();
     progress_->setRange(0, sheet_.rowCount);
     progress_->setValue(0);
-    // The buttons stay still while the window keeps painting between rows.
-    for (QWidget* w : {static_cast<QWidget*>(import_), static_cast<QWidget*>(cancel_),
-                       static_cast<QWidget*>(choose_), static_cast<QWidget*>(sheets_)})
-        w->setEnabled(false);
-    userlib::UserLibraryStore store(s_.session, kind_, kind_.fieldKey(s_.keys),
-                                    QString::fromLatin1(data::kUserData));
-    userlib::LibraryImporter importer(store);
-    bool completed = true;
-    try {
-        importer.run(sheet_, dropFirst_->isChecked(), columns, target, [this](int row) {
-            progress_->setValue(row);
-            if (row % 64 == 0) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-    } catch (const data::DbError& e) {
-        completed = false;
-        s_.dialogs.showError(e.message(), this);
+    setImporting(true);
+    failure_.clear();
+    const data::Database& library = s_.session.database(QString::fromLatin1(data::kUserData));
+    const userlib::LibraryFile file{library.fileName(), library.password()};
+    // The worker reads its own copy: the dialog may be reset or go while the job ends.
+    auto sheet = std::make_shared<const userlib::SheetData>(sheet_);
+    const bool dropFirst = dropFirst_->isChecked();
+    job_->start([file, kind = kind_, key = kind_.fieldKey(s_.keys), sheet, dropFirst, columns,
+                 target](const JobControl& control) {
+        // Reports every batch's rows, but not each one: a queued call per row would only flood
+        // the window's thread.
+        int reported = 0;
+        auto progress = [&](int row) {
+            if (row - reported >= 100 || row == sheet->rowCount) {
+                reported = row;
+                control.progress(row, sheet->rowCount);
+            }
+        };
+        try {
+            userlib::LibraryImporter::RunOnFile(file, kind, key, *sheet, dropFirst, columns, target, progress,
+                                                [&] { return control.stopRequested(); });
+        } catch (const data::DbError& e) {
+            return e.message();
+        }
+        return QString();
+    });
+}
+
+bool ImportForm::importing() const {
+    return job_->isRunning();
+}
+
+void ImportForm::stopImport() {
+    job_->waitForDone();
+}
+
+void ImportForm::reject() {
+    // Stopped after the batch being written; the end accepts the dialog so the frame reloads.
+    if (job_->isRunning()) {
+        job_->stop();
+        return;
     }
-    for (QWidget* w : {static_cast<QWidget*>(import_), static_cast<QWidget*>(cancel_),
-                       static_cast<QWidget*>(choose_), static_cast<QWidget*>(sheets_)})
-        w->setEnabled(true);
-    if (completed)
-        s_.dialogs.messageBox(noun + QStringLiteral("批量已导入完成!"), kCaption, MsgIcon::Information,
-                              MsgButton::Ok, this);
+    QDialog::reject();
+}
+
+void ImportForm::setImporting(bool on) {
+    // 取消 stays: it stops the import.
+    for (QWidget* w : {static_cast<QWidget*>(import_), static_cast<QWidget*>(choose_),
+                       static_cast<QWidget*>(sheets_), static_cast<QWidget*>(dropFirst_)})
+        w->setEnabled(!on);
+}
+
+void ImportForm::importFinished(bool stopped) {
+    setImporting(false);
+    if (!failure_.isEmpty())
+        s_.dialogs.showError(failure_, this);
+    else if (!stopped)
+        s_.dialogs.messageBox(kind_.itemNoun + QStringLiteral("批量已导入完成!"), kCaption,
+                              MsgIcon::Information, MsgButton::Ok, this);
     progressPanel_->hide();
-    // Rows of the batches written before a failure are in the library too: the frame reloads.
+    // Rows of the batches written before a failure or a stop are in the library too.
     accept();
+    emit importEnded();
 }
 
 }  // namespace qv

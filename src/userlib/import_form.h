@@ -18,13 +18,17 @@ class QTableView;
 
 namespace qv {
 
+class BackgroundJob;
+
 namespace userlib {
 class SheetModel;
 }
 
 // The import dialog: a workbook and sheet, the preview, the column choices and the import into a
-// unit (split into groups of the group size) or into one group. A completed import accepts the
-// dialog, so the library frame reloads its groups.
+// unit (split into groups of the group size) or into one group. The import runs on a worker with a
+// connection of its own while the dialog shows its progress; 取消 or closing the dialog stops it
+// after the batch being written. An import that ends in any way accepts the dialog, so the library
+// frame reloads its groups with every committed batch.
 class ImportForm : public QDialog {
     Q_OBJECT
 public:
@@ -40,15 +44,25 @@ public:
     // Loads sheet index of the chosen workbook into the preview.
     void loadSheet(int index);
     const userlib::SheetData& sheet() const { return sheet_; }
+    bool importing() const;
+    // Stops a running import and waits for it, for leaving the module: its end is told as usual.
+    void stopImport();
+
+signals:
+    // The import ended (completed, stopped or failed) and its messages were shown.
+    void importEnded();
 
 public slots:
     void chooseFile();
     void importRows();
+    void reject() override;
 
 private:
     QComboBox* columnList(const char* name);
     void hint(QWidget* at, const QString& text);
     void clearPreview();
+    void setImporting(bool on);
+    void importFinished(bool stopped);
 
     AppServices& s_;
     userlib::LibraryKind kind_;
@@ -73,6 +87,8 @@ private:
     QProgressBar* progress_ = nullptr;
     QPushButton* import_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    BackgroundJob* job_ = nullptr;
+    QString failure_;
 };
 
 // The four dialogs by what they import where.

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "library_kind.h"
 #include "workbook.h"
 
 namespace qv::userlib {
@@ -25,6 +26,13 @@ struct ImportTarget {
     int groupSize = 0;
 };
 
+// Where a worker finds the library: its file and password, copied from the window's connection so
+// the worker opens a connection of its own to the same file.
+struct LibraryFile {
+    QString path;
+    QByteArray password;
+};
+
 // Writes sheet rows into the user library: cells as read (no trimming, empty cells too), text and
 // meaning enciphered, in transactions of kBatchRows rows so that a failure loses at most the
 // unfinished batch and the library still opens with every committed row.
@@ -38,10 +46,18 @@ public:
     static QString GroupName(const QString& unit, int index, int groupSize);
 
     // Imports rows (less the first when dropFirst); progress gets each row's 1-based number in the
-    // sheet after it is written. Returns the number of rows written. Throws data::DbError; the
-    // batches committed before stay.
+    // sheet after its batch is written. stop is asked before each batch: when it says so, the
+    // import ends there. Returns the number of rows written. Throws data::DbError; the batches
+    // committed before stay.
     int run(const SheetData& sheet, bool dropFirst, const ImportColumns& columns, const ImportTarget& target,
-            const std::function<void(int)>& progress = {});
+            const std::function<void(int)>& progress = {}, const std::function<bool()>& stop = {});
+
+    // The same import on a connection of its own to file, made and closed on the calling thread,
+    // so a worker never shares the window's connection. Throws data::DbError as run() does.
+    static int RunOnFile(const LibraryFile& file, const LibraryKind& kind, const QByteArray& fieldKey,
+                         const SheetData& sheet, bool dropFirst, const ImportColumns& columns,
+                         const ImportTarget& target, const std::function<void(int)>& progress = {},
+                         const std::function<bool()>& stop = {});
 
 private:
     UserLibraryStore& store_;

@@ -16,6 +16,7 @@
 
 #include "data/database_registry.h"
 #include "data/db_error.h"
+#include "import_form.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 
@@ -160,6 +161,10 @@ void UserLibraryFrame::StartModule() {
     setFieldsEditable(false);
     timer1_->start();
     initialising_ = false;
+}
+
+void UserLibraryFrame::LeaveModule() {
+    for (ImportForm* form : findChildren<ImportForm*>()) form->stopImport();
 }
 
 QString UserLibraryFrame::selectedUnit() const {

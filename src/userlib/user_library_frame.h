@@ -29,6 +29,8 @@ public:
     ~UserLibraryFrame() override;
 
     void StartModule() override;
+    // An import still running is stopped after its batch and waited for.
+    void LeaveModule() override;
     EditMode editMode() const { return mode_; }
     userlib::UserLibraryStore& store() { return *store_; }
     QString selectedUnit() const;

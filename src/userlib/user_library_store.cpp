@@ -4,7 +4,9 @@
 #include "data/database.h"
 #include "data/query.h"
 #include "data/session.h"
+#include "data/sqlite_statement.h"
 #include "data/transaction.h"
+#include "data/write_ahead.h"
 
 namespace qv::userlib {
 
@@ -240,6 +242,40 @@ void UserLibraryStore::updateEntry(const LibraryEntry& e) {
 
 void UserLibraryStore::removeEntry(qint64 id) {
     exec("delete from " + kind_.itemTable + " Where ID=:id", {{"id", id}});
+}
+
+void UserLibraryStore::appendBatch(const QString& unit, const QList<FiledEntry>& batch) {
+    if (batch.isEmpty()) return;
+    const bool withPart = !kind_.partField.isEmpty();
+    const QString insertItem =
+        QStringLiteral("insert into %1 (%2, %3, Book, Unit, Lesson%4) values (?, ?, ?, ?, ?%5)")
+            .arg(kind_.itemTable, kind_.foreignField, kind_.chineseField,
+                 withPart ? QStringLiteral(", ") + kind_.partField : QString(),
+                 withPart ? QStringLiteral(", ?") : QString());
+    data::Database& db = database();
+    data::Transaction tx(db);
+    // One prepared statement for the whole batch: thousands of rows per second.
+    data::SqliteStatement item(db.handle(), insertItem);
+    QString lastGroup;
+    for (const FiledEntry& f : batch) {
+        if (f.group != lastGroup && !groupExists(f.group))
+            exec("insert into " + kind_.lessonTable + " (Book, Unit, Lesson) values (:b, :u, :l)",
+                 {{"b", kind_.book}, {"u", unit}, {"l", f.group}});
+        lastGroup = f.group;
+        item.reset();
+        item.bind(1, encipherText(f.entry.text));
+        item.bind(2, encipherMeaning(f.entry.meaning));
+        item.bind(3, kind_.book);
+        item.bind(4, unit);
+        item.bind(5, f.group);
+        if (withPart) item.bind(6, f.entry.partOfSpeech);
+        item.step();
+    }
+    tx.commit();
+}
+
+std::unique_ptr<data::WriteAheadScope> UserLibraryStore::bulkWrites() {
+    return std::make_unique<data::WriteAheadScope>(database());
 }
 
 }  // namespace qv::userlib

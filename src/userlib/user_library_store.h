@@ -4,12 +4,14 @@
 #include <QMap>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 
 #include "library_kind.h"
 
 namespace qv::data {
 class Session;
 class Database;
+class WriteAheadScope;
 }  // namespace qv::data
 
 namespace qv::userlib {
@@ -20,6 +22,12 @@ struct LibraryEntry {
     QString text;
     QString partOfSpeech;
     QString meaning;
+};
+
+// An entry appended by a batch, with the group it goes into.
+struct FiledEntry {
+    QString group;
+    LibraryEntry entry;
 };
 
 // The outcome of a unit or group name the learner typed.
@@ -35,7 +43,6 @@ public:
                      const QString& connection);
 
     const LibraryKind& kind() const { return kind_; }
-    data::Database& database() const;
 
     QStringList units() const;
     QStringList groups(const QString& unit) const;
@@ -61,6 +68,14 @@ public:
     void updateEntry(const LibraryEntry& entry);
     void removeEntry(qint64 id);
 
+    // Appends entries of unit as one transaction, in order and as given (no trimming); a group
+    // named there that the library lacks is added to the catalogue first, in order of first use.
+    // On a failure nothing of the batch stays.
+    void appendBatch(const QString& unit, const QList<FiledEntry>& batch);
+    // For many batches in a row: the connection writes through a write-ahead log until the
+    // returned scope ends (see data::WriteAheadScope), which may wait for other readers of the file.
+    std::unique_ptr<data::WriteAheadScope> bulkWrites();
+
     // The trimmed name; what the frame shows after a rename.
     static QString firstGroupName(const QString& unit) { return unit + QStringLiteral("第1组"); }
     QString encipherText(const QString& text) const;
@@ -71,6 +86,7 @@ private:
     QList<QVariantList> select(const QString& sql, const Params& params) const;
     void exec(const QString& sql, const Params& params) const;
     bool unitExists(const QString& unit) const;
+    data::Database& database() const;
 
     data::Session& session_;
     LibraryKind kind_;

@@ -2,11 +2,16 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
 
+#include "data/db_error.h"
+#include "data/sqlite_statement.h"
 #include "userlib/import_form.h"
+#include "userlib/library_importer.h"
+#include "userlib/user_word_frame.h"
 #include "userlib_fixture.h"
 #include "xlsx_writer.h"
 
@@ -49,6 +54,29 @@ void Choose(ImportForm& form, ScriptedDialogs& dialogs, const QString& path) {
     Fx::click(&form, "sBitBtn1");
 }
 
+// Clicks 导入 and waits for the worker's import to end.
+bool Import(ImportForm& form) {
+    QSignalSpy ended(&form, &ImportForm::importEnded);
+    Fx::click(&form, "sBitBtn2");
+    return ended.wait(20000);
+}
+
+// The preview of a sheet of count words, its three columns chosen and the header dropped.
+void ChooseWords(ImportForm& form, ScriptedDialogs& dialogs, const QString& path) {
+    Choose(form, dialogs, path);
+    Fx::child<QComboBox>(&form, "sComboBox2")->setCurrentIndex(1);
+    Fx::child<QComboBox>(&form, "sComboBox3")->setCurrentIndex(2);
+    Fx::child<QComboBox>(&form, "sComboBox4")->setCurrentIndex(3);
+    Fx::child<QCheckBox>(&form, "sCheckBox1")->setChecked(true);
+}
+
+QString Integrity(data::Session& session) {
+    data::Database& db = session.database(QString::fromLatin1(data::kUserData));
+    QMutexLocker lock(&db.mutex());
+    data::SqliteStatement check(db.handle(), "PRAGMA integrity_check");
+    return check.step() ? check.value(0).toString() : QString();
+}
+
 }  // namespace
 
 class TstImportForm : public QObject {
@@ -62,6 +90,10 @@ private slots:
     void sentenceGroupImport();
     void badFilesTold_data();
     void badFilesTold();
+    void largeSheetImportsWhileTheWindowRuns();
+    void stopKeepsCommittedBatches_data();
+    void stopKeepsCommittedBatches();
+    void failedWriteIsToldAndLibrarySurvives();
 
 private:
     QTemporaryDir dir_;
@@ -101,7 +133,7 @@ void TstImportForm::unitImportOfThirtyOneRows() {
     Fx::child<QComboBox>(&form, "sComboBox3")->setCurrentIndex(2);
     Fx::child<QComboBox>(&form, "sComboBox4")->setCurrentIndex(3);
     Fx::child<QCheckBox>(&form, "sCheckBox1")->setChecked(true);
-    Fx::click(&form, "sBitBtn2");
+    QVERIFY(Import(form));
     QCOMPARE(Calls(fx.dialogs, ScriptedDialogs::Kind::Message).last().text,
              QStringLiteral("单词批量已导入完成!"));
     QCOMPARE(form.result(), int(QDialog::Accepted));
@@ -121,7 +153,7 @@ void TstImportForm::unitImportOfThirtyOneRows() {
     text->setCurrentIndex(1);
     Fx::child<QComboBox>(&form, "sComboBox4")->setCurrentIndex(3);
     Fx::child<QCheckBox>(&form, "sCheckBox1")->setChecked(true);
-    Fx::click(&form, "sBitBtn2");
+    QVERIFY(Import(form));
     QCOMPARE(store.groups("U").size(), 3);
     QCOMPARE(store.entryCount("U第1组"), 30);
     // No part-of-speech column this time: those words have none.
@@ -204,7 +236,7 @@ void TstImportForm::groupImportCellsAsRead() {
     Fx::child<QComboBox>(&form, "sComboBox3")->setCurrentIndex(3);
     Fx::child<QComboBox>(&form, "sComboBox4")->setCurrentIndex(2);
     Fx::child<QCheckBox>(&form, "sCheckBox1")->setChecked(true);
-    Fx::click(&form, "sBitBtn2");
+    QVERIFY(Import(form));
     const QList<LibraryEntry> e = store.entries("U二");
     QCOMPARE(e.size(), 2);
     QCOMPARE(e[0].text, QStringLiteral(" yes "));  // as read, not trimmed
@@ -222,7 +254,7 @@ void TstImportForm::groupImportCellsAsRead() {
     Fx::child<QComboBox>(&form, "sComboBox2")->setCurrentIndex(1);
     Fx::child<QComboBox>(&form, "sComboBox4")->setCurrentIndex(2);
     Fx::child<QCheckBox>(&form, "sCheckBox1")->setChecked(true);
-    Fx::click(&form, "sBitBtn2");
+    QVERIFY(Import(form));
     QCOMPARE(Calls(fx.dialogs, ScriptedDialogs::Kind::Message).last().text,
              QStringLiteral("单词批量已导入完成!"));
     QCOMPARE(store.entryCount("U二"), 2);
@@ -249,7 +281,7 @@ void TstImportForm::sentenceGroupImport() {
     QCOMPARE(Calls(fx.dialogs, ScriptedDialogs::Kind::Balloon).last().text,
              QStringLiteral("请选择要导入句意的字段!"));
     Fx::child<QComboBox>(&form, "sComboBox3")->setCurrentIndex(2);
-    Fx::click(&form, "sBitBtn2");
+    QVERIFY(Import(form));
     QCOMPARE(Calls(fx.dialogs, ScriptedDialogs::Kind::Message).last().text,
              QStringLiteral("句子批量已导入完成!"));
     const QList<LibraryEntry> e = store.entries("S第1组");
@@ -295,6 +327,138 @@ void TstImportForm::badFilesTold() {
     QCOMPARE(Calls(fx.dialogs, ScriptedDialogs::Kind::Message).last().text,
              QStringLiteral("没有可用的单词进行导入！"));
     QCOMPARE(fx.store().entryCount("U第1组"), 0);
+}
+
+void TstImportForm::largeSheetImportsWhileTheWindowRuns() {
+    Fx fx;
+    auto store = fx.store();
+    store.addUnit("U");
+    const QString path = dir_.filePath("words10000.xlsx");
+    test::WriteXlsx(path, {XlsxSheet{"S", test::InlineRows(WordRows(10000))}});
+    TWordImportForm1 form(fx.services);
+    form.prepare("U", QString());
+    ChooseWords(form, fx.dialogs, path);
+    Fx::child<QSpinBox>(&form, "sDecimalSpinEdit1")->setValue(100);
+    auto* bar = Fx::child<QProgressBar>(&form, "sProgressBar1");
+    QList<int> shown;
+    connect(bar, &QProgressBar::valueChanged, this, [&](int v) { shown << v; });
+    // The window's own timer keeps firing while the worker writes.
+    int ticksWhileImporting = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    connect(&tick, &QTimer::timeout, this, [&] { ticksWhileImporting += form.importing() ? 1 : 0; });
+    tick.start();
+    QSignalSpy ended(&form, &ImportForm::importEnded);
+    Fx::click(&form, "sBitBtn2");
+    QVERIFY(form.importing());
+    // Only 取消 stays usable meanwhile.
+    QVERIFY(!Fx::child<QWidget>(&form, "sBitBtn2")->isEnabled());
+    QVERIFY(!Fx::child<QWidget>(&form, "sBitBtn1")->isEnabled());
+    QVERIFY(Fx::child<QWidget>(&form, "sBitBtn3")->isEnabled());
+    QVERIFY(ended.wait(20000));
+    tick.stop();
+    QVERIFY2(ticksWhileImporting > 0, "the window's event loop did not run during the import");
+    QCOMPARE(bar->maximum(), 10001);
+    // Progress came in steps, in order, up to the last row of the sheet.
+    QVERIFY2(shown.size() > 10, qPrintable(QString::number(shown.size())));
+    QVERIFY(std::is_sorted(shown.begin(), shown.end()));
+    QCOMPARE(shown.last(), 10001);
+    QCOMPARE(Calls(fx.dialogs, ScriptedDialogs::Kind::Message).last().text,
+             QStringLiteral("单词批量已导入完成!"));
+    QVERIFY(Fx::child<QWidget>(&form, "sBitBtn2")->isEnabled());
+    // The window's connection sees the worker's rows.
+    QCOMPARE(store.groups("U").size(), 100);
+    QCOMPARE(store.entryCount("U第100组"), 100);
+    QCOMPARE(store.entries("U第100组").last().meaning, QStringLiteral("意思10000"));
+}
+
+void TstImportForm::stopKeepsCommittedBatches_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("取消") << "cancel";
+    QTest::newRow("closing the dialog") << "close";
+    QTest::newRow("leaving the module") << "leave";
+}
+
+void TstImportForm::stopKeepsCommittedBatches() {
+    QFETCH(QString, how);
+    constexpr int rows = 40000;
+    constexpr int batch = LibraryImporter::kBatchRows;
+    Fx fx;
+    auto store = fx.store();
+    store.addUnit("U");
+    const QString path = dir_.filePath("words40000.xlsx");
+    if (!QFile::exists(path)) test::WriteXlsx(path, {XlsxSheet{"S", test::InlineRows(WordRows(rows))}});
+    // The library frame the dialog belongs to.
+    TUserWordFrame frame(fx.services);
+    TWordImportForm1 form(fx.services, &frame);
+    form.setWindowFlag(Qt::Window);
+    form.prepare("U", QString());
+    ChooseWords(form, fx.dialogs, path);
+    Fx::child<QSpinBox>(&form, "sDecimalSpinEdit1")->setValue(100);
+    // Closing works on a shown dialog only.
+    if (how == "close") form.show();
+    // Stopped as soon as the first batch is reported written.
+    bool asked = false;
+    connect(Fx::child<QProgressBar>(&form, "sProgressBar1"), &QProgressBar::valueChanged, this, [&](int v) {
+        if (v == 0 || asked) return;
+        asked = true;
+        if (how == "close")
+            form.close();
+        else if (how == "leave")
+            frame.LeaveModule();
+        else
+            Fx::click(&form, "sBitBtn3");
+    });
+    fx.dialogs.setStrict(true);
+    QVERIFY(Import(form));
+    QVERIFY(asked);
+    // Stopped, not completed: no message; the dialog is accepted so the frame reloads.
+    QCOMPARE(Calls(fx.dialogs, ScriptedDialogs::Kind::Message).size(), 0);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    const QString count =
+        test::Column(fx.session, QString::fromLatin1(data::kUserData), "select count(*) from TB_Word")
+            .value(0);
+    const int written = count.toInt();
+    QVERIFY2(written >= batch && written < rows, qPrintable(count));
+    QCOMPARE(written % batch, 0);
+    // Whole groups in sheet order, and a sound file.
+    const QStringList groups = store.groups("U");
+    QCOMPARE(groups.size(), written / 100);
+    QCOMPARE(store.entries(groups.last()).last().text, QStringLiteral("word%1").arg(written));
+    QCOMPARE(Integrity(fx.session), QStringLiteral("ok"));
+}
+
+void TstImportForm::failedWriteIsToldAndLibrarySurvives() {
+    constexpr int batch = LibraryImporter::kBatchRows;
+    Fx fx;
+    auto store = fx.store();
+    store.addUnit("U");
+    const QString path = dir_.filePath("words1200.xlsx");
+    test::WriteXlsx(path, {XlsxSheet{"S", test::InlineRows(WordRows(batch * 2 + 200))}});
+    // The library refuses a word in the second batch.
+    fx.session.database(QString::fromLatin1(data::kUserData))
+        .execute(QStringLiteral("create trigger Full before insert on TB_Word when (select count(*) "
+                                "from TB_Word) >= %1 begin select raise(abort, 'full'); end")
+                     .arg(batch + 10));
+    TWordImportForm1 form(fx.services);
+    form.prepare("U", QString());
+    ChooseWords(form, fx.dialogs, path);
+    Fx::child<QSpinBox>(&form, "sDecimalSpinEdit1")->setValue(100);
+    fx.dialogs.setStrict(true);
+    fx.dialogs.answerMessage(MsgButton::Ok);
+    QVERIFY(Import(form));
+    const auto messages = Calls(fx.dialogs, ScriptedDialogs::Kind::Message);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text,
+             data::dbErrorMessage(data::DbError::Kind::Failed, fx.home.path("data/u_Data.dat")));
+    QVERIFY(messages[0].text.startsWith(QStringLiteral("读写数据库文件『")));
+    QCOMPARE(messages[0].icon, MsgIcon::Error);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    // The first batch stays, the failed one is gone whole, and the dialog may import again.
+    QCOMPARE(store.entryCount("U第5组"), 100);
+    QCOMPARE(store.groups("U").size(), batch / 100);
+    QCOMPARE(Integrity(fx.session), QStringLiteral("ok"));
+    QVERIFY(Fx::child<QWidget>(&form, "sBitBtn2")->isEnabled());
 }
 
 QTEST_MAIN(TstImportForm)

@@ -1,7 +1,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
+#include <thread>
 
 #include "data/db_error.h"
+#include "data/sqlite_statement.h"
+#include "data/write_ahead.h"
 #include "user_library_fixture.h"
 #include "userlib/library_importer.h"
 #include "userlib/user_library_store.h"
@@ -38,6 +41,8 @@ private slots:
     void groupImportKeepsCellsAsRead();
     void sentencesImport();
     void failureKeepsCommittedBatches();
+    void stopEndsBetweenBatches();
+    void runOnFileUsesAConnectionOfItsOwn();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -147,7 +152,7 @@ void TstLibraryImporter::failureKeepsCommittedBatches() {
     store_->addUnit("U");
     // The library refuses a word past the first batch and 50 more: the first batch stays, the
     // second is rolled back whole.
-    store_->database().execute(
+    session_->database(kConn).execute(
         QStringLiteral("create trigger Full before insert on TB_Word when (select count(*) "
                        "from TB_Word) >= %1 begin select raise(abort, 'full'); end")
             .arg(batch + 50));
@@ -169,6 +174,58 @@ void TstLibraryImporter::failureKeepsCommittedBatches() {
     const QString last = QStringLiteral("U第%1组").arg(batch / 100);
     QCOMPARE(reopened.entryCount(last), 100);
     QCOMPARE(reopened.entries(last).last().text, QStringLiteral("word%1").arg(batch));
+}
+
+void TstLibraryImporter::stopEndsBetweenBatches() {
+    constexpr int batch = LibraryImporter::kBatchRows;
+    store_->addUnit("U");
+    LibraryImporter importer(*store_);
+    int asked = 0;
+    int lastRow = 0;
+    // Asked before each batch: the third time it says stop.
+    const int written = importer.run(
+        WordSheet(batch * 4), true, {0, 1, 2}, {"U", {}, 100}, [&](int row) { lastRow = row; },
+        [&] { return ++asked == 3; });
+    QCOMPARE(written, 2 * batch);
+    QCOMPARE(lastRow, 2 * batch + 1);
+    QCOMPARE(Column(*session_, kConn, "select count(*) from TB_Word"),
+             QStringList{QString::number(2 * batch)});
+    QCOMPARE(store_->groups("U").size(), 2 * batch / 100);
+    QCOMPARE(store_->entries(store_->groups("U").last()).last().text,
+             QStringLiteral("word%1").arg(2 * batch));
+}
+
+void TstLibraryImporter::runOnFileUsesAConnectionOfItsOwn() {
+    store_->addUnit("U");
+    QCOMPARE(store_->entryCount("U第1组"), 0);  // the window's connection is open
+    const data::Database& mine = session_->database(kConn);
+    const LibraryFile file{mine.fileName(), mine.password()};
+    int written = -1;
+    QString error;
+    std::thread worker([&] {
+        try {
+            written = LibraryImporter::RunOnFile(file, LibraryKind::Words(), test::kTestFieldKey,
+                                                 WordSheet(1200), true, {0, 1, 2}, {"U", {}, 15});
+        } catch (const data::DbError& e) {
+            error = e.detail();
+        }
+    });
+    worker.join();
+    QCOMPARE(error, QString());
+    QCOMPARE(written, 1200);
+    // The window's connection reads what the worker committed, and the file left the log mode.
+    QCOMPARE(store_->entryCount("U第80组"), 15);
+    QCOMPARE(store_->entries("U第80组").last().meaning, QStringLiteral("意思1200"));
+    data::Database& db = session_->database(kConn);
+    QMutexLocker lock(&db.mutex());
+    QCOMPARE(data::JournalMode(db.handle()), QStringLiteral("delete"));
+    QVERIFY(!QFile::exists(dir_->filePath("u_Data.dat-wal")));
+
+    // A file that is not there is told, not crashed on.
+    QVERIFY_THROWS_EXCEPTION(
+        data::DbError,
+        LibraryImporter::RunOnFile({dir_->filePath("missing.dat"), file.password}, LibraryKind::Words(),
+                                   test::kTestFieldKey, WordSheet(3), true, {0, 1, 2}, {"U", {}, 15}));
 }
 
 QTEST_GUILESS_MAIN(TstLibraryImporter)

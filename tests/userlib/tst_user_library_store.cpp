@@ -33,6 +33,7 @@ private slots:
     void entriesEncipheredAndDuplicates();
     void ensureFirstGroupOnEmptyLibrary();
     void failedRenameLeavesLibrary();
+    void appendBatchMakesGroupsInOrder();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -241,6 +242,34 @@ void TstUserLibraryStore::failedRenameLeavesLibrary() {
     QCOMPARE(store_->units(), QStringList{"U"});
     QCOMPARE(store_->groups("U"), QStringList{"U第1组"});
     QCOMPARE(store_->entryCount("U第1组"), 1);
+}
+
+void TstUserLibraryStore::appendBatchMakesGroupsInOrder() {
+    store_->addUnit("U");
+    store_->addGroup("U", "乙");
+    // Texts as given; groups the library lacks are made where first used, existing ones reused.
+    store_->appendBatch("U", {{"U甲", {0, " a ", "n.", "一"}},
+                              {"U乙", {0, "b", "", "二"}},
+                              {"U甲", {0, "c", "v.", "三"}},
+                              {"U丙", {0, "d", "", "四"}}});
+    QCOMPARE(store_->groups("U"), QStringList({"U第1组", "U乙", "U甲", "U丙"}));
+    const QList<LibraryEntry> a = store_->entries("U甲");
+    QCOMPARE(a.size(), 2);
+    QCOMPARE(a[0].text, QStringLiteral(" a "));
+    QCOMPARE(a[0].partOfSpeech, QStringLiteral("n."));
+    QCOMPARE(a[1].meaning, QStringLiteral("三"));
+    QCOMPARE(store_->entries("U丙").first().text, QStringLiteral("d"));
+    QCOMPARE(Column(*session_, kConn, "select count(*) from TB_Word where DanCi='d'"), QStringList{"0"});
+    QCOMPARE(Column(*session_, kConn, "select distinct Unit from TB_Word"), QStringList{"U"});
+
+    // A batch refused part way leaves neither its entries nor its new groups.
+    session_->database(kConn).execute(
+        "create trigger NoE before insert on TB_Word when (select count(*) from TB_Word) >= 5 "
+        "begin select raise(abort, 'full'); end");
+    QVERIFY_THROWS_EXCEPTION(
+        data::DbError, store_->appendBatch("U", {{"U丁", {0, "e", "", "五"}}, {"U丁", {0, "f", "", "六"}}}));
+    QCOMPARE(store_->groups("U").size(), 4);
+    QCOMPARE(Column(*session_, kConn, "select count(*) from TB_Word"), QStringList{"4"});
 }
 
 QTEST_GUILESS_MAIN(TstUserLibraryStore)
