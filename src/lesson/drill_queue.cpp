@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/dataset.h"
+#include "data/db_error.h"
 
 namespace qv::lesson {
 
@@ -48,6 +49,16 @@ void AnswerPause::moveOn() {
         queue_.removeCurrent();
     else
         queue_.moveToBack();
+}
+
+bool AnswerPause::moveOn(const std::function<void(const QString&)>& showError) {
+    try {
+        moveOn();
+        return true;
+    } catch (const data::DbError& e) {
+        showError(e.message());
+        return false;
+    }
 }
 
 SpellingResult CheckSpelling(const QString& typed, const QString& word) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QTimer;
 
@@ -52,6 +53,8 @@ public:
     bool answered(bool right);
     // The pause is over: the word leaves the queue or goes to its back (data::DbError on failure).
     void moveOn();
+    // The same, with a failure handed to `showError` as the learner reads it; false then.
+    bool moveOn(const std::function<void(const QString&)>& showError);
 
 private:
     DrillQueue& queue_;

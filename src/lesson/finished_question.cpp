@@ -29,4 +29,9 @@ void FinishedQuestion::askNewLesson(const QString& lesson, const QString& text) 
     hint_.start();
 }
 
+void FinishedQuestion::askAfterDictation(const QString& lesson) {
+    askNewLesson(lesson, QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”"
+                                        "则重新开始逐词记忆学习。"));
+}
+
 }  // namespace qv::lesson

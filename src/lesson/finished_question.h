@@ -24,6 +24,8 @@ public:
     bool askNextMode(const QString& lesson, const QString& text);
     // 确定 points the learner to the lesson choice: the balloon over the lesson name 500 ms later.
     void askNewLesson(const QString& lesson, const QString& text);
+    // The end of a typed dictation (words or sentences), which leads to a new lesson.
+    void askAfterDictation(const QString& lesson);
 
 private:
     // True on 确定; 取消 arms the reload.

@@ -194,21 +194,14 @@ void SentenceReading::answer(const QString& typed) {
         s_.soundService->PlayFeedbackSound(2, right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
     if (pause_.answered(right)) {
         emit countersShown(lesson_.total(), lesson_.total());
-        finished_.askNewLesson(
-            lesson_.lessonName,
-            QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”"
-                           "则重新开始逐词记忆学习。"));
+        finished_.askAfterDictation(lesson_.lessonName);
     }
 }
 
 void SentenceReading::TXie_TimerTimer() {
     TXie_Timer.stop();
     if (mode_ != 2 || !lesson_.hasRows()) return;
-    try {
-        pause_.moveOn();
-    } catch (const data::DbError& e) {
-        s_.dialogs.showError(e.message(), dialogParent_);
-    }
+    pause_.moveOn([this](const QString& m) { s_.dialogs.showError(m, dialogParent_); });
 }
 
 void SentenceReading::chooseOption(int option) {

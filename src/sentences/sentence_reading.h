@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include "lesson/course_flow.h"
 #include "app/app_services.h"
 #include "app/system_settings.h"
 #include "lesson/sentence_lesson.h"
@@ -28,7 +29,7 @@ TypingView TypingViewFor(int option, const lesson::SentenceRow& row);
 // The sentence reading module without its widgets: browsing a lesson's sentences with automatic
 // playback (mode 1) and the typing drill (mode 2), built like the word module: the same header
 // rules, lesson loading, browse page with its playback chain, and queue discipline.
-class SentenceReading : public QObject {
+class SentenceReading : public QObject, public lesson::CourseFlow {
     Q_OBJECT
 public:
     explicit SentenceReading(AppServices& services, QObject* parent = nullptr);
@@ -46,9 +47,9 @@ public:
     int typingOption() const;
 
     void StartModule();
-    void Leave();
-    CourseChoice currentCourse() const { return lesson_.currentCourse(settings_.course); }
-    void chooseCourse(const CourseChoice& choice);
+    void Leave() override;
+    CourseChoice currentCourse() const override { return lesson_.currentCourse(settings_.course); }
+    void chooseCourse(const CourseChoice& choice) override;
 
     void chooseMode(int mode);
     void setSpeed(int position);

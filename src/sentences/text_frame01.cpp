@@ -33,7 +33,8 @@ namespace qv {
 using namespace pages;
 
 TTextFrame01::TTextFrame01(AppServices& services, QWidget* parent)
-    : ModuleFrame(parent), s_(services), flow_(services, this) {
+    : LessonFrame(CatalogueKind::Sentence, parent), s_(services), flow_(services, this) {
+    setCourseFlow(flow_);
     flow_.setDialogParent(this);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
@@ -213,19 +214,6 @@ void TTextFrame01::StartModule() {
     header_.showSpeed(s_.shell.speechRate);
     flow_.StartModule();
     applyFonts();
-}
-
-void TTextFrame01::LeaveModule() {
-    flow_.Leave();
-}
-
-std::optional<CourseChoice> TTextFrame01::currentCourse(CatalogueKind kind) const {
-    if (kind != CatalogueKind::Sentence) return std::nullopt;
-    return flow_.currentCourse();
-}
-
-void TTextFrame01::CourseChosen(CatalogueKind kind, const CourseChoice& choice) {
-    if (kind == CatalogueKind::Sentence) flow_.chooseCourse(choice);
 }
 
 void TTextFrame01::ApplyScheme(const ColorScheme&) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/app_services.h"
-#include "app/module_frame.h"
+#include "app/widgets/lesson_frame.h"
 #include "sentences/sentence_reading.h"
 #include "app/widgets/lesson_pages.h"
 
@@ -16,16 +16,13 @@ class WordGridModel;
 // Module "朗读句子" (TextFrame01): reading a lesson's sentences with automatic playback (page 0)
 // and the typing drill (page 1). A view over sentences::SentenceReading; it shares the header,
 // the mode bar and the browse page with the word module.
-class TTextFrame01 : public ModuleFrame {
+class TTextFrame01 : public LessonFrame {
     Q_OBJECT
 public:
     TTextFrame01(AppServices& services, QWidget* parent = nullptr);
     ~TTextFrame01() override;
 
     void StartModule() override;
-    void LeaveModule() override;
-    std::optional<CourseChoice> currentCourse(CatalogueKind kind) const override;
-    void CourseChosen(CatalogueKind kind, const CourseChoice& choice) override;
     void ApplyScheme(const ColorScheme& scheme) override;
     FullScreenSource* fullScreenSource() override { return &flow_.browse(); }
     ClipEndListener* clipEndListener() override;

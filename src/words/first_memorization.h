@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "lesson/course_flow.h"
 #include "app/app_services.h"
 #include "app/course_choice.h"
 #include "app/system_settings.h"
@@ -35,7 +36,7 @@ struct RowView {
 // the unfinished-learning store, automatic playback of the browse mode, the drills and the
 // decisions at their end. The frame shows what the signals say and passes the learner's actions
 // to the public slots; the full-screen window drives its browse page, browse().
-class FirstMemorization : public QObject {
+class FirstMemorization : public QObject, public lesson::CourseFlow {
     Q_OBJECT
 public:
     explicit FirstMemorization(AppServices& services, QObject* parent = nullptr);
@@ -64,9 +65,9 @@ public:
 
     // --- start, leave, lesson choice
     void StartModule();
-    void Leave();
-    CourseChoice currentCourse() const;
-    void chooseCourse(const CourseChoice& choice);
+    void Leave() override;
+    CourseChoice currentCourse() const override;
+    void chooseCourse(const CourseChoice& choice) override;
 
     // --- header
     void chooseMode(int mode);

@@ -32,7 +32,8 @@
 namespace qv {
 
 TWordFrame01::TWordFrame01(AppServices& services, QWidget* parent)
-    : ModuleFrame(parent), s_(services), flow_(services, this) {
+    : LessonFrame(CatalogueKind::Word, parent), s_(services), flow_(services, this) {
+    setCourseFlow(flow_);
     flow_.setDialogParent(this);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
@@ -175,19 +176,6 @@ void TWordFrame01::StartModule() {
     if (host()) flow_.setProgramCaption(host()->programCaption());
     flow_.StartModule();
     applyFonts();
-}
-
-void TWordFrame01::LeaveModule() {
-    flow_.Leave();
-}
-
-std::optional<CourseChoice> TWordFrame01::currentCourse(CatalogueKind kind) const {
-    if (kind != CatalogueKind::Word) return std::nullopt;
-    return flow_.currentCourse();
-}
-
-void TWordFrame01::CourseChosen(CatalogueKind kind, const CourseChoice& choice) {
-    if (kind == CatalogueKind::Word) flow_.chooseCourse(choice);
 }
 
 bool TWordFrame01::currentWord(WordRecord* word) const {

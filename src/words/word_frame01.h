@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/app_services.h"
-#include "app/module_frame.h"
+#include "app/widgets/lesson_frame.h"
 #include "words/first_memorization.h"
 #include "words/word_frame01_pages.h"
 
@@ -17,16 +17,13 @@ class WordGridModel;
 // automatic playback (page 0), read after the recording (page 1), word-by-word judgement (page 2)
 // and spelling (page 3). A view: the learning logic is words::FirstMemorization, whose signals
 // this frame shows and to which it passes the learner's actions.
-class TWordFrame01 : public ModuleFrame {
+class TWordFrame01 : public LessonFrame {
     Q_OBJECT
 public:
     TWordFrame01(AppServices& services, QWidget* parent = nullptr);
     ~TWordFrame01() override;
 
     void StartModule() override;
-    void LeaveModule() override;
-    std::optional<CourseChoice> currentCourse(CatalogueKind kind) const override;
-    void CourseChosen(CatalogueKind kind, const CourseChoice& choice) override;
     bool currentWord(WordRecord* word) const override;
     void ApplyScheme(const ColorScheme& scheme) override;
     bool forwardedKey(int key) override;

@@ -22,7 +22,8 @@
 namespace qv {
 
 TWordFrame02::TWordFrame02(AppServices& services, QWidget* parent)
-    : ModuleFrame(parent), s_(services), flow_(services, this) {
+    : LessonFrame(CatalogueKind::Word, parent), s_(services), flow_(services, this) {
+    setCourseFlow(flow_);
     flow_.setDialogParent(this);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
@@ -191,19 +192,6 @@ void TWordFrame02::StartModule() {
     if (host()) flow_.setProgramCaption(host()->programCaption());
     flow_.StartModule();
     applyFonts();
-}
-
-void TWordFrame02::LeaveModule() {
-    flow_.Leave();
-}
-
-std::optional<CourseChoice> TWordFrame02::currentCourse(CatalogueKind kind) const {
-    if (kind != CatalogueKind::Word) return std::nullopt;
-    return flow_.currentCourse();
-}
-
-void TWordFrame02::CourseChosen(CatalogueKind kind, const CourseChoice& choice) {
-    if (kind == CatalogueKind::Word) flow_.chooseCourse(choice);
 }
 
 bool TWordFrame02::currentWord(WordRecord* word) const {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/app_services.h"
-#include "app/module_frame.h"
+#include "app/widgets/lesson_frame.h"
 #include "words/word_frame01_pages.h"
 #include "words/word_frame02_pages.h"
 #include "words/word_review.h"
@@ -13,16 +13,13 @@ namespace qv {
 // Module "单词复习" (WordFrame02): reviewing the words of a lesson in three modes, recall (page 0),
 // hear and choose (page 1) and dictation (page 2). A view over words::WordReview; it shares the
 // header and the mode bar with the first-memorization frame.
-class TWordFrame02 : public ModuleFrame {
+class TWordFrame02 : public LessonFrame {
     Q_OBJECT
 public:
     TWordFrame02(AppServices& services, QWidget* parent = nullptr);
     ~TWordFrame02() override;
 
     void StartModule() override;
-    void LeaveModule() override;
-    std::optional<CourseChoice> currentCourse(CatalogueKind kind) const override;
-    void CourseChosen(CatalogueKind kind, const CourseChoice& choice) override;
     bool currentWord(WordRecord* word) const override;
     void ApplyScheme(const ColorScheme& scheme) override;
 

@@ -360,21 +360,14 @@ void WordReview::dictationAnswer(const QString& typed) {
     feedback(right);
     if (pause_.answered(right)) {
         emit countersShown(mode_, total_, total_);
-        finished_.askNewLesson(
-            lesson_.lessonName,
-            QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”"
-                           "则重新开始逐词记忆学习。"));
+        finished_.askAfterDictation(lesson_.lessonName);
     }
 }
 
 void WordReview::TXie_TimerTimer() {
     TXie_Timer.stop();
     if (mode_ != 3 || !lesson_.hasRows()) return;
-    try {
-        pause_.moveOn();
-    } catch (const data::DbError& e) {
-        showError(e.message());
-    }
+    pause_.moveOn([this](const QString& m) { showError(m); });
 }
 
 void WordReview::setDictationOption(int option) {

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "lesson/course_flow.h"
 #include "app/app_services.h"
 #include "app/course_choice.h"
 #include "app/system_settings.h"
@@ -28,7 +29,7 @@ lesson::DrillVisibility DictationVisibility(int option);
 // 3 dictation) over the same lesson session, queue and unfinished-learning store as first
 // memorization (section `WordReview`, disk table UnFinishedWord2, the hear-and-choose queue in
 // data\WZStrList.dat). Every word is spoken once when it comes up and again on request.
-class WordReview : public QObject {
+class WordReview : public QObject, public lesson::CourseFlow {
     Q_OBJECT
 public:
     explicit WordReview(AppServices& services, QObject* parent = nullptr);
@@ -49,9 +50,9 @@ public:
     QString queueFile() const;
 
     void StartModule();
-    void Leave();
-    CourseChoice currentCourse() const;
-    void chooseCourse(const CourseChoice& choice);
+    void Leave() override;
+    CourseChoice currentCourse() const override;
+    void chooseCourse(const CourseChoice& choice) override;
 
     void chooseMode(int mode);
     void setRandomOrder(bool on);
