@@ -5,25 +5,25 @@
 
 #include "app/app_services.h"
 #include "app/module_frame.h"
+#include "user_library.h"
 #include "user_library_store.h"
 
 class QListWidget;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
-class QTimer;
 class QVBoxLayout;
 class QWidget;
 
 namespace qv {
 
-// What the word and sentence libraries share: the unit and group lists with their buttons, the
-// entry grid, the entry buttons and modes, and the loading chain Timer1 (units) → Timer2 (groups)
-// → Timer3 (entries). The two frames add their entry fields.
+// What the word and sentence libraries share on screen: the unit and group lists with their
+// buttons, the entry grid and the entry buttons, wired to the library (userlib::UserLibrary, which
+// holds the loading chain, the rules and the modes). The two frames add their entry fields.
 class UserLibraryFrame : public ModuleFrame {
     Q_OBJECT
 public:
-    enum class EditMode { None = 0, Adding = 1, Editing = 2 };
+    using EditMode = userlib::EditMode;
 
     UserLibraryFrame(AppServices& services, const userlib::LibraryKind& kind, QWidget* parent);
     ~UserLibraryFrame() override;
@@ -31,15 +31,16 @@ public:
     void StartModule() override;
     // An import still running is stopped after its batch and waited for.
     void LeaveModule() override;
-    EditMode editMode() const { return mode_; }
+    EditMode editMode() const { return library_->mode(); }
     userlib::UserLibraryStore& store() { return *store_; }
-    QString selectedUnit() const;
-    QString selectedGroup() const;
+    userlib::UserLibrary& library() { return *library_; }
+    QString selectedUnit() const { return library_->selectedUnit(); }
+    QString selectedGroup() const { return library_->selectedGroup(); }
 
 public slots:
-    void Timer1Timer();
-    void Timer2Timer();
-    void Timer3Timer();
+    void Timer1Timer() { library_->Timer1Timer(); }
+    void Timer2Timer() { library_->Timer2Timer(); }
+    void Timer3Timer() { library_->Timer3Timer(); }
 
 protected:
     // The entry panel's fields, given by the frame.
@@ -61,42 +62,21 @@ protected:
     void resizeGridColumns();
     QRect workAreaRect() const;
 
-private slots:
-    void unitAdd();
-    void unitRename();
-    void unitDelete();
-    void groupAdd();
-    void groupRename();
-    void groupDelete();
-    void unitImport();
-    void groupImport();
-    void entryAdd();
-    void entryEdit();
-    void entryDelete();
-    void entrySave();
-    void entryCancel();
-    void currentRowChanged();
-
 private:
     QPushButton* button(const char* name, const QString& caption);
-    QTimer* timer(const char* name, void (UserLibraryFrame::*slot)());
-    void fillList(QListWidget* list, const QStringList& items, int select);
-    void enterMode(EditMode mode);
-    void leaveMode();
-    void showCurrentRow();
-    // Asks for a name until it is new, empty or cancelled; apply gives the store's answer.
-    void askName(const QString& caption, const QString& prompt, const QString& emptyText,
-                 const std::function<userlib::NameResult(const QString&)>& apply);
-    bool ensureGroup();
-    void fail(const std::exception& e);
+    void wireLibrary();
+    void fillList(QListWidget* list, const QStringList& items, int current);
+    void showEntries(const QList<userlib::LibraryEntry>& entries, int current);
+    void showRow(int row);
+    void showMode(EditMode mode);
+    void importInto(bool wholeUnit);
 
     AppServices& s_;
     userlib::LibraryKind kind_;
     std::unique_ptr<userlib::UserLibraryStore> store_;
-    EditMode mode_ = EditMode::None;
-    QString textBeforeEdit_;
+    userlib::UserLibrary* library_ = nullptr;
+    // Set while the view fills a list or the grid, so the change is not taken for the learner's.
     bool initialising_ = false;
-    QList<userlib::LibraryEntry> entries_;
 
     QTableView* grid_ = nullptr;
     QStandardItemModel* model_ = nullptr;
@@ -111,9 +91,6 @@ private:
     QPushButton* remove_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* cancel_ = nullptr;
-    QTimer* timer1_ = nullptr;
-    QTimer* timer2_ = nullptr;
-    QTimer* timer3_ = nullptr;
 };
 
 }  // namespace qv
