@@ -21,12 +21,12 @@
 #include "app/lesson_label.h"
 #include "app/module_host.h"
 #include "app/shell_state.h"
+#include "app/widgets/page_widgets.h"
+#include "app/widgets/word_grid_model.h"
 #include "data/dataset_model.h"
 #include "data/query.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
-#include "app/widgets/page_widgets.h"
-#include "app/widgets/word_grid_model.h"
 
 namespace qv {
 
@@ -222,8 +222,7 @@ void TTextFrame01::ApplyScheme(const ColorScheme&) {
 }
 
 void TTextFrame01::showMode(int mode, const QList<int>& images) {
-    for (int m = 0; m < modes_.buttons.size(); ++m)
-        ModeBar::setImage(modes_.buttons[m], images.value(m));
+    for (int m = 0; m < modes_.buttons.size(); ++m) ModeBar::setImage(modes_.buttons[m], images.value(m));
     for (QLabel* l : {browse_.LL_DispLabel, browse_.LL_ChineseLabel, typing_.TXie_DispLabel,
                       typing_.TXie_ChineseLabel, typing_.Image2})
         l->clear();
@@ -268,20 +267,7 @@ void TTextFrame01::showFullScreen() {
 }
 
 bool TTextFrame01::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::MouseButtonDblClick:
-            if (watched == browse_.LL_DispLabel || watched == browse_.LL_ChineseLabel ||
-                watched == browse_.LL_Panel1 || watched == browse_.LL_Panel2) {
-                showFullScreen();
-                return true;
-            }
-            break;
-        case QEvent::Resize:
-            if (watched == browse_.DBGridEh1) browse_.layoutGridColumns();
-            break;
-        default:
-            break;
-    }
+    if (browse_.filterEvent(watched, event, [this] { showFullScreen(); })) return true;
     return ModuleFrame::eventFilter(watched, event);
 }
 

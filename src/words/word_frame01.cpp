@@ -19,15 +19,15 @@
 
 #include "app/lesson_label.h"
 #include "app/module_host.h"
-#include "app/widgets/recorder_panel.h"
 #include "app/shell_state.h"
 #include "app/system_settings.h"
+#include "app/widgets/recorder_panel.h"
+#include "app/widgets/word_grid_model.h"
 #include "data/dataset_model.h"
 #include "data/query.h"
 #include "platform/color_scheme.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
-#include "app/widgets/word_grid_model.h"
 
 namespace qv {
 
@@ -108,7 +108,8 @@ void TWordFrame01::wireReadAfter() {
     connect(readAfter_.sSpeedButton16, &QToolButton::clicked, &flow_, &words::FirstMemorization::next);
     connect(readAfter_.sSpeedButton17, &QToolButton::clicked, &flow_, &words::FirstMemorization::markRead);
     connect(readAfter_.sSpeedButton18, &QToolButton::clicked, &flow_, &words::FirstMemorization::speak);
-    connect(&flow_, &words::FirstMemorization::rowLeft, readAfter_.GD_RecordPanel, &RecorderPanel::endPlayback);
+    connect(&flow_, &words::FirstMemorization::rowLeft, readAfter_.GD_RecordPanel,
+            &RecorderPanel::endPlayback);
 }
 
 void TWordFrame01::wireDrills() {
@@ -214,8 +215,7 @@ bool TWordFrame01::forwardedKey(int key) {
 // ---- showing the module's state
 
 void TWordFrame01::showMode(int mode, const QList<int>& images) {
-    for (int m = 0; m < modes_.buttons.size(); ++m)
-        ModeBar::setImage(modes_.buttons[m], images.value(m));
+    for (int m = 0; m < modes_.buttons.size(); ++m) ModeBar::setImage(modes_.buttons[m], images.value(m));
     readAfter_.clear();
     browse_.LL_DispLabel->clear();
     browse_.LL_ChineseLabel->clear();
@@ -342,21 +342,8 @@ void TWordFrame01::applyFonts() {
 // ---- events
 
 bool TWordFrame01::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::MouseButtonDblClick:
-            if (watched == browse_.LL_DispLabel || watched == browse_.LL_ChineseLabel ||
-                watched == browse_.LL_Panel1 || watched == browse_.LL_Panel2) {
-                showFullScreen();
-                return true;
-            }
-            break;
-        case QEvent::Resize:
-            if (watched == browse_.DBGridEh1) browse_.layoutGridColumns();
-            if (watched == readAfter_.GD_MiddlePanel) readAfter_.layoutPanels();
-            break;
-        default:
-            break;
-    }
+    if (browse_.filterEvent(watched, event, [this] { showFullScreen(); })) return true;
+    if (event->type() == QEvent::Resize && watched == readAfter_.GD_MiddlePanel) readAfter_.layoutPanels();
     return ModuleFrame::eventFilter(watched, event);
 }
 

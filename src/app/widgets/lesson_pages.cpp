@@ -1,6 +1,7 @@
 #include "lesson_pages.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -166,6 +167,24 @@ void BrowsePage::layoutGridColumns() {
     const double room = DBGridEh1->width() - 57;
     for (int c = 0; c < shares.size(); ++c)
         DBGridEh1->setColumnWidth(c, int(std::nearbyint(room * shares[c])));
+}
+
+bool BrowsePage::filterEvent(QObject* watched, QEvent* event, const std::function<void()>& showFullScreen) {
+    switch (event->type()) {
+        case QEvent::MouseButtonDblClick:
+            if (watched == LL_DispLabel || watched == LL_ChineseLabel || watched == LL_Panel1 ||
+                watched == LL_Panel2) {
+                showFullScreen();
+                return true;
+            }
+            break;
+        case QEvent::Resize:
+            if (watched == DBGridEh1) layoutGridColumns();
+            break;
+        default:
+            break;
+    }
+    return false;
 }
 
 }  // namespace qv

@@ -3,8 +3,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QCheckBox;
+class QEvent;
+class QObject;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -74,6 +77,10 @@ struct BrowsePage {
     QList<double> shares{0.35, 0.20, 0.45};
     void build(QWidget* page);
     void layoutGridColumns();
+    // The page's own events, for the frame's event filter: a double click on the word, the meaning
+    // or their panels opens full screen (true: the event is used); the grid's resize re-lays its
+    // columns.
+    bool filterEvent(QObject* watched, QEvent* event, const std::function<void()>& showFullScreen);
 };
 
 }  // namespace qv
