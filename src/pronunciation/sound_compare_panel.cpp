@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -12,10 +13,6 @@
 #include "app/app_services.h"
 #include "app/widgets/recorder_controls.h"
 #include "media/record_button.h"
-#include "media/sound_play.h"
-#include "media/sound_recorder.h"
-#include "media/sound_service.h"
-#include "platform/color_scheme.h"
 #include "platform/fonts.h"
 
 namespace qv::pronunciation {
@@ -63,7 +60,8 @@ QLabel* label(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-SoundComparePanel::SoundComparePanel(AppServices& services, QWidget* parent) : QWidget(parent), s_(services) {
+SoundComparePanel::SoundComparePanel(SoundCompareFlow& flow, AppServices& services, QWidget* parent)
+    : QWidget(parent), flow_(flow) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -112,109 +110,28 @@ SoundComparePanel::SoundComparePanel(AppServices& services, QWidget* parent) : Q
     layout->addLayout(devices);
 
     connect(speakButton_, &QPushButton::clicked, this, &SoundComparePanel::speakClicked);
-    connect(recordButton_, &QPushButton::clicked, this, &SoundComparePanel::recordClicked);
-    connect(listenButton_, &QPushButton::clicked, this, &SoundComparePanel::listenClicked);
-    if (s_.recorder) {
-        recorderControls_ = new RecorderControls(*s_.recorder, s_.dialogs, ComboInputDevices,
+    connect(recordButton_, &QPushButton::clicked, &flow_, [this] {
+        flow_.pressRecord(ComboInputDevices->currentIndex(), ComboInputChannels->currentIndex());
+    });
+    connect(listenButton_, &QPushButton::clicked, &flow_, &SoundCompareFlow::pressListen);
+    if (services.recorder)
+        recorderControls_ = new RecorderControls(*services.recorder, services.dialogs, ComboInputDevices,
                                                  ComboInputChannels, SliderVolume1, this);
-        recordToggle_ = std::make_unique<RecordToggle>(*s_.recorder);
-        connect(s_.recorder, &media::SoundRecorder::recordingDuration, this,
-                &SoundComparePanel::recordingProgress);
-        connect(s_.recorder, &media::SoundRecorder::recordingFinalizationDone, this,
-                &SoundComparePanel::recordingFinished);
-    }
-    if (s_.sound)
-        connect(s_.sound, &media::SoundPlay::WaveformReady, this, &SoundComparePanel::waveformReady);
+
+    // A panel gone before its flow has nothing left to measure.
+    flow_.setPanelSizes([view = QPointer<SoundComparePanel>(this)](int panel) {
+        return view ? view->drawPanel(panel)->size() : QSize();
+    });
+    connect(&flow_, &SoundCompareFlow::pictureErased, this, [this](int panel) { drawPanel(panel)->erase(); });
+    connect(&flow_, &SoundCompareFlow::pictureDrawn, this,
+            [this](int panel, const QImage& picture, int left) { drawPanel(panel)->draw(picture, left); });
+    connect(&flow_, &SoundCompareFlow::gaugeChanged, gauge_, &QProgressBar::setValue);
+    connect(&flow_, &SoundCompareFlow::recordCaptionChanged, recordButton_, &QPushButton::setText);
 }
 
-SoundComparePanel::~SoundComparePanel() = default;
-
-void SoundComparePanel::start(const ColorScheme& scheme) {
-    applyScheme(scheme);
+void SoundComparePanel::start() {
     if (recorderControls_) recorderControls_->FillInputDevices();
-    if (s_.recorder) s_.recorder->reset();
-}
-
-void SoundComparePanel::applyScheme(const ColorScheme& scheme) {
-    waveBackground_ = scheme.mainColor();
-    waveLine_ = scheme.titleShadow;
-    giveWaveformColors(SoundCompare::kModelPlayer);
-    giveWaveformColors(SoundCompare::kRecordingPlayer);
-}
-
-void SoundComparePanel::giveWaveformColors(int player) {
-    if (s_.sound) s_.sound->setWaveformColors(player, waveBackground_, waveLine_);
-}
-
-void SoundComparePanel::leave() {
-    if (!s_.recorder) return;
-    s_.recorder->endRecordedSoundPlayback();
-    // A recording left running would go on filling memory with nobody to stop it.
-    if (recordToggle_ && recordToggle_->recording()) recordToggle_->pressRecord(-1, -1);
-}
-
-void SoundComparePanel::pressItem(const QString& item) {
-    const SoundCompare::Erase erase = logic_.pressItem(item);
-    if (s_.sound) {
-        s_.sound->stop(SoundCompare::kModelPlayer);
-        s_.sound->close(SoundCompare::kModelPlayer);
-    }
-    if (erase.model) DrawPanel1->erase();
-    if (erase.recording) DrawPanel2->erase();
-}
-
-void SoundComparePanel::playModel(const QByteArray& sound, const QString& tempName) {
-    if (!s_.sound || !s_.soundService) return;
-    const int player = SoundCompare::kModelPlayer;
-    if (!s_.soundService->loadThroughTempFile(player, tempName, sound)) return;
-    s_.sound->play(player);
-    s_.sound->analyzeWaveform(player, DrawPanel1->width());
-}
-
-void SoundComparePanel::recordClicked() {
-    DrawPanel2->erase();
-    logic_.pressRecord();
-    if (!recordToggle_) return;
-    giveWaveformColors(SoundCompare::kRecordingPlayer);
-    const bool stopping = recordToggle_->recording();
-    recordToggle_->pressRecord(ComboInputDevices->currentIndex(), ComboInputChannels->currentIndex());
-    if (stopping) gauge_->setValue(0);
-    showRecordCaption();
-}
-
-void SoundComparePanel::listenClicked() {
-    if (!recordToggle_) return;
-    if (recordToggle_->recording()) gauge_->setValue(0);
-    recordToggle_->pressListen();
-    showRecordCaption();
-}
-
-void SoundComparePanel::showRecordCaption() {
-    recordButton_->setText(recordToggle_ ? recordToggle_->caption() : RecordToggle::recordCaption());
-}
-
-void SoundComparePanel::recordingProgress(int milliseconds) {
-    const SoundCompare::Progress p = SoundCompare::recordingProgress(milliseconds);
-    gauge_->setValue(p.gauge);
-    if (p.stop && recordToggle_ && recordToggle_->recording()) recordButton_->click();
-}
-
-void SoundComparePanel::recordingFinished(int result) {
-    if (result != 0 || !s_.sound || !s_.recorder) return;
-    const int player = SoundCompare::kRecordingPlayer;
-    if (!s_.sound->loadRecording(player, *s_.recorder)) return;
-    s_.sound->analyzeWaveform(player, DrawPanel2->width());
-}
-
-void SoundComparePanel::waveformReady(int player, int width) {
-    const auto picture = logic_.waveformReady(player, width);
-    if (!picture || !s_.sound) return;
-    giveWaveformColors(SoundCompare::kModelPlayer);
-    giveWaveformColors(SoundCompare::kRecordingPlayer);
-    DrawPanel* panel = picture->panel == 1 ? DrawPanel1 : DrawPanel2;
-    const auto left = logic_.pictureLeft(panel->width());
-    if (!left) return;
-    panel->draw(s_.sound->waveformBitmap(picture->player, panel->size()), *left);
+    flow_.resetRecorder();
 }
 
 }  // namespace qv::pronunciation

@@ -2,9 +2,8 @@
 
 #include <QFrame>
 #include <QImage>
-#include <memory>
 
-#include "sound_compare.h"
+#include "sound_compare_flow.h"
 
 class QComboBox;
 class QProgressBar;
@@ -14,12 +13,7 @@ class QSlider;
 namespace qv {
 
 struct AppServices;
-struct ColorScheme;
 class RecorderControls;
-
-namespace media {
-class RecordToggle;
-}
 
 namespace pronunciation {
 
@@ -45,47 +39,30 @@ private:
 
 // The sound half of the letter and phonetic-symbol modules: the model's waveform (`DrawPanel1`,
 // player 1) above the learner's recording's (`DrawPanel2`, player 2), the buttons "朗 读",
-// "录 音" and "试 听", the recording gauge, and the recording device, channel and volume.
+// "录 音" and "试 听", the recording gauge, and the recording device, channel and volume: a view
+// of the module's SoundCompareFlow.
 class SoundComparePanel : public QWidget {
     Q_OBJECT
 public:
-    SoundComparePanel(AppServices& services, QWidget* parent = nullptr);
-    ~SoundComparePanel() override;
+    SoundComparePanel(SoundCompareFlow& flow, AppServices& services, QWidget* parent = nullptr);
 
-    // Device lists, waveform colours and a reset recorder, as the module starts.
-    void start(const ColorScheme& scheme);
-    void applyScheme(const ColorScheme& scheme);
-    // The module's leave steps: the recorded sound stops playing; a recording still running ends.
-    void leave();
+    // Device lists and a reset recorder, as the module starts.
+    void start();
 
-    // A letter or symbol is pressed: player 1 stops and closes, and the pictures go as the rules say.
-    void pressItem(const QString& item);
-    // Plays a model sound on player 1 through the temp file (from memory when the file cannot be
-    // written) and has its waveform drawn in the first panel. An empty sound plays nothing.
-    void playModel(const QByteArray& sound, const QString& tempName);
-
-    const SoundCompare& state() const { return logic_; }
-    SoundCompare& state() { return logic_; }
+    SoundCompareFlow& flow() const { return flow_; }
+    const SoundCompare& state() const { return flow_.state(); }
+    SoundCompare& state() { return flow_.state(); }
     DrawPanel* modelPanel() const { return DrawPanel1; }
     DrawPanel* recordingPanel() const { return DrawPanel2; }
-
-    // Handlers, public so that tests can call them as the sound components would.
-    void recordClicked();
-    void listenClicked();
-    void recordingProgress(int milliseconds);
-    void recordingFinished(int result);
-    void waveformReady(int player, int width);
 
 signals:
     // "朗 读": the module plays its current item again.
     void speakClicked();
 
 private:
-    void giveWaveformColors(int player);
-    void showRecordCaption();
+    DrawPanel* drawPanel(int panel) const { return panel == 1 ? DrawPanel1 : DrawPanel2; }
 
-    AppServices& s_;
-    SoundCompare logic_;
+    SoundCompareFlow& flow_;
     DrawPanel* DrawPanel1;
     DrawPanel* DrawPanel2;
     QPushButton* speakButton_;
@@ -96,9 +73,6 @@ private:
     QComboBox* ComboInputChannels;
     QSlider* SliderVolume1;
     RecorderControls* recorderControls_ = nullptr;
-    std::unique_ptr<media::RecordToggle> recordToggle_;
-    QColor waveBackground_ = Qt::white;
-    QColor waveLine_ = Qt::darkBlue;
 };
 
 }  // namespace pronunciation

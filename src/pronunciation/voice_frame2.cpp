@@ -8,12 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/system_settings.h"
-#include "data/db_error.h"
-#include "platform/color_scheme.h"
-#include "platform/dialogs.h"
 #include "platform/fonts.h"
-#include "pronunciation_source.h"
 #include "pronunciation_tables.h"
 #include "sound_compare_panel.h"
 
@@ -23,7 +18,6 @@ using pronunciation::SoundComparePanel;
 
 namespace {
 
-const QString kSoundTemp = QStringLiteral("Temp\\Sound.mp3");
 constexpr int kRowsPerColumn = 13;
 
 QLabel* heading(const QString& text, QWidget* parent) {
@@ -36,7 +30,10 @@ QLabel* heading(const QString& text, QWidget* parent) {
 }  // namespace
 
 TVoiceFrame2::TVoiceFrame2(AppServices& services, QWidget* parent)
-    : ModuleFrame(parent), s_(services), sound_(new SoundComparePanel(services, this)) {
+    : ModuleFrame(parent),
+      letters_(services),
+      sound_(new SoundComparePanel(letters_.compare(), services, this)) {
+    letters_.setDialogParent(this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(10);
@@ -72,7 +69,7 @@ TVoiceFrame2::TVoiceFrame2(AppServices& services, QWidget* parent)
         tiles->addWidget(small, row, column + 1);
         tiles->addWidget(name, row, column + 2);
         const QChar letter = t.capital;
-        connect(capital, &QPushButton::clicked, this, [this, letter] { pressLetter(letter); });
+        connect(capital, &QPushButton::clicked, &letters_, [this, letter] { letters_.pressLetter(letter); });
         for (QPushButton* b : {small, name}) connect(b, &QPushButton::clicked, capital, &QPushButton::click);
         capitals_.append(capital);
     }
@@ -94,51 +91,26 @@ TVoiceFrame2::TVoiceFrame2(AppServices& services, QWidget* parent)
     right->addWidget(sound_, 1);
     layout->addLayout(right, 1);
 
-    connect(realVoice_, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) sound_->state().clearItem();
-    });
-    connect(sound_, &SoundComparePanel::speakClicked, this, &TVoiceFrame2::speakClicked);
+    connect(realVoice_, &QRadioButton::toggled, &letters_, &pronunciation::LetterModule::chooseRecordedVoice);
+    connect(sound_, &SoundComparePanel::speakClicked, &letters_, &pronunciation::LetterModule::speak);
 }
 
 void TVoiceFrame2::StartModule() {
-    sound_->state().clearItem();
-    sound_->start(ColorScheme::byIndex(SystemSettings(s_.settings).skinColor()));
+    letters_.StartModule();
+    sound_->start();
 }
 
 void TVoiceFrame2::LeaveModule() {
-    sound_->leave();
+    letters_.Leave();
 }
 
 void TVoiceFrame2::ApplyScheme(const ColorScheme& scheme) {
-    sound_->applyScheme(scheme);
+    letters_.applyScheme(scheme);
 }
 
 QPushButton* TVoiceFrame2::capitalButton(QChar capital) const {
     const int i = capital.unicode() - u'A';
     return i >= 0 && i < capitals_.size() ? capitals_[i] : nullptr;
-}
-
-bool TVoiceFrame2::recordedVoice() const {
-    return realVoice_->isChecked();
-}
-
-void TVoiceFrame2::pressLetter(QChar capital) {
-    sound_->pressItem(QString(capital));
-    if (!recordedVoice()) return;
-    QByteArray clip;
-    try {
-        clip = pronunciation::PronunciationSource(s_.session).letterSound(QString(capital));
-    } catch (const data::DbError& e) {
-        s_.dialogs.showError(e.message(), this);
-        return;
-    }
-    sound_->playModel(clip, kSoundTemp);
-}
-
-void TVoiceFrame2::speakClicked() {
-    if (!sound_->state().hasItem() || !recordedVoice()) return;
-    // Pressing the same letter again redraws only the model's picture.
-    pressLetter(sound_->state().currentItem().at(0));
 }
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 
 #include "app/app_services.h"
 #include "app/module_frame.h"
+#include "letter_module.h"
 
 class QPushButton;
 class QRadioButton;
@@ -26,16 +27,16 @@ public:
     void ApplyScheme(const ColorScheme& scheme) override;
 
     // A press of any of a letter's three buttons.
-    void pressLetter(QChar capital);
-    void speakClicked();
+    void pressLetter(QChar capital) { letters_.pressLetter(capital); }
+    void speakClicked() { letters_.speak(); }
+    pronunciation::LetterModule& letters() { return letters_; }
     pronunciation::SoundComparePanel* sound() const { return sound_; }
     // The capital button of a letter ("Q"); its small and name buttons press it.
     QPushButton* capitalButton(QChar capital) const;
 
 private:
-    bool recordedVoice() const;
-
-    AppServices& s_;
+    // Before the panel, which views its sound comparison.
+    pronunciation::LetterModule letters_;
     QList<QPushButton*> capitals_;
     QRadioButton* realVoice_;
     QRadioButton* ttsVoice_;

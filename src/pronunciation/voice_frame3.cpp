@@ -10,35 +10,28 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/system_settings.h"
-#include "data/db_error.h"
-#include "media/sound_play.h"
-#include "media/sound_service.h"
-#include "platform/color_scheme.h"
-#include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/phonetic.h"
 #include "pronunciation_tables.h"
-#include "sound_compare.h"
 #include "sound_compare_panel.h"
 
 namespace qv {
 
-using pronunciation::SoundCompare;
 using pronunciation::SoundComparePanel;
+using pronunciation::SymbolModule;
 
 namespace {
 
-const QString kExplainTemp = QStringLiteral("Temp\\Explain.dat");
-const QString kSoundTemp = QStringLiteral("Temp\\Sound.wav");
-const QString kWordTemp = QStringLiteral("Temp\\Word.MP3");
 constexpr int kButtonsPerRow = 9;
 const char* const kKeyProperty = "symbolKey";
 
 }  // namespace
 
 TVoiceFrame3::TVoiceFrame3(AppServices& services, QWidget* parent)
-    : ModuleFrame(parent), s_(services), sound_(new SoundComparePanel(services, this)) {
+    : ModuleFrame(parent),
+      symbols_(services),
+      sound_(new SoundComparePanel(symbols_.compare(), services, this)) {
+    symbols_.setDialogParent(this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(10);
@@ -56,13 +49,13 @@ TVoiceFrame3::TVoiceFrame3(AppServices& services, QWidget* parent)
         for (int i = 0; i < g.keys.size(); ++i) {
             const QString& key = g.keys[i];
             auto* b = new QPushButton(phoneticToIpa(key), box);
-            b->setObjectName(QStringLiteral("Symbol_%1").arg(symbols_.size() + 1));
+            b->setObjectName(QStringLiteral("Symbol_%1").arg(buttons_.size() + 1));
             b->setProperty(kKeyProperty, key);
             b->setFont(phonetic);
             b->setFixedSize(44, 32);
             grid->addWidget(b, i / kButtonsPerRow, i % kButtonsPerRow);
-            connect(b, &QPushButton::clicked, this, [this, key] { pressSymbol(key); });
-            symbols_.append(b);
+            connect(b, &QPushButton::clicked, &symbols_, [this, key] { symbols_.pressSymbol(key); });
+            buttons_.append(b);
         }
         grid->setColumnStretch(kButtonsPerRow, 1);
         left->addWidget(box);
@@ -98,66 +91,36 @@ TVoiceFrame3::TVoiceFrame3(AppServices& services, QWidget* parent)
 
     connect(sListView1, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { exampleClicked(sListView1->indexOfTopLevelItem(item)); });
-    connect(sound_, &SoundComparePanel::speakClicked, this, &TVoiceFrame3::speakClicked);
+    connect(sound_, &SoundComparePanel::speakClicked, &symbols_, &SymbolModule::speak);
+    connect(&symbols_, &SymbolModule::symbolShown, sPanel1,
+            [this](const QString& key) { sPanel1->setText(phoneticToIpa(key)); });
+    connect(&symbols_, &SymbolModule::rulesShown, RichView1, &QTextBrowser::setHtml);
+    connect(&symbols_, &SymbolModule::examplesShown, this, &TVoiceFrame3::showExamples);
 }
 
 void TVoiceFrame3::StartModule() {
-    sound_->state().clearItem();
-    sound_->start(ColorScheme::byIndex(SystemSettings(s_.settings).skinColor()));
+    symbols_.StartModule();
+    sound_->start();
 }
 
 void TVoiceFrame3::LeaveModule() {
-    examples_.clear();
-    sound_->leave();
+    symbols_.Leave();
 }
 
 void TVoiceFrame3::ApplyScheme(const ColorScheme& scheme) {
-    sound_->applyScheme(scheme);
+    symbols_.applyScheme(scheme);
 }
 
 QPushButton* TVoiceFrame3::symbolButton(const QString& key) const {
-    for (QPushButton* b : symbols_)
+    for (QPushButton* b : buttons_)
         if (b->property(kKeyProperty).toString() == key) return b;
     return nullptr;
 }
 
-void TVoiceFrame3::pressSymbol(const QString& key) {
-    sPanel1->setText(phoneticToIpa(key));
-    sound_->pressItem(key);
-    pronunciation::PronunciationSource source(s_.session);
-    pronunciation::SymbolEntry entry;
-    QList<pronunciation::SymbolExample> examples;
-    try {
-        entry = source.symbol(key);
-        examples = source.examples(key);
-    } catch (const data::DbError& e) {
-        s_.dialogs.showError(e.message(), this);
-        return;
-    }
-    showRules(entry.rules);
-    sound_->playModel(entry.sound, kSoundTemp);
-    examples_ = examples;
+void TVoiceFrame3::showExamples(const QList<pronunciation::SymbolExample>& examples) {
     sListView1->clear();
-    for (const pronunciation::SymbolExample& x : examples_)
+    for (const pronunciation::SymbolExample& x : examples)
         sListView1->addTopLevelItem(new QTreeWidgetItem(QStringList{x.word, x.meaning}));
-}
-
-void TVoiceFrame3::showRules(const QByteArray& document) {
-    // The rules go through their temp file, as the model sound does; from memory when it fails.
-    const QByteArray html = pronunciation::passThroughTempFile(s_.folder, kExplainTemp, document);
-    RichView1->setHtml(QString::fromUtf8(html));
-}
-
-void TVoiceFrame3::speakClicked() {
-    if (sound_->state().hasItem()) pressSymbol(sound_->state().currentItem());
-}
-
-void TVoiceFrame3::exampleClicked(int row) {
-    if (row < 0 || row >= examples_.size() || !s_.sound || !s_.soundService) return;
-    const int player = SoundCompare::kRecordingPlayer;
-    s_.sound->stop(player);
-    s_.sound->close(player);
-    if (s_.soundService->loadThroughTempFile(player, kWordTemp, examples_[row].sound)) s_.sound->play(player);
 }
 
 }  // namespace qv

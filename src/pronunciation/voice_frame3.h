@@ -4,7 +4,7 @@
 
 #include "app/app_services.h"
 #include "app/module_frame.h"
-#include "pronunciation_source.h"
+#include "symbol_module.h"
 
 class QLabel;
 class QPushButton;
@@ -30,10 +30,11 @@ public:
     void ApplyScheme(const ColorScheme& scheme) override;
 
     // A press of a symbol button; `key` is its key in the tables.
-    void pressSymbol(const QString& key);
-    void speakClicked();
+    void pressSymbol(const QString& key) { symbols_.pressSymbol(key); }
+    void speakClicked() { symbols_.speak(); }
     // A click on an example word of the list.
-    void exampleClicked(int row);
+    void exampleClicked(int row) { symbols_.playExample(row); }
+    pronunciation::SymbolModule& symbols() { return symbols_; }
 
     pronunciation::SoundComparePanel* sound() const { return sound_; }
     QPushButton* symbolButton(const QString& key) const;
@@ -42,15 +43,15 @@ public:
     QLabel* symbolPanel() const { return sPanel1; }
 
 private:
-    void showRules(const QByteArray& document);
+    void showExamples(const QList<pronunciation::SymbolExample>& examples);
 
-    AppServices& s_;
-    QList<QPushButton*> symbols_;
+    // Before the panel, which views its sound comparison.
+    pronunciation::SymbolModule symbols_;
+    QList<QPushButton*> buttons_;
     QLabel* sPanel1;
     QTextBrowser* RichView1;
     QTreeWidget* sListView1;
     pronunciation::SoundComparePanel* sound_;
-    QList<pronunciation::SymbolExample> examples_;
 };
 
 }  // namespace qv
