@@ -13,13 +13,13 @@
 #include "platform/color_scheme.h"
 #include "platform/fonts.h"
 #include "platform/phonetic.h"
-#include "pronunciation_fixture.h"
 #include "pronunciation/pronunciation_source.h"
 #include "pronunciation/pronunciation_tables.h"
 #include "pronunciation/sound_compare.h"
 #include "pronunciation/sound_compare_panel.h"
 #include "pronunciation/voice_frame2.h"
 #include "pronunciation/voice_frame3.h"
+#include "pronunciation_fixture.h"
 
 using namespace qv;
 using namespace qv::pronunciation;
