@@ -105,7 +105,7 @@ int run(int argc, char* argv[]) {
     mainForm.setSystemSetForm(&systemSet);
 
     // The end of every clip on the word player goes to the module that plays automatically.
-    qv::ClipRouter router(shell, [&]() -> qv::ClipEndListener* {
+    qv::ClipRouter router([&]() -> qv::ClipEndListener* {
         if (shell.moduleCode == qv::ModuleCode::MiniWord) return miniForm.clipEndListener();
         qv::ModuleFrame* frame = mainForm.activeFrame();
         return frame ? frame->clipEndListener() : nullptr;

@@ -1,13 +1,11 @@
 #include "auto_speak_chain.h"
 
 #include "app/named_timer.h"
-#include "app/shell_state.h"
 
 namespace qv {
 
-AutoSpeakChain::AutoSpeakChain(ShellState& shell, AutoSpeakList& list, AutoSpeakOptions options,
-                               QObject* parent)
-    : QObject(parent), shell_(shell), list_(list), options_(std::move(options)) {
+AutoSpeakChain::AutoSpeakChain(AutoSpeakList& list, AutoSpeakOptions options, QObject* parent)
+    : QObject(parent), list_(list), options_(std::move(options)) {
     NameTimer(AutoSpeakTimer01, this, "AutoSpeakTimer01", 1, &AutoSpeakChain::AutoSpeakTimer01Timer);
     NameTimer(AutoSpeakTimer02, this, "AutoSpeakTimer02", 1, &AutoSpeakChain::AutoSpeakTimer02Timer);
     NameTimer(AutoSpeakTimer03, this, "AutoSpeakTimer03", 1, &AutoSpeakChain::AutoSpeakTimer03Timer);
@@ -40,7 +38,6 @@ void AutoSpeakChain::start() {
     if (running_) return;
     loadCounts();
     running_ = true;
-    shell_.autoPlay = true;
     emit runningChanged(true);
     arm(AutoSpeakTimer01, 1);
 }
@@ -49,7 +46,6 @@ void AutoSpeakChain::stop() {
     // A step still waiting its pause would otherwise join a playback started again soon after.
     for (QTimer* t : {&AutoSpeakTimer01, &AutoSpeakTimer02, &AutoSpeakTimer03}) t->stop();
     playId_ = 0;
-    shell_.autoPlay = false;
     if (!running_) return;
     running_ = false;
     emit runningChanged(false);

@@ -10,8 +10,6 @@
 
 namespace qv {
 
-class ShellState;
-
 // The list an automatic playback walks through: the module's work table and its clips.
 class AutoSpeakList {
 public:
@@ -41,13 +39,12 @@ struct AutoSpeakOptions {
 class AutoSpeakChain : public QObject, public ClipEndListener {
     Q_OBJECT
 public:
-    AutoSpeakChain(ShellState& shell, AutoSpeakList& list, AutoSpeakOptions options,
-                   QObject* parent = nullptr);
+    AutoSpeakChain(AutoSpeakList& list, AutoSpeakOptions options, QObject* parent = nullptr);
 
     bool running() const { return running_; }
-    // Sets the program's auto-play flag, loads the counts and arms the first step (1 ms).
+    // Loads the counts and arms the first step (1 ms).
     void start();
-    // Clears the flag and every pending step; the caller stops the sounding clip.
+    // Clears every pending step; the caller stops the sounding clip.
     void stop();
 
     void clipFinished(quint64 playId) override;
@@ -74,7 +71,6 @@ private:
     void loadCounts();
     void arm(QTimer& timer, int intervalMs);
 
-    ShellState& shell_;
     AutoSpeakList& list_;
     AutoSpeakOptions options_;
     QTimer AutoSpeakTimer01;

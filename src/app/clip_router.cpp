@@ -1,13 +1,12 @@
 #include "clip_router.h"
 
 #include "app/clip_end_listener.h"
-#include "app/shell_state.h"
 #include "media/sound_play.h"
 
 namespace qv {
 
-ClipRouter::ClipRouter(ShellState& shell, std::function<ClipEndListener*()> listener, QObject* parent)
-    : QObject(parent), shell_(shell), listener_(std::move(listener)) {}
+ClipRouter::ClipRouter(std::function<ClipEndListener*()> listener, QObject* parent)
+    : QObject(parent), listener_(std::move(listener)) {}
 
 void ClipRouter::attach(media::SoundPlay& play) {
     connect(
@@ -19,7 +18,6 @@ void ClipRouter::attach(media::SoundPlay& play) {
 }
 
 void ClipRouter::ClipFinished(quint64 playId) {
-    if (!shell_.autoPlay) return;
     if (ClipEndListener* l = listener_ ? listener_() : nullptr) l->clipFinished(playId);
 }
 

@@ -14,8 +14,6 @@ public:
 
     // Which module is active (the mini window counts as one while it shows).
     ModuleCode moduleCode = ModuleCode::None;
-    // Set while a module plays its list automatically.
-    bool autoPlay = false;
     // Tempo of every clip, -50..+50, reloaded from SystemSet/Tempo at every module opening.
     int speechRate = 0;
     // Modules show their course-choice hint while this is positive.

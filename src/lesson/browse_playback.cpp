@@ -17,7 +17,7 @@ BrowsePlayback::BrowsePlayback(AppServices& services, LessonCursor& lesson, cons
       lessonName_(lessonName),
       header_(header),
       speakTimer_(speakTimer),
-      chain_(services.shell, *this, std::move(options), this) {
+      chain_(*this, std::move(options), this) {
     connect(&chain_, &AutoSpeakChain::runningChanged, this, &FullScreenSource::autoPlayChanged);
     connect(&chain_, &AutoSpeakChain::reachedEnd, this, &BrowsePlayback::stop);
 }

@@ -257,7 +257,6 @@ void TVoiceOutFrame::LeaveModule() {
         disconnect(&job_, nullptr, this, nullptr);
         job_.stop();
         job_.waitForDone();
-        s_.shell.autoPlay = false;
     }
     if (s_.soundService) s_.soundService->StopClip();
     lesson_.close();
@@ -407,7 +406,6 @@ void TVoiceOutFrame::StartButtonClick() {
     if (loading_ || lesson_.count() == 0) return;
     setJobControlsEnabled(false);
     QDir().mkpath(s_.folder.path(QStringLiteral("temp")));
-    s_.shell.autoPlay = true;
     startTick_ = s_.clock.tickCount();
     showElapsed();
     TimeTimer.start();
@@ -420,7 +418,6 @@ void TVoiceOutFrame::StartButtonClick() {
 
 void TVoiceOutFrame::jobFinished(const mp3::Mp3JobResult&) {
     setJobControlsEnabled(true);
-    s_.shell.autoPlay = false;
     TimeTimer.stop();
     showElapsed();
     sBitBtn1->setEnabled(true);

@@ -89,7 +89,7 @@ void ReadTranslation::Start() {
 }
 
 void ReadTranslation::Leave() {
-    s_.shell.autoPlay = false;
+    readingOn_ = false;
     // When this returns a running conversion has stopped and removed its unfinished file.
     convertJob_.waitForDone();
     Timer1.stop();
@@ -198,9 +198,9 @@ bool ReadTranslation::startReading(Pane pane, const QString& text, int offset, i
     readingOffset_ = offset;
     readingText_ = text;
     convert_ = convert;
-    s_.shell.autoPlay = true;
+    readingOn_ = true;
     if (!reader_.start(text, speed)) {
-        s_.shell.autoPlay = false;
+        readingOn_ = false;
         message(kNothingToRead, int(MsgIcon::Information));
         return false;
     }
@@ -218,12 +218,12 @@ void ReadTranslation::stopReading() {
     // A running conversion ends at its next block, removes its unfinished file and then ends the
     // reading itself.
     convertJob_.stop();
-    s_.shell.autoPlay = false;
+    readingOn_ = false;
     if (was && !convertJob_.isRunning()) emit readingEnded();
 }
 
 void ReadTranslation::endReading() {
-    s_.shell.autoPlay = false;
+    readingOn_ = false;
     emit readingEnded();
 }
 
@@ -232,7 +232,7 @@ void ReadTranslation::clipFinished(quint64 playId) {
 }
 
 void ReadTranslation::readingFinished() {
-    if (!convert_ || !s_.shell.autoPlay) {
+    if (!convert_ || !readingOn_) {
         endReading();
         return;
     }

@@ -33,8 +33,8 @@ public:
 
     // Reads the output folder (creating it) and the application identifier, arms the connection check.
     void Start();
-    // The leave steps: the auto-play flag cleared, reading and the word player stopped, a running
-    // conversion stopped and waited for.
+    // The leave steps: reading and the word player stopped, a running conversion stopped and
+    // waited for.
     void Leave();
 
     // ---- translation
@@ -122,6 +122,9 @@ private:
     int readingOffset_ = 0;
     QString readingText_;
     bool convert_ = false;
+    // From the start of a reading until it is stopped or ended: the end of the spoken part only
+    // goes on to a conversion while it is set.
+    bool readingOn_ = false;
     QString convertOutput_;
     QString convertInput_;
     // What the running conversion ended with; written on its thread, read once it has finished.

@@ -6,9 +6,9 @@
 #include "data/database_registry.h"
 #include "data/db_error.h"
 #include "data/query.h"
+#include "lesson/word_row.h"
 #include "media/sound_service.h"
 #include "platform/dialogs.h"
-#include "lesson/word_row.h"
 
 namespace qv::words {
 
@@ -17,7 +17,7 @@ MiniWordLoop::MiniWordLoop(AppServices& services, QObject* parent)
       s_(services),
       settings_(services.settings),
       lesson_(services.session, this, QStringLiteral("WordMiniTemp"), QStringLiteral("ABSQuery_Mini")),
-      chain_(services.shell, *this,
+      chain_(*this,
              // The window always loops: after the last word comes the first.
              AutoSpeakOptions{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
                               settings_.speakChinese, [] { return true; }},
@@ -43,7 +43,6 @@ void MiniWordLoop::openBook() {
 
 void MiniWordLoop::setPlaying(bool on) {
     playing_ = on;
-    s_.shell.autoPlay = on;
     emit playingChanged(on);
 }
 

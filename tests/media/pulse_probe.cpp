@@ -40,7 +40,6 @@
 
 #include "app/auto_speak_chain.h"
 #include "app/clip_router.h"
-#include "app/shell_state.h"
 #include "media/qt_audio_device.h"
 #include "media/sound_play.h"
 #include "media/sound_recorder.h"
@@ -355,14 +354,12 @@ int chain(int clipMs, int count, int pauseSeconds) {
     SoundPlay player(*audio.output);
     SoundService sounds(player, folder);
     ToneList list(sounds, test::mp3Bytes(test::sineTone(44100, 2, clipMs, 440.0, 0.6f)));
-    ShellState shell;
     AutoSpeakChain chain(
-        shell, list,
-        AutoSpeakOptions{Setting<int>(ini, "Probe", "QvSpeakCiShu", count),
-                         Setting<int>(ini, "Probe", "ChiSpeakCiShu", 1),
-                         Setting<int>(ini, "Probe", "JGTime", pauseSeconds),
-                         Setting<bool>(ini, "Probe", "SpeakChinese", false), [] { return false; }});
-    ClipRouter router(shell, [&chain]() -> ClipEndListener* { return &chain; });
+        list, AutoSpeakOptions{Setting<int>(ini, "Probe", "QvSpeakCiShu", count),
+                               Setting<int>(ini, "Probe", "ChiSpeakCiShu", 1),
+                               Setting<int>(ini, "Probe", "JGTime", pauseSeconds),
+                               Setting<bool>(ini, "Probe", "SpeakChinese", false), [] { return false; }});
+    ClipRouter router([&chain]() -> ClipEndListener* { return &chain; });
     router.attach(player);
     QObject::connect(&chain, &AutoSpeakChain::reachedEnd, [] { QCoreApplication::quit(); });
     chain.start();

@@ -6,7 +6,6 @@
 #include "app/clip_end_listener.h"
 #include "app/clip_router.h"
 #include "app/repetition_rule.h"
-#include "app/shell_state.h"
 #include "media/sound_play.h"
 #include "media/virtual_audio_device.h"
 #include "mocks/temp_program_folder.h"
@@ -71,6 +70,12 @@ int fire(AutoSpeakChain& chain) {
     return interval;
 }
 
+// Records the play ids the router hands on.
+struct RecordingListener : ClipEndListener {
+    QList<quint64> ends;
+    void clipFinished(quint64 playId) override { ends << playId; }
+};
+
 }  // namespace
 
 class TestClipRouting : public QObject {
@@ -84,23 +89,22 @@ private slots:
     void automaticChain();
     void endOfListStopsOrLoops();
     void onlyItsOwnClipsNaturalEndMovesTheChain();
-    void routerNeedsTheAutoPlayFlagAndTheWordPlayer();
+    void routerPassesTheWordPlayersEnds();
+    void onlyANaturalEndIsRouted_data();
+    void onlyANaturalEndIsRouted();
     void stopCancelsEveryPendingStep();
 
 private:
     std::unique_ptr<test::TempProgramFolder> folder_;
     std::unique_ptr<IniFile> ini_;
-    std::unique_ptr<ShellState> shell_;
 };
 
 void TestClipRouting::init() {
     folder_ = std::make_unique<test::TempProgramFolder>();
     ini_ = std::make_unique<IniFile>(folder_->path(QStringLiteral("Config.ini")));
-    shell_ = std::make_unique<ShellState>();
 }
 
 void TestClipRouting::cleanup() {
-    shell_.reset();
     ini_.reset();
     folder_.reset();
 }
@@ -175,10 +179,10 @@ void TestClipRouting::automaticChain() {
     ini_->writeInteger(section, QStringLiteral("JGTime"), pause);
     ini_->writeBool(section, QStringLiteral("SpeakChinese"), speakChinese);
     FakeList list(3);
-    AutoSpeakChain chain(*shell_, list, optionsOf(*ini_, section));
-    ClipRouter router(*shell_, [&chain]() -> ClipEndListener* { return &chain; });
+    AutoSpeakChain chain(list, optionsOf(*ini_, section));
+    ClipRouter router([&chain]() -> ClipEndListener* { return &chain; });
     chain.start();
-    QVERIFY(shell_->autoPlay);
+    QVERIFY(chain.running());
     QList<int> seen;
     while (list.played.size() < played.size()) {
         const int n = armed(chain);
@@ -201,7 +205,7 @@ void TestClipRouting::endOfListStopsOrLoops() {
     ini_->writeInteger(section, QStringLiteral("QvSpeakCiShu"), 1);
     ini_->writeBool(section, QStringLiteral("SpeakChinese"), false);
     FakeList list(2);
-    AutoSpeakChain chain(*shell_, list, optionsOf(*ini_, section));
+    AutoSpeakChain chain(list, optionsOf(*ini_, section));
     QSignalSpy ended(&chain, &AutoSpeakChain::reachedEnd);
     chain.start();
     for (int i = 0; i < 4 && ended.isEmpty(); ++i) {
@@ -232,8 +236,8 @@ void TestClipRouting::onlyItsOwnClipsNaturalEndMovesTheChain() {
     media::SoundPlay play(device);
     const QByteArray clip = test::wavBytes(test::sineTone(44100, 1, 100, 440.0));
     FakeList list(3, &play, clip);
-    AutoSpeakChain chain(*shell_, list, optionsOf(*ini_, QStringLiteral("Sentence")));
-    ClipRouter router(*shell_, [&chain]() -> ClipEndListener* { return &chain; });
+    AutoSpeakChain chain(list, optionsOf(*ini_, QStringLiteral("Sentence")));
+    ClipRouter router([&chain]() -> ClipEndListener* { return &chain; });
     router.attach(play);
     chain.start();
     fire(chain);
@@ -259,17 +263,13 @@ void TestClipRouting::onlyItsOwnClipsNaturalEndMovesTheChain() {
     QCOMPARE(chain.foreignCount(), 2);
 }
 
-void TestClipRouting::routerNeedsTheAutoPlayFlagAndTheWordPlayer() {
-    struct Listener : ClipEndListener {
-        QList<quint64> ends;
-        void clipFinished(quint64 playId) override { ends << playId; }
-    } listener;
+void TestClipRouting::routerPassesTheWordPlayersEnds() {
+    RecordingListener listener;
     media::VirtualAudioDevice device;
     media::SoundPlay play(device);
-    ClipRouter router(*shell_, [&listener]() -> ClipEndListener* { return &listener; });
+    ClipRouter router([&listener]() -> ClipEndListener* { return &listener; });
     router.attach(play);
     const QByteArray clip = test::wavBytes(test::sineTone(44100, 1, 100, 440.0));
-    shell_->autoPlay = true;
     play.loadMemory(2, clip);
     play.loadMemory(3, clip);
     play.play(2);
@@ -281,18 +281,62 @@ void TestClipRouting::routerNeedsTheAutoPlayFlagAndTheWordPlayer() {
     play.loadMemory(3, QByteArray("not a sound"));
     const quint64 bad = play.play(3);
     QCoreApplication::processEvents();
-    QCOMPARE(listener.ends.last(), bad);
-    shell_->autoPlay = false;
-    play.loadMemory(3, clip);
-    play.play(3);
+    QCOMPARE(listener.ends, (QList<quint64>{id, bad}));
+}
+
+void TestClipRouting::onlyANaturalEndIsRouted_data() {
+    QTest::addColumn<int>("how");
+    QTest::addColumn<bool>("routed");
+    // how: 0 runs out, 1 stop, 2 close, 3 a new load, 4 played again
+    QTest::newRow("runs out") << 0 << true;
+    QTest::newRow("stopped") << 1 << false;
+    QTest::newRow("closed") << 2 << false;
+    QTest::newRow("replaced by a load") << 3 << false;
+    QTest::newRow("replaced by a new play") << 4 << false;
+}
+
+// Nothing but the play id tells the listener which clip ended: there is no flag to set first, and
+// a clip that did not run out never reaches the listener, whoever ended it.
+void TestClipRouting::onlyANaturalEndIsRouted() {
+    QFETCH(int, how);
+    QFETCH(bool, routed);
+    RecordingListener listener;
+    media::VirtualAudioDevice device;
+    media::SoundPlay play(device);
+    ClipRouter router([&listener]() -> ClipEndListener* { return &listener; });
+    router.attach(play);
+    const QByteArray clip = test::wavBytes(test::sineTone(44100, 1, 100, 440.0));
+    constexpr int word = media::SoundPlay::kWordPlayer;
+    play.loadMemory(word, clip);
+    const quint64 id = play.play(word);
+    device.advance(50);
+    QCoreApplication::processEvents();
+    quint64 next = 0;
+    switch (how) {
+        case 1:
+            play.stop(word);
+            break;
+        case 2:
+            play.close(word);
+            break;
+        case 3:
+            play.loadMemory(word, clip);
+            break;
+        case 4:
+            next = play.play(word);
+            break;
+    }
     device.advance(150);
     QCoreApplication::processEvents();
-    QCOMPARE(listener.ends.size(), 2);
+    QCOMPARE(listener.ends.contains(id), routed);
+    // The play that replaced it is a clip of its own and ends naturally in turn.
+    if (next) QCOMPARE(listener.ends, QList<quint64>{next});
+    if (!routed && !next) QVERIFY(listener.ends.isEmpty());
 }
 
 void TestClipRouting::stopCancelsEveryPendingStep() {
     FakeList list(3);
-    AutoSpeakChain chain(*shell_, list, optionsOf(*ini_, QStringLiteral("WordSteno")));
+    AutoSpeakChain chain(list, optionsOf(*ini_, QStringLiteral("WordSteno")));
     QSignalSpy running(&chain, &AutoSpeakChain::runningChanged);
     chain.start();
     fire(chain);
@@ -300,7 +344,7 @@ void TestClipRouting::stopCancelsEveryPendingStep() {
     QCOMPARE(armed(chain), 1);
     chain.stop();
     QCOMPARE(armed(chain), 0);
-    QVERIFY(!shell_->autoPlay);
+    QVERIFY(!chain.running());
     // The end of the clip that was sounding when playback stopped is not a step either.
     chain.clipFinished(list.lastId);
     QCOMPARE(armed(chain), 0);

@@ -10,8 +10,8 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "media/audio_reader.h"
 #include "app/widgets/out_dir_form.h"
+#include "media/audio_reader.h"
 #include "mp3/voice_out_frame.h"
 #include "test_sounds.h"
 #include "word_fixture.h"
@@ -105,7 +105,7 @@ private slots:
         f.get<QPushButton>("sBitBtn1")->click();
         QCOMPARE(f.button(), QString("停 止"));
         QVERIFY(!f.optionsEnabled());
-        QVERIFY(f.shell.autoPlay);
+        QVERIFY(f.out->job().isRunning());
         QTimer* elapsed = f.get<QTimer>("TimeTimer");
         QVERIFY(elapsed->isActive());
         f.clock.advance(3723000);
@@ -115,7 +115,7 @@ private slots:
         QVERIFY(f.waitForEnd(done));
         QCOMPARE(f.button(), QString("开 始"));
         QVERIFY(f.optionsEnabled());
-        QVERIFY(!f.shell.autoPlay);
+        QVERIFY(!f.out->job().isRunning());
         QVERIFY(!elapsed->isActive());
         QCOMPARE(f.gauge(), 3);
         QCOMPARE(f.text("FD_DispLabel"), QString("word03"));
@@ -194,7 +194,6 @@ private slots:
         f.w->FirstPage_SpeedButtonClick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!f.w->activeFrame());
-        QVERIFY(!f.shell.autoPlay);
         QVERIFY(QFile::exists(f.mp3()));
         QCOMPARE(f.lrcLines().first(), QString("[ti:第1组]"));
         QCOMPARE(f.lrcLines().last().mid(7), QString("https://www.quorvel.com/"));

@@ -82,11 +82,11 @@ private slots:
         QCOMPARE(r.get<QSpinBox>("sSpinEdit3")->value(), 1);
         QVERIFY(r.frame->findChild<QPushButton*>("sBitBtn6") == nullptr);
         r.get<QPushButton>("sBitBtn1")->click();
-        QVERIFY(r.shell.autoPlay);
+        QVERIFY(r.frame->flow().autoSpeak().running());
         QCOMPARE(r.run(6), (QStringList{"1:1", "1:1000", "1:1000", "2:1000", "3:1000", "1:1"}));
         QCOMPARE(r.label("LL_JSPanel"), QString("2/3"));
         r.get<QPushButton>("sBitBtn3")->click();
-        QVERIFY(!r.shell.autoPlay);
+        QVERIFY(!r.frame->flow().autoSpeak().running());
         QCOMPARE(r.get<QPushButton>("sBitBtn1")->text(), QString("播 放"));
     }
 
@@ -143,8 +143,9 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(r.dialogs.messages().size(), 1);
         const auto box = r.dialogs.messages().first();
-        QCOMPARE(box.text, QString("问候\r\n在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”"
-                                   "则重新开始逐词记忆学习。"));
+        QCOMPARE(box.text,
+                 QString("问候\r\n在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”"
+                         "则重新开始逐词记忆学习。"));
         QCOMPARE(box.caption, QString("提示"));
         QCOMPARE(box.icon, MsgIcon::Information);
         QCOMPARE(box.buttons, MsgButton::Ok | MsgButton::Cancel);

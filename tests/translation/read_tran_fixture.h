@@ -49,7 +49,7 @@ struct Translating : ShellFixture {
     }
     void open() {
         w = makeMainForm();
-        router = std::make_unique<ClipRouter>(shell, [this]() -> ClipEndListener* {
+        router = std::make_unique<ClipRouter>([this]() -> ClipEndListener* {
             ModuleFrame* active = w ? w->activeFrame() : nullptr;
             return active ? active->clipEndListener() : nullptr;
         });

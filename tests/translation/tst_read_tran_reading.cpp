@@ -84,7 +84,7 @@ private slots:
             marked << (marks.isEmpty() ? -1 : marks.first().cursor.selectionStart());
         });
         t.click("sSpeedButton2");
-        QVERIFY(t.shell.autoPlay);
+        QVERIFY(t.frame->flow().reading());
         QVERIFY(!t.get<QToolButton>("sSpeedButton2")->isEnabled());
         t.runReading();
         QCOMPARE(sentences.size(), 2);
@@ -101,7 +101,7 @@ private slots:
         QVERIFY(std::abs(reader.durationMs() - t.frame->flow().readAloud().spoken().durationMs()) < 60);
         QVERIFY(!QFile::exists(t.home.path("Temp/ReadTran.wav")));
         QVERIFY(t.device.voicesStarted(2) == 1);  // "ok.wav"
-        QVERIFY(!t.shell.autoPlay);
+        QVERIFY(!t.frame->flow().reading());
         QVERIFY(t.get<QToolButton>("sSpeedButton2")->isEnabled());
         QVERIFY(t.memo(1)->extraSelections().isEmpty());
         // Reading the same text again keeps the first file.
@@ -121,7 +121,6 @@ private slots:
         t.click("sSpeedButton3");
         QCOMPARE(t.play.status(media::SoundPlay::kWordPlayer), int(media::SoundPlay::Empty));
         QCOMPARE(t.device.playingVoices(), 0);
-        QVERIFY(!t.shell.autoPlay);
         QVERIFY(!t.frame->flow().reading());
         QVERIFY(t.memo(1)->extraSelections().isEmpty());
         QTest::qWait(300);
@@ -157,7 +156,7 @@ private slots:
         t.get<QRadioButton>("sRadioButton1")->setChecked(true);
         t.click("sSpeedButton2");
         QCOMPARE(t.messages().last(), QString("没有可以朗读的内容！"));
-        QVERIFY(!t.shell.autoPlay);
+        QVERIFY(!t.frame->flow().reading());
     }
 
     void offlineWordsComeFromTheWordBooks() {
@@ -229,7 +228,7 @@ private slots:
         QCOMPARE(t.device.voicesStarted(2), 1);  // "ok.wav"
         QVERIFY(t.messages().isEmpty());
         QVERIFY(t.get<QToolButton>("sSpeedButton2")->isEnabled());
-        QVERIFY(!t.shell.autoPlay);
+        QVERIFY(!t.frame->flow().reading());
     }
 
     void stoppedConversionLeavesNoPartialMp3_data() {
@@ -334,7 +333,7 @@ private slots:
         t.click("sSpeedButton2");
         QTRY_COMPARE(t.play.status(media::SoundPlay::kWordPlayer), int(media::SoundPlay::Playing));
         t.w->FirstPage_SpeedButtonClick();
-        QVERIFY(!t.shell.autoPlay);
+        QVERIFY(!t.w->activeFrame());
         QCOMPARE(t.play.status(media::SoundPlay::kWordPlayer), int(media::SoundPlay::Empty));
     }
 };

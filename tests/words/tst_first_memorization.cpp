@@ -10,11 +10,11 @@
 #include "words/unfinished_store.h"
 
 using namespace qv;
+using lesson::HeaderView;
 using qv::test::FixtureLesson;
 using qv::test::MakeWords;
 using qv::test::WordFixture;
 using words::FirstMemorization;
-using lesson::HeaderView;
 
 namespace {
 
@@ -24,7 +24,7 @@ struct Flow {
     ClipRouter router;
     HeaderView shown;
     explicit Flow(WordFixture& f)
-        : flow(f.services), router(f.shell, [this]() -> ClipEndListener* { return &flow.autoSpeak(); }) {
+        : flow(f.services), router([this]() -> ClipEndListener* { return &flow.autoSpeak(); }) {
         // What the main window does when it is created.
         data::configureMainConnections(f.session, f.home.folder(), f.keys);
         router.attach(f.play);
@@ -78,11 +78,11 @@ private slots:
         QVERIFY(!b.shown.mute);
         // ...is what automatic playback does: foreign three times, Chinese once, 1 s after each.
         b.flow.play();
-        QVERIFY(f.shell.autoPlay);
+        QVERIFY(b.flow.autoSpeak().running());
         QCOMPARE(runSteps(f, b.flow, 6), (QStringList{"1:1", "1:1000", "1:1000", "2:1000", "3:1000", "1:1"}));
         QCOMPARE(b.flow.lesson().recNo(), 2);
         b.flow.stop();
-        QVERIFY(!f.shell.autoPlay);
+        QVERIFY(!b.flow.autoSpeak().running());
     }
 
     void playCancelsTheScrollSpeechStillToCome() {

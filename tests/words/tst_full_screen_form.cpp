@@ -78,13 +78,13 @@ private slots:
         f.frame->flow().Speak_TimerTimer();
         f.click("sSpeedButton5");
         if (autoPlay) f.full->FullScreen_Menu_AutoPlay->trigger();
-        QCOMPARE(f.shell.autoPlay, autoPlay);
+        QCOMPARE(f.frame->flow().browse().autoPlaying(), autoPlay);
         const int before = f.device.voicesStarted(3);
         QTest::keyClick(f.full.get(), Qt::Key(key));
         QTEST(fullText(f, "LL_JLabel"), "position");
         QTEST(f.device.voicesStarted(3) - before, "clips");
         QTEST(f.full->isVisible(), "visible");
-        if (key != Qt::Key_Space) QVERIFY(!f.shell.autoPlay);
+        if (key != Qt::Key_Space) QVERIFY(!f.frame->flow().browse().autoPlaying());
     }
 
     void doubleClickCloses() {
@@ -122,11 +122,11 @@ private slots:
         QVERIFY(f.full->FullScreen_Menu_AutoPlay->isEnabled());
         QVERIFY(!f.full->FullScreen_Menu_Stop->isEnabled());
         f.full->FullScreen_Menu_AutoPlay->trigger();
-        QVERIFY(f.shell.autoPlay);
+        QVERIFY(f.frame->flow().browse().autoPlaying());
         QVERIFY(!f.child<QPushButton>("sBitBtn1")->isEnabled());
         QVERIFY(f.full->FullScreen_Menu_Stop->isEnabled());
         f.full->FullScreen_Menu_Stop->trigger();
-        QVERIFY(!f.shell.autoPlay);
+        QVERIFY(!f.frame->flow().browse().autoPlaying());
         QVERIFY(f.child<QPushButton>("sBitBtn1")->isEnabled());
         f.full->FullScreen_Menu_ESC->trigger();
         QVERIFY(!f.full->isVisible());
@@ -136,7 +136,7 @@ private slots:
         const QString shown = fullText(f, "LL_DispLabel");
         f.closeModule();
         f.full->FullScreen_Menu_AutoPlay->trigger();
-        QVERIFY(!f.shell.autoPlay);
+        QVERIFY(!f.full->FullScreen_Menu_Stop->isEnabled());
         f.full->FullScreen_Menu_ESC->trigger();
         QVERIFY(f.full->isVisible());
         QCOMPARE(fullText(f, "LL_DispLabel"), shown);

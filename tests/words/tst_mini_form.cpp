@@ -21,7 +21,7 @@ struct Mini {
     TMiniForm form;
     ClipRouter router;
     explicit Mini(WordFixture& fixture)
-        : f(fixture), form(fixture.services), router(fixture.shell, [this]() -> ClipEndListener* {
+        : f(fixture), form(fixture.services), router([this]() -> ClipEndListener* {
               return f.shell.moduleCode == ModuleCode::MiniWord ? form.clipEndListener() : nullptr;
           }) {
         data::configureMainConnections(f.session, f.home.folder(), f.keys);
@@ -76,7 +76,7 @@ private slots:
         Mini m(f);
         m.show();
         QCOMPARE(f.shell.moduleCode, ModuleCode::MiniWord);
-        QVERIFY(f.shell.autoPlay);
+        QVERIFY(m.loop().playing());
         QCOMPARE(m.form.findChild<QLabel*>("LearnDisp_Label")->text(), QString("word01"));
         QCOMPARE(m.form.findChild<QLabel*>("ChineseDisp_Label")->text(), QString("[n.] 意思01"));
         // Without JGTime the pause is two seconds, and the word comes round again and again.
@@ -121,7 +121,7 @@ private slots:
         f.device.advance(50);
         QCOMPARE(f.device.playingVoices(), 1);
         m.form.close();
-        QVERIFY(!f.shell.autoPlay);
+        QVERIFY(!m.loop().playing());
         for (int i = 0; i < 400; ++i) {
             f.device.advance(10);
             QCoreApplication::processEvents();
@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(f.play.volume(3), 0);
         QCOMPARE(f.settings.readString("MiniWord", "Mute", "absent"), QString("absent"));
         m.form.M_Stop->trigger();
-        QVERIFY(!f.shell.autoPlay);
+        QVERIFY(!m.loop().playing());
         m.form.M_AutoPlay->trigger();
         m.loop().Timer1Timer();
         m.loop().autoSpeak().AutoSpeakTimer01Timer();
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(f.settings.readString("MiniWord", "LessonName", ""), QString("L2"));
         m.loop().Timer1Timer();
         QCOMPARE(m.loop().lesson().count(), 3);
-        QVERIFY(f.shell.autoPlay);
+        QVERIFY(m.loop().playing());
         // Closing takes the course entry out of the menu again.
         m.form.courseLoader().wait();
         QCoreApplication::processEvents();

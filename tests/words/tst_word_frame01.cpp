@@ -48,7 +48,7 @@ QList<Played> runPlayback(WordFixture& f, int maxClips, QStringList* steps) {
             if (armed == 3) f.frame->flow().autoSpeak().AutoSpeakTimer03Timer();
             continue;
         }
-        if (!f.shell.autoPlay) break;
+        if (!f.frame->flow().autoSpeak().running()) break;
         f.device.advance(1);
         QCoreApplication::processEvents();
         for (const QList<QVariant>& s : std::as_const(stopped)) {
@@ -96,7 +96,7 @@ private slots:
         f.settings.writeBool("WordSteno", "Mute", mute);
         f.openModule();
         f.click("sBitBtn1");
-        QVERIFY(f.shell.autoPlay);
+        QVERIFY(f.frame->flow().autoSpeak().running());
         QVERIFY(!f.child<QWidget>("sPanel1")->isEnabled());
         QVERIFY(!f.child<QPushButton>("sBitBtn5")->isEnabled());
         QStringList steps;
@@ -121,7 +121,7 @@ private slots:
             QVERIFY(qAbs(clips[3].hz - test::ForeignHz(1)) < 15);
         }
         // LoopSpeak is absent: playback ends after the last word and the stopped state is back.
-        QVERIFY(!f.shell.autoPlay);
+        QVERIFY(!f.frame->flow().autoSpeak().running());
         QCOMPARE(f.child<QPushButton>("sBitBtn1")->text(), QString("播 放"));
         QVERIFY(f.child<QPushButton>("sBitBtn1")->isEnabled());
         QVERIFY(!f.child<QPushButton>("sBitBtn3")->isEnabled());
@@ -154,11 +154,11 @@ private slots:
         f.click("sBitBtn1");
         const QList<Played> clips = runPlayback(f, 3, nullptr);
         QCOMPARE(kinds(clips), QString("FFF"));
-        QVERIFY(f.shell.autoPlay);
+        QVERIFY(f.frame->flow().autoSpeak().running());
         QCOMPARE(f.text("LL_DispLabel"), QString("word01"));
         QCOMPARE(f.text("LL_JSPanel"), QString("1/2"));
         f.click("sBitBtn3");
-        QVERIFY(!f.shell.autoPlay);
+        QVERIFY(!f.frame->flow().autoSpeak().running());
         for (int n = 1; n <= 3; ++n) QVERIFY(!f.frame->flow().autoSpeak().timer(n)->isActive());
     }
 
@@ -181,7 +181,7 @@ private slots:
         const QList<Played> clips = runPlayback(f, 10, nullptr);
         QCOMPARE(kinds(clips), QString("-F"));
         QVERIFY(qAbs(clips[1].hz - test::ForeignHz(1)) < 15);
-        QVERIFY(!f.shell.autoPlay);
+        QVERIFY(!f.frame->flow().autoSpeak().running());
         QCOMPARE(f.text("LL_DispLabel"), QString("word02"));
     }
 
@@ -345,7 +345,7 @@ private slots:
         f.w->courseMenus()->chooseLesson(CatalogueKind::Word,
                                          {0, test::kFixtureBook, 0, test::kFixtureUnit, 1, "L2"});
         // Stopped before the reload: no clip, no step waiting, the stopped state shown.
-        QVERIFY(!f.shell.autoPlay);
+        QVERIFY(!f.frame->flow().autoSpeak().running());
         QCOMPARE(f.play.status(3), int(media::SoundPlay::Empty));
         QVERIFY(!f.child<QPushButton>("sBitBtn3")->isEnabled());
         QVERIFY(f.full->FullScreen_Menu_AutoPlay->isEnabled());

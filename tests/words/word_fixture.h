@@ -41,7 +41,7 @@ struct WordFixture : SoundShellFixture {
         w = makeMainForm();
         full = std::make_unique<TFullScreenForm>();
         w->setFullScreenForm(full.get());
-        router = std::make_unique<ClipRouter>(shell, [this]() -> ClipEndListener* {
+        router = std::make_unique<ClipRouter>([this]() -> ClipEndListener* {
             ModuleFrame* active = w ? w->activeFrame() : nullptr;
             return active ? active->clipEndListener() : nullptr;
         });
