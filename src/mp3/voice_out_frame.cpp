@@ -15,24 +15,18 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "app/glyph_icon.h"
 #include "app/lesson_label.h"
 #include "app/module_host.h"
-#include "app/named_timer.h"
 #include "app/shell_state.h"
 #include "app/system_set_form.h"
-#include "app/system_settings.h"
-#include "media/audio_parameters.h"
-#include "media/sound_service.h"
-#include "platform/clock.h"
-#include "platform/desktop.h"
+#include "app/widgets/out_dir_form.h"
+#include "app/widgets/page_widgets.h"
 #include "platform/dialogs.h"
 #include "platform/flag_scope.h"
 #include "platform/fonts.h"
-#include "platform/program_folder.h"
-#include "app/widgets/out_dir_form.h"
-#include "app/widgets/page_widgets.h"
 
 namespace qv {
 
@@ -45,14 +39,20 @@ QLabel* textLabel(QWidget* parent, const QString& text) {
     return new QLabel(text, parent);
 }
 
+// A widget's change handed to the backend's setter, except while the frame fills its widgets.
+template <class T>
+std::function<void(T)> UnlessLoading(const bool& loading, mp3::Mp3Making& making,
+                                     void (mp3::Mp3Making::*apply)(T)) {
+    return [&loading, &making, apply](T value) {
+        if (!loading) (making.*apply)(value);
+    };
+}
+
 }  // namespace
 
 TVoiceOutFrame::TVoiceOutFrame(AppServices& services, QWidget* parent)
-    : ModuleFrame(parent), s_(services), settings_(services.settings), lesson_(services.session) {
-    NameTimer(Timer1, this, "Timer1", 1, &TVoiceOutFrame::Timer1Timer);
-    Timer1.setSingleShot(true);
-    NameTimer(TimeTimer, this, "TimeTimer", 1000, &TVoiceOutFrame::TimeTimerTimer);
-    NameTimer(Timer_Hint, this, "Timer_Hint", 2000, &TVoiceOutFrame::Timer_HintTimer);
+    : ModuleFrame(parent), s_(services), making_(services, this) {
+    making_.setDialogParent(this);
     build();
     wire();
 }
@@ -78,9 +78,9 @@ void TVoiceOutFrame::build() {
     sTrackBar1->setTickInterval(5);
     sTrackBar1->setTickPosition(QSlider::TicksBelow);
     sLabel2 = label(sPanel1, QStringLiteral("sLabel2"), QStringLiteral("外语发音次数:"));
-    sSpinEdit1 = countSpin(sPanel1, QStringLiteral("sSpinEdit1"), 99);
-    sSpinEdit2 = countSpin(sPanel1, QStringLiteral("sSpinEdit2"), 99);
-    sSpinEdit3 = countSpin(sPanel1, QStringLiteral("sSpinEdit3"), 5);
+    sSpinEdit1 = countSpin(sPanel1, QStringLiteral("sSpinEdit1"), mp3::Mp3Making::kMaxCount);
+    sSpinEdit2 = countSpin(sPanel1, QStringLiteral("sSpinEdit2"), mp3::Mp3Making::kMaxCount);
+    sSpinEdit3 = countSpin(sPanel1, QStringLiteral("sSpinEdit3"), mp3::Mp3Making::kMaxPause);
     sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), sPanel1), QStringLiteral("sCheckBox1"));
     sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), sPanel1), QStringLiteral("sCheckBox2"));
     sCheckBox3 = named(new QCheckBox(QStringLiteral("输出歌词"), sPanel1), QStringLiteral("sCheckBox3"));
@@ -111,7 +111,7 @@ void TVoiceOutFrame::build() {
         return c;
     };
     sComboBox1 = combo("sComboBox1", {QStringLiteral("英语→汉语"), QStringLiteral("汉语→英语")});
-    sComboBox2 = combo("sComboBox2", {QStringLiteral("MP3")});
+    sComboBox2 = combo("sComboBox2", mp3::Mp3Making::formats());
     sComboBox3 = combo("sComboBox3", {QStringLiteral("Unicode格式编码"), QStringLiteral("ANSI格式编码")});
     sComboBox4 = combo("sComboBox4", {});
     lists->addWidget(textLabel(sPanel2, QStringLiteral("发音顺序:")), 0, 0);
@@ -166,55 +166,45 @@ void TVoiceOutFrame::wire() {
     WatchLessonLabel(SelLessonLabel, s_.dialogs, [this] {
         if (host())
             host()->popupCatalogue(
-                content_ == lesson::LessonContent::Sentences ? CatalogueKind::Sentence : CatalogueKind::Word,
+                making_.content() == LessonContent::Sentences ? CatalogueKind::Sentence : CatalogueKind::Word,
                 QCursor::pos());
     });
-    connect(sRadioButton1, &QRadioButton::clicked, this, [this] { chooseContent(lesson::LessonContent::Words); });
-    connect(sRadioButton2, &QRadioButton::clicked, this, [this] { chooseContent(lesson::LessonContent::Sentences); });
-    connect(sTrackBar1, &QSlider::valueChanged, this, [this](int position) {
-        if (loading_) return;
-        SystemSettings(s_.settings).storeSpeechRate(s_.shell, position);
+    // The learner's choices go to the settings through the backend; none while the widgets are
+    // being filled from them.
+    const auto unlessLoading = [this](auto apply) { return UnlessLoading(loading_, making_, apply); };
+    connect(sRadioButton1, &QRadioButton::clicked, this, [this] {
+        if (!loading_) making_.chooseContent(LessonContent::Words);
     });
-    const std::pair<QSpinBox*, const Setting<int>*> spins[] = {{sSpinEdit1, &settings_.qvSpeakCiShu},
-                                                               {sSpinEdit2, &settings_.chiSpeakCiShu},
-                                                               {sSpinEdit3, &settings_.jgTime}};
-    for (const auto& [edit, key] : spins)
-        connect(edit, &QSpinBox::valueChanged, this, [this, key = *key](int v) {
-            if (!loading_) key.set(v);
-        });
-    connect(sCheckBox1, &QCheckBox::toggled, this, [this](bool on) {
-        if (!loading_) settings_.speakChinese.set(on);
+    connect(sRadioButton2, &QRadioButton::clicked, this, [this] {
+        if (!loading_) making_.chooseContent(LessonContent::Sentences);
     });
-    connect(sCheckBox2, &QCheckBox::clicked, this, [this](bool on) {
-        if (loading_) return;
-        settings_.course.randomOrder.set(on);
-        Timer1.start();
-    });
-    connect(sCheckBox3, &QCheckBox::clicked, this, [this](bool on) {
-        if (!loading_) settings_.outLrc.set(on);
-    });
-    connect(sComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (loading_) return;
-        settings_.firstSpeak.set(index);
-        // Chinese first means the Chinese clips are spoken.
-        if (index == 1) sCheckBox1->setChecked(true);
-    });
-    connect(sComboBox3, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!loading_) settings_.lrcOutputFormat.set(index);
-    });
-    connect(sButton1, &QPushButton::clicked, this, [this] {
-        QDir().mkpath(outputFolder());
-        s_.desktop.openFolder(outputFolder());
-    });
+    connect(sTrackBar1, &QSlider::valueChanged, this, unlessLoading(&mp3::Mp3Making::setSpeed));
+    connect(sSpinEdit1, &QSpinBox::valueChanged, this, unlessLoading(&mp3::Mp3Making::setForeignCount));
+    connect(sSpinEdit2, &QSpinBox::valueChanged, this, unlessLoading(&mp3::Mp3Making::setChineseCount));
+    connect(sSpinEdit3, &QSpinBox::valueChanged, this, unlessLoading(&mp3::Mp3Making::setPauseSeconds));
+    connect(sCheckBox1, &QCheckBox::toggled, this, unlessLoading(&mp3::Mp3Making::setSpeakChinese));
+    connect(sCheckBox2, &QCheckBox::clicked, this, unlessLoading(&mp3::Mp3Making::setRandomOrder));
+    connect(sCheckBox3, &QCheckBox::clicked, this, unlessLoading(&mp3::Mp3Making::setWriteLyrics));
+    connect(sComboBox1, &QComboBox::currentIndexChanged, this, unlessLoading(&mp3::Mp3Making::setFirstSpeak));
+    connect(sComboBox3, &QComboBox::currentIndexChanged, this,
+            unlessLoading(&mp3::Mp3Making::setLyricEncoding));
+    connect(sButton1, &QPushButton::clicked, &making_, &mp3::Mp3Making::openOutputFolder);
     connect(sButton2, &QPushButton::clicked, this, &TVoiceOutFrame::showOutDirForm);
     connect(sBitBtn1, &QPushButton::clicked, this, &TVoiceOutFrame::StartButtonClick);
 
-    connect(&job_, &mp3::Mp3Job::rowStarted, this, &TVoiceOutFrame::showRow);
-    connect(&job_, &mp3::Mp3Job::failed, this, [this](const QString& message) {
-        sGauge1->reset();
-        s_.dialogs.messageBox(message, QStringLiteral("提示"), MsgIcon::Question, MsgButton::Ok, this);
+    connect(&making_, &mp3::Mp3Making::courseShown, this, &TVoiceOutFrame::showCourse);
+    connect(&making_, &mp3::Mp3Making::lessonLoaded, this, &TVoiceOutFrame::showLesson);
+    connect(&making_, &mp3::Mp3Making::itemShown, this, &TVoiceOutFrame::showItem);
+    connect(&making_, &mp3::Mp3Making::progressShown, sGauge1, &QProgressBar::setValue);
+    connect(&making_, &mp3::Mp3Making::stateChanged, this, &TVoiceOutFrame::showState);
+    connect(&making_, &mp3::Mp3Making::elapsedShown, TimeLabel, &QLabel::setText);
+    connect(&making_, &mp3::Mp3Making::speakChineseShown, this, [this](bool on) {
+        const QSignalBlocker quiet(sCheckBox1);
+        sCheckBox1->setChecked(on);
     });
-    connect(&job_, &mp3::Mp3Job::finished, this, &TVoiceOutFrame::jobFinished);
+    connect(&making_, &mp3::Mp3Making::failed, sGauge1, &QProgressBar::reset);
+    connect(&making_, &mp3::Mp3Making::hintDue, this,
+            [this] { ShowCourseHint(s_.dialogs, SelLessonLabel, this); });
 }
 
 // ---- module protocol
@@ -222,67 +212,43 @@ void TVoiceOutFrame::wire() {
 void TVoiceOutFrame::StartModule() {
     {
         FlagScope loading(loading_);
+        const mp3::VoiceOutSettings& settings = making_.settings();
         sLabel2->setText(QStringLiteral("英语发音次数:"));
-        content_ = settings_.course.content();
-        (content_ == lesson::LessonContent::Sentences ? sRadioButton2 : sRadioButton1)->setChecked(true);
-        SelLessonLabel->setText(settings_.course.keysFor(content_).lessonName());
         sTrackBar1->setRange(-50, 50);
         sTrackBar1->setValue(s_.shell.speechRate);
-        sSpinEdit1->setValue(settings_.qvSpeakCiShu());
-        sSpinEdit2->setValue(settings_.chiSpeakCiShu());
-        sSpinEdit3->setValue(settings_.jgTime());
+        sSpinEdit1->setValue(making_.foreignCount());
+        sSpinEdit2->setValue(making_.chineseCount());
+        sSpinEdit3->setValue(making_.pauseSeconds());
         sCheckBox1->setEnabled(true);
-        sCheckBox1->setChecked(settings_.speakChinese());
-        sComboBox1->setCurrentIndex(qBound(0, settings_.firstSpeak(), 1));
-        sCheckBox2->setChecked(settings_.course.randomOrder());
-        sCheckBox3->setChecked(settings_.outLrc());
-        sComboBox3->setCurrentIndex(qBound(0, settings_.lrcOutputFormat(), 1));
+        sCheckBox1->setChecked(settings.speakChinese());
+        sComboBox1->setCurrentIndex(making_.firstSpeakIndex());
+        sCheckBox2->setChecked(settings.course.randomOrder());
+        sCheckBox3->setChecked(settings.outLrc());
+        sComboBox3->setCurrentIndex(making_.lyricEncodingIndex());
         sComboBox4->clear();
-        sComboBox4->addItem(QStringLiteral("128kBPS, 44kHz, Stereo"));
+        sComboBox4->addItems(mp3::Mp3Making::audioParameters());
         sComboBox4->setCurrentIndex(0);
-        QDir().mkpath(outputFolder());
-        showOutputFolder();
-        clearItem();
+        showItem({});
         applyFonts();
     }
-    Timer1.start();
-    if (s_.shell.hintCounter > 0) Timer_Hint.start();
+    making_.Start();
+    showOutputFolder();
 }
 
 void TVoiceOutFrame::LeaveModule() {
-    for (QTimer* t : {&Timer1, &TimeTimer, &Timer_Hint}) t->stop();
     if (outDirForm_) outDirForm_->reject();
-    if (job_.isRunning()) {
-        // The learner leaves mid-job: the output and the lyric file keep what was made so far.
-        disconnect(&job_, nullptr, this, nullptr);
-        job_.stop();
-        job_.waitForDone();
-    }
-    if (s_.soundService) s_.soundService->StopClip();
-    lesson_.close();
+    making_.Leave();
 }
 
 std::optional<CourseChoice> TVoiceOutFrame::currentCourse(CatalogueKind kind) const {
-    return settings_.course
-        .keysFor(kind == CatalogueKind::Sentence ? lesson::LessonContent::Sentences : lesson::LessonContent::Words)
-        .choice();
+    return making_.currentCourse(kind == CatalogueKind::Sentence ? LessonContent::Sentences
+                                                                 : LessonContent::Words);
 }
 
 void TVoiceOutFrame::CourseChosen(CatalogueKind kind, const CourseChoice& choice) {
-    if (job_.isRunning()) return;
-    const lesson::LessonContent chosen =
-        kind == CatalogueKind::Sentence ? lesson::LessonContent::Sentences : lesson::LessonContent::Words;
-    settings_.course.keysFor(chosen).store(choice);
-    // The label shows what is loaded: a lesson of the other catalogue switches the content.
-    if (chosen != content_) {
-        content_ = chosen;
-        settings_.course.defLearn.set(int(chosen));
-        FlagScope loading(loading_);
-        (chosen == lesson::LessonContent::Sentences ? sRadioButton2 : sRadioButton1)->setChecked(true);
-    }
-    SelLessonLabel->setText(choice.lessonName);
-    sGauge1->reset();
-    Timer1.start();
+    if (making_.chooseCourse(
+            kind == CatalogueKind::Sentence ? LessonContent::Sentences : LessonContent::Words, choice))
+        sGauge1->reset();
 }
 
 void TVoiceOutFrame::ApplyScheme(const ColorScheme&) {
@@ -295,65 +261,48 @@ void TVoiceOutFrame::applyFonts() {
     FD_ChineseLabel->setFont(designFont(QStringLiteral("宋体"), 20));
 }
 
-// ---- lesson
+// ---- what the backend reports
 
-void TVoiceOutFrame::Timer1Timer() {
-    Timer1.stop();
-    if (job_.isRunning()) return;
-    {
-        FlagScope loading(loading_);
-        clearItem();
-        lesson_.load(s_, content_, settings_.course.keysFor(content_).choice(),
-                     settings_.course.randomOrder());
-        sGauge1->setRange(1, qMax(1, lesson_.count()));
-        sGauge1->setFormat(QStringLiteral("%v/%1").arg(lesson_.count()));
-        sGauge1->reset();
-        TimeLabel->setText(QStringLiteral("00:00:00"));
-        // The first row shows with the gauge still empty.
-        showRow(1);
-    }
+void TVoiceOutFrame::showCourse(LessonContent content, const QString& lessonName) {
+    // Only a click chooses the content; checking the button here does not.
+    (content == LessonContent::Sentences ? sRadioButton2 : sRadioButton1)->setChecked(true);
+    SelLessonLabel->setText(lessonName);
 }
 
-void TVoiceOutFrame::clearItem() {
-    for (QLabel* l : {FD_DispLabel, FD_RomanLabel, FD_ChineseLabel}) l->clear();
+void TVoiceOutFrame::showLesson(int count) {
+    sGauge1->setRange(1, qMax(1, count));
+    sGauge1->setFormat(QStringLiteral("%v/%1").arg(count));
+    sGauge1->reset();
+    TimeLabel->setText(QStringLiteral("00:00:00"));
 }
 
-void TVoiceOutFrame::showRow(int row) {
-    if (row < 1 || row > lesson_.count()) return;
-    const lesson::LessonItem& item = lesson_.items()[row - 1];
+void TVoiceOutFrame::showItem(const lesson::LessonItem& item) {
     FD_DispLabel->setText(item.text);
     FD_RomanLabel->setText(item.phonetic);
     FD_ChineseLabel->setText(item.meaningLine());
-    if (!loading_) sGauge1->setValue(row);
 }
 
-void TVoiceOutFrame::chooseContent(lesson::LessonContent content) {
-    if (loading_) return;
-    settings_.course.defLearn.set(int(content));
-    content_ = content;
-    SelLessonLabel->setText(settings_.course.keysFor(content).lessonName());
-    if (content == lesson::LessonContent::Words && s_.soundService) s_.soundService->StopClip();
-    Timer1.start();
-}
-
-void TVoiceOutFrame::Timer_HintTimer() {
-    Timer_Hint.stop();
-    ShowCourseHint(s_.dialogs, SelLessonLabel, this);
+void TVoiceOutFrame::showState(mp3::Mp3Making::State state) {
+    const bool running = state == mp3::Mp3Making::State::Running;
+    for (QWidget* w : {static_cast<QWidget*>(sPanel1), static_cast<QWidget*>(sPanel2),
+                       static_cast<QWidget*>(sButton1), static_cast<QWidget*>(sButton2)})
+        w->setEnabled(!running);
+    if (running) sGauge1->reset();
+    sBitBtn1->setEnabled(true);
+    sBitBtn1->setText(running ? QStringLiteral("停 止") : QStringLiteral("开 始"));
+    sBitBtn1->setIcon(running ? GlyphIcon(QStringLiteral("■"), QColor(0xC8, 0x2E, 0x2E), 24)
+                              : GlyphIcon(QStringLiteral("▶"), QColor(0x2E, 0x9E, 0x4A), 24));
 }
 
 // ---- output folder
 
-QString TVoiceOutFrame::outputFolder() const {
-    return settings_.outputFolder();
-}
-
 void TVoiceOutFrame::showOutputFolder() {
-    Edit_OutFile->setText(QDir::toNativeSeparators(outputFolder()));
+    Edit_OutFile->setText(QDir::toNativeSeparators(making_.outputFolder()));
 }
 
 void TVoiceOutFrame::showOutDirForm() {
     if (outDirForm_) return;
-    auto* form = new TOutDirForm(s_.dialogs, s_.settings, outputFolder(), this);
+    auto* form = new TOutDirForm(s_.dialogs, s_.settings, making_.outputFolder(), this);
     form->setAttribute(Qt::WA_DeleteOnClose);
     const QWidget* area = parentWidget() ? parentWidget() : this;
     form->move(
@@ -365,77 +314,14 @@ void TVoiceOutFrame::showOutDirForm() {
 
 // ---- the job
 
-void TVoiceOutFrame::setJobControlsEnabled(bool on) {
-    for (QWidget* w : {static_cast<QWidget*>(sPanel1), static_cast<QWidget*>(sPanel2),
-                       static_cast<QWidget*>(sButton1), static_cast<QWidget*>(sButton2)})
-        w->setEnabled(on);
-}
-
-mp3::Mp3JobInput TVoiceOutFrame::jobInput() const {
-    mp3::Mp3JobInput in;
-    for (const lesson::LessonItem& item : lesson_.items())
-        in.rows << mp3::JobRow{item.text, item.meaning, item.soundForeign, item.soundChinese};
-    in.foreignCount = sSpinEdit1->value();
-    in.chineseCount = sSpinEdit2->value();
-    in.speakChinese = settings_.speakChinese();
-    in.chineseFirst = sComboBox1->currentIndex() == 1;
-    const int interval = sSpinEdit3->value();
-    in.leadInFile = s_.folder.path(QStringLiteral("MuteData\\1.MP3"));
-    in.gapFile =
-        s_.folder.path(QStringLiteral("MuteData\\%1.MP3").arg(interval >= 1 && interval <= 4 ? interval : 5));
-    in.clipFile = s_.folder.path(QStringLiteral("temp\\Temp_File.mp3"));
-    const lesson::CourseKeys& keys = settings_.course.keysFor(content_);
-    in.bookName = keys.bookName();
-    in.lessonName = keys.lessonName();
-    in.files = mp3::MakeJobFiles(outputFolder(), in.bookName, in.lessonName,
-                                       content_ == lesson::LessonContent::Sentences);
-    in.audio = media::parseAudioParameters(sComboBox4->currentText()).value_or(media::Mp3Settings{});
-    in.writeLyrics = sCheckBox3->isChecked();
-    in.lyricEncoding =
-        sComboBox3->currentIndex() == 1 ? mp3::LrcEncoding::Ansi : mp3::LrcEncoding::Utf8;
-    return in;
-}
-
 void TVoiceOutFrame::StartButtonClick() {
-    if (job_.isRunning()) {
-        // Ends after the block being written; jobFinished() then restores the frame.
+    if (making_.running()) {
+        // Ends after the block being written; the finished state then restores the frame.
         sBitBtn1->setEnabled(false);
-        job_.stop();
+        making_.stop();
         return;
     }
-    if (loading_ || lesson_.count() == 0) return;
-    setJobControlsEnabled(false);
-    QDir().mkpath(s_.folder.path(QStringLiteral("temp")));
-    startTick_ = s_.clock.tickCount();
-    showElapsed();
-    TimeTimer.start();
-    sGauge1->reset();
-    sBitBtn1->setText(QStringLiteral("停 止"));
-    sBitBtn1->setIcon(GlyphIcon(QStringLiteral("■"), QColor(0xC8, 0x2E, 0x2E), 24));
-    showRow(1);
-    job_.start(jobInput());
-}
-
-void TVoiceOutFrame::jobFinished(const mp3::Mp3JobResult&) {
-    setJobControlsEnabled(true);
-    TimeTimer.stop();
-    showElapsed();
-    sBitBtn1->setEnabled(true);
-    sBitBtn1->setText(QStringLiteral("开 始"));
-    sBitBtn1->setIcon(GlyphIcon(QStringLiteral("▶"), QColor(0x2E, 0x9E, 0x4A), 24));
-    if (s_.soundService) s_.soundService->PlayFeedbackSound(2, QStringLiteral("ok.wav"));
-}
-
-void TVoiceOutFrame::TimeTimerTimer() {
-    showElapsed();
-}
-
-void TVoiceOutFrame::showElapsed() {
-    const quint32 seconds = (s_.clock.tickCount() - startTick_) / 1000;
-    TimeLabel->setText(QStringLiteral("%1:%2:%3")
-                           .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-                           .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                           .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+    making_.start();
 }
 
 }  // namespace qv

@@ -6,10 +6,8 @@
 
 #include "app/app_services.h"
 #include "app/module_frame.h"
-#include "lesson/item_lesson.h"
-#include "mp3/mp3_job.h"
 #include "app/widgets/out_dir_form.h"
-#include "mp3/voice_out_settings.h"
+#include "mp3/mp3_making.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,8 +22,8 @@ class QSpinBox;
 namespace qv {
 
 // Module "MP3制作" (VoiceOutFrame): turns a lesson's recordings into one MP3 file with a lyric
-// file. A view over sentences::Mp3Job: it loads the lesson, keeps the options of section
-// `VoiceOut` and shows the job's progress; the audio work runs on the job's own thread.
+// file. A view over mp3::Mp3Making, which loads the lesson, keeps the options of section
+// `VoiceOut` and runs the job; the frame shows what it reports and passes the learner's choices on.
 class TVoiceOutFrame : public ModuleFrame {
     Q_OBJECT
 public:
@@ -38,15 +36,16 @@ public:
     void CourseChosen(CatalogueKind kind, const CourseChoice& choice) override;
     void ApplyScheme(const ColorScheme& scheme) override;
 
-    mp3::Mp3Job& job() { return job_; }
-    const lesson::ItemLesson& lesson() const { return lesson_; }
+    mp3::Mp3Making& making() { return making_; }
+    mp3::Mp3Job& job() { return making_.job(); }
+    const lesson::ItemLesson& lesson() const { return making_.lesson(); }
     // The folder dialog while it shows.
     TOutDirForm* outDirForm() const { return outDirForm_; }
 
 public slots:
-    void Timer1Timer();
-    void TimeTimerTimer();
-    void Timer_HintTimer();
+    void Timer1Timer() { making_.Timer1Timer(); }
+    void TimeTimerTimer() { making_.TimeTimerTimer(); }
+    void Timer_HintTimer() { making_.Timer_HintTimer(); }
     // "开 始" / "停 止".
     void StartButtonClick();
 
@@ -54,27 +53,16 @@ private:
     void build();
     void wire();
     void applyFonts();
-    void showRow(int row);
-    void clearItem();
-    void setJobControlsEnabled(bool on);
-    void jobFinished(const mp3::Mp3JobResult& result);
-    void showElapsed();
-    void chooseContent(lesson::LessonContent content);
+    void showCourse(lesson::LessonContent content, const QString& lessonName);
+    void showLesson(int count);
+    void showItem(const lesson::LessonItem& item);
+    void showState(mp3::Mp3Making::State state);
     void showOutputFolder();
     void showOutDirForm();
-    QString outputFolder() const;
-    mp3::Mp3JobInput jobInput() const;
 
     AppServices& s_;
-    mp3::VoiceOutSettings settings_;
-    lesson::ItemLesson lesson_;
-    mp3::Mp3Job job_;
-    lesson::LessonContent content_ = lesson::LessonContent::Words;
-    bool loading_ = false;
-    quint32 startTick_ = 0;
-    QTimer Timer1;      // lesson load
-    QTimer TimeTimer;   // elapsed-time label while a job runs
-    QTimer Timer_Hint;  // course hint for new learners
+    mp3::Mp3Making making_;
+    bool loading_ = false;  // while the widgets are filled from the settings
     QPointer<TOutDirForm> outDirForm_;
 
     QFrame* sPanel1 = nullptr;  // course and options
