@@ -27,7 +27,7 @@ QStringList Mp3Making::audioParameters() {
 }
 
 Mp3Making::Mp3Making(AppServices& services, QObject* parent)
-    : QObject(parent), s_(services), settings_(services.settings), lesson_(services.session) {
+    : QObject(parent), s_(services), settings_(services.settings), lesson_(services.session, this) {
     NameTimer(Timer1, this, "Timer1", 1, &Mp3Making::Timer1Timer);
     Timer1.setSingleShot(true);
     NameTimer(TimeTimer, this, "TimeTimer", 1000, &Mp3Making::TimeTimerTimer);
