@@ -12,13 +12,13 @@
 #include <QVBoxLayout>
 
 #include "data/database_registry.h"
-#include "main_form.h"
 #include "platform/app_path.h"
 #include "platform/color_scheme.h"
 #include "platform/desktop.h"
 #include "platform/fonts.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
+#include "system_settings.h"
 #include "text_helpers.h"
 #include "version.h"
 
@@ -51,8 +51,8 @@ TAboutForm::TAboutForm(AppServices& services, QWidget* parent) : QDialog(parent)
     web->setObjectName(QStringLiteral("WebLabel"));
     web->setAlignment(Qt::AlignCenter);
     web->setTextFormat(Qt::RichText);
-    web->setText(QStringLiteral("<a href=\"home\">%1</a>").arg(TMainForm::homePage()));
-    connect(web, &QLabel::linkActivated, this, [this] { s_.desktop.openUrl(TMainForm::homePage()); });
+    web->setText(QStringLiteral("<a href=\"home\">%1</a>").arg(HomePage()));
+    connect(web, &QLabel::linkActivated, this, [this] { s_.desktop.openUrl(HomePage()); });
     layout->addStretch(1);
     layout->addWidget(sLabel1);
     layout->addWidget(subtitle);
@@ -72,7 +72,7 @@ void TAboutForm::FormCreate() {
     // learner's files in a folder of their own) records nothing: the package knows where it is,
     // and the record would be a system-wide file no package owns.
     if (!s_.folder.hasSeparateUserFolder()) writeAppPathValue(QDir::toNativeSeparators(s_.folder.root()));
-    const int scheme = s_.settings.readInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 0);
+    const int scheme = SystemSettings(s_.settings).skinColor();
     if (ColorScheme::isValid(scheme)) {
         const ColorScheme cs = ColorScheme::byIndex(scheme);
         qApp->setPalette(cs.palette());

@@ -20,7 +20,6 @@
 #include "full_screen_form.h"
 #include "module_frame.h"
 #include "navigation_bar.h"
-#include "platform/clock.h"
 #include "platform/color_scheme.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
@@ -63,6 +62,11 @@ TMainForm::TMainForm(AppServices& services, const ModuleTable& modules, QWidget*
     connect(&Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
     connect(&Timer_JS, &QTimer::timeout, this, &TMainForm::Timer_JSTimer);
     connect(&FirstPageTS_Timer, &QTimer::timeout, this, &TMainForm::FirstPageTS_TimerTimer);
+
+    switcher_ = new ModuleSwitcher(modules_, *this, s_.shell, s_.clock, s_.settings, s_.session, s_.dialogs, this);
+    switcher_->setDialogParent(this);
+    connect(switcher_, &ModuleSwitcher::firstPageRequested, &Timer1, qOverload<>(&QTimer::start));
+    connect(switcher_, &ModuleSwitcher::moduleStarted, this, &TMainForm::startModuleMenus);
 
     connect(bar_, &NavigationBar::titleClicked, this, [this](int) { pendingChoice_ = 0; });
     connect(bar_, &NavigationBar::barFrameCreated, this, &TMainForm::onBarFrameCreated);
@@ -107,7 +111,7 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::FormShow() {
-    startTick_ = s_.clock.tickCount();
+    switcher_->restartLearningTime();
     Timer_JS.start();
     TitleLab->setText(SpacedName(QStringLiteral("Quorvel")));
     setWindowTitle(ProgramTitle());
@@ -182,11 +186,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TMainForm::FormKeyDown(int key) {
-    if (key == Qt::Key_F12) {
-        Timer1.start();
-        return true;
-    }
-    return active_ && active_->forwardedKey(key);
+    return switcher_->keyPressed(key);
 }
 
 void TMainForm::Timer1Timer() {
@@ -196,11 +196,6 @@ void TMainForm::Timer1Timer() {
 
 void TMainForm::Timer_JSTimer() {
     statusTime_->setText(learningTimeText());
-}
-
-QString TMainForm::learningTimeText() const {
-    // Unsigned subtraction keeps the difference right across a tick-count wrap.
-    return LearningTimeText(qint64(quint32(s_.clock.tickCount() - startTick_)));
 }
 
 QTimer* TMainForm::timer(const QString& name) {
@@ -218,7 +213,7 @@ ModuleCode TMainForm::moduleCode() const {
 }
 
 QString TMainForm::homePage() {
-    return QStringLiteral("https://www.quorvel.com/");
+    return HomePage();
 }
 
 void TMainForm::ChangeSkinColor(int scheme) {

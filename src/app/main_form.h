@@ -12,6 +12,7 @@
 #include "app_services.h"
 #include "module_frame.h"
 #include "module_host.h"
+#include "module_switcher.h"
 #include "module_table.h"
 #include "system_set_form.h"
 
@@ -26,10 +27,10 @@ class NavigationBar;
 class TAboutForm;
 class TFullScreenForm;
 
-// The main window: navigation bar, work area with the first page or one module frame,
-// status bar; opens and closes the modules and keeps the program-wide values. It is the host of
-// the active module frame.
-class TMainForm : public QMainWindow, public ModuleHost {
+// The main window: navigation bar, work area with the first page or one module frame, status bar,
+// colour scheme. Which module is open, and how it opens and leaves, is its ModuleSwitcher's; the
+// window makes, places and destroys the frames for it and is the host of the active one.
+class TMainForm : public QMainWindow, public ModuleHost, public ModuleSite {
     Q_OBJECT
 public:
     TMainForm(AppServices& services, const ModuleTable& modules, QWidget* parent = nullptr);
@@ -41,12 +42,12 @@ public:
     void setSystemSetForm(TSystemSetForm* dialog) { systemSetForm_ = dialog; }
     void setFullScreenForm(TFullScreenForm* full);
 
-    // --- module frame protocol
-    void OpenModule(ModuleCode code);
-    void CloseModuleFrame();
-    void ShowModuleFrame();
+    // --- module frame protocol (the switcher's rules; kept here under the names the modules know)
+    void OpenModule(ModuleCode code) { switcher_->open(code); }
+    void CloseModuleFrame() { switcher_->close(); }
     ModuleFrame* activeFrame() const { return active_; }
     ModuleCode moduleCode() const;
+    ModuleSwitcher& switcher() const { return *switcher_; }
 
     // --- ModuleHost
     void showFullScreen(FullScreenSource& source) override;
@@ -68,7 +69,7 @@ public:
     int pendingChoice() const { return pendingChoice_; }
     bool firstPageHintAllowed() const { return hintAllowed_; }
     bool firstPageHintPending() const { return hintPending_; }
-    QString learningTimeText() const;
+    QString learningTimeText() const { return switcher_->learningTimeText(); }
     QTimer* timer(const QString& name);
     CourseMenus* courseMenus() const { return menus_; }
     static QString homePage();
@@ -84,6 +85,11 @@ public slots:
     void Restore_SpeedButtonClick();
 
 protected:
+    // --- ModuleSite
+    ModuleProtocol* createModule(const ModuleInfo& info) override;
+    void showModule(ModuleProtocol& module) override;
+    void destroyModule(ModuleProtocol& module) override;
+
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -101,7 +107,7 @@ private:
     void placeFrame();
     void onBarFrameCreated(BarFrame* frame, int index);
     void onBarButton(int group, const QString& buttonName);
-    void startActiveModule();
+    void startModuleMenus(ModuleCode code);
     void openMiniWindow();
     void miniWindowClosed();
     void sendFeedbackMail();
@@ -109,6 +115,7 @@ private:
 
     AppServices& s_;
     const ModuleTable& modules_;
+    ModuleSwitcher* switcher_ = nullptr;
     NavigationBar* bar_ = nullptr;
     QWidget* WorkAreaPan = nullptr;
     QWidget* MainPan = nullptr;
@@ -132,7 +139,6 @@ private:
     QPointer<TFullScreenForm> fullScreen_;
     CourseMenus* menus_ = nullptr;
 
-    quint32 startTick_ = 0;
     bool hintPending_ = true;
     bool hintAllowed_ = false;
     int pendingChoice_ = 0;

@@ -1,4 +1,5 @@
-// The module frame protocol of the main window, its first page, status bar and shutdown.
+// The main window's side of the module frames (making, placing, destroying them for the switcher),
+// its first page, status bar and shutdown.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -32,45 +33,17 @@
 
 namespace qv {
 
-void TMainForm::OpenModule(ModuleCode code) {
-    if (active_) CloseModuleFrame();
-    ModuleFrame* frame = modules_.create(code, s_, WorkAreaPan);
-    if (!frame) return;
+ModuleProtocol* TMainForm::createModule(const ModuleInfo& info) {
+    ModuleFrame* frame = modules_.create(info.code, s_, WorkAreaPan);
+    if (!frame) return nullptr;
     frame->setHost(this);
     if (fullScreen_) fullScreen_->follow(frame->fullScreenSource());
     active_ = frame;
-    ShowModuleFrame();
-    s_.shell.moduleCode = code;
+    return frame;
 }
 
-void TMainForm::CloseModuleFrame() {
-    s_.shell.moduleCode = ModuleCode::None;
-    if (!active_) return;
-    ModuleFrame* frame = active_;
-    try {
-        frame->LeaveModule();
-    } catch (const data::DbError& e) {
-        s_.dialogs.showError(e.message(), this);
-    }
-    if (s_.shell.menusReady) {
-        for (const QString& name : data::moduleReleasedConnections()) {
-            if (data::Database* db = s_.session.find(name)) {
-                try {
-                    db->setConnected(false);
-                } catch (const data::DbError& e) {
-                    qWarning("Closing %s failed: %s", qPrintable(name), qPrintable(e.message()));
-                }
-            }
-        }
-    }
-    active_.clear();
-    frame->hide();
-    frame->setParent(nullptr);
-    frame->deleteLater();
-}
-
-void TMainForm::ShowModuleFrame() {
-    if (!active_) return;
+void TMainForm::showModule(ModuleProtocol& module) {
+    if (!active_ || static_cast<ModuleProtocol*>(active_.data()) != &module) return;
     MainPan->hide();
     FirstPageTS_Timer.start();
     active_->hide();
@@ -78,15 +51,21 @@ void TMainForm::ShowModuleFrame() {
     placeFrame();
     active_->show();
     active_->raise();
-    s_.shell.speechRate = SystemSettings(s_.settings).tempo();
-    startActiveModule();
 }
 
-void TMainForm::startActiveModule() {
-    ModuleFrame* frame = active_;
-    const unsigned menus = frame->moduleInfo() ? frame->moduleInfo()->menus : NoMenus;
+void TMainForm::destroyModule(ModuleProtocol& module) {
+    auto* frame = dynamic_cast<ModuleFrame*>(&module);
+    if (active_ == frame) active_.clear();
+    if (!frame) return;
+    frame->hide();
+    frame->setParent(nullptr);
+    frame->deleteLater();
+}
+
+void TMainForm::startModuleMenus(ModuleCode code) {
+    const ModuleInfo* info = modules_.find(code);
+    const unsigned menus = info ? info->menus : NoMenus;
     try {
-        frame->StartModule();
         // The course menus the module needs.
         if (menus & WordMenus) menus_->startLoader(CatalogueKind::Word);
         if (menus & SentenceMenus) menus_->startLoader(CatalogueKind::Sentence);
@@ -127,12 +106,12 @@ void TMainForm::openMiniWindow() {
     }
     miniForm_->show();
     hide();
-    s_.shell.moduleCode = ModuleCode::MiniWord;
+    switcher_->miniWindowShown();
 }
 
 void TMainForm::miniWindowClosed() {
     // The module behind the mini window is the active one again, and its button shows it.
-    s_.shell.moduleCode = active_ ? active_->moduleCode() : ModuleCode::None;
+    switcher_->miniWindowClosed();
     BarFrame* frame = currentBarFrame();
     const ModuleInfo* mini = modules_.find(ModuleCode::MiniWord);
     if (!frame || !mini || frame->groupIndex() != mini->navGroup) return;
@@ -267,7 +246,7 @@ void TMainForm::buildStatusBar() {
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, [this, i] {
             ChangeSkinColor(i);
-            s_.settings.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), i);
+            SystemSettings(s_.settings).skinColor.set(i);
         });
         bar->addWidget(b);
         schemeButtons_.append(b);

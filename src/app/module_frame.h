@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "course_choice.h"
+#include "module_protocol.h"
 #include "module_table.h"
 
 namespace qv {
@@ -17,7 +18,7 @@ class ModuleHost;
 // A learning module shown in the main window's work area. Its identity (code, frame name, caption)
 // comes from the module table when the table makes it; other windows reach it only through the
 // virtual methods below and the small interfaces they return.
-class ModuleFrame : public QFrame {
+class ModuleFrame : public QFrame, public ModuleProtocol {
     Q_OBJECT
 public:
     explicit ModuleFrame(QWidget* parent = nullptr);
@@ -37,9 +38,9 @@ public:
     ModuleHost* host() const { return host_; }
 
     // Loads the module's settings and first data; called once after the frame is placed.
-    virtual void StartModule() {}
-    // The module's leave steps, run by the main window before the frame is destroyed.
-    virtual void LeaveModule() {}
+    void StartModule() override {}
+    // The module's leave steps, run by the module switcher before the frame is destroyed.
+    void LeaveModule() override {}
     // The module's current book, unit and lesson of a catalogue, for the menus' check marks;
     // nullopt when the module does not use that catalogue.
     virtual std::optional<CourseChoice> currentCourse(CatalogueKind kind) const {
@@ -59,7 +60,7 @@ public:
     // Re-colours the displays that follow the colour scheme.
     virtual void ApplyScheme(const ColorScheme& scheme) { Q_UNUSED(scheme); }
     // A key the main window forwards while this frame is active; true when the frame used it.
-    virtual bool forwardedKey(int key) {
+    bool forwardedKey(int key) override {
         Q_UNUSED(key);
         return false;
     }

@@ -20,6 +20,11 @@ public:
     int hintCounter = 0;
     // False while a course menu is being built on a loader thread.
     bool menusReady = false;
+
+    // The mini window shows: it is the active module until the main window shows again, so the
+    // ends of its clips reach it even when it runs on its own. Everything else about the module code
+    // is the module switcher's.
+    void enterMiniWindow() { moduleCode = ModuleCode::MiniWord; }
 };
 
 }  // namespace qv

@@ -15,6 +15,7 @@
 #include "media/sound_play.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
+#include "system_settings.h"
 
 namespace qv {
 
@@ -95,7 +96,7 @@ QPoint TSystemSetForm::centredPosition(const QRect& workArea, const QSize& size)
 }
 
 void TSystemSetForm::showEvent(QShowEvent* event) {
-    const int tempo = settings_.readInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), 0);
+    const int tempo = SystemSettings(settings_).tempo();
     english_.box->setTitle(QStringLiteral("英语—语音"));
     english_.active->setEnabled(true);
     english_.active->setChecked(true);

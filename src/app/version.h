@@ -14,5 +14,9 @@ inline QString VersionBuild() {
 inline QString ProgramTitle() {
     return QStringLiteral("Quorvel v") + VersionNumber();
 }
+// The product's home page: the about box's link, the help group's button and the last stop at exit.
+inline QString HomePage() {
+    return QStringLiteral("https://www.quorvel.com/");
+}
 
 }  // namespace qv

@@ -47,7 +47,7 @@ void MiniWordLoop::setPlaying(bool on) {
 }
 
 void MiniWordLoop::Show() {
-    s_.shell.moduleCode = ModuleCode::MiniWord;
+    s_.shell.enterMiniWindow();
     readSettings();
     openBook();
     setPlaying(true);

@@ -31,7 +31,7 @@ constexpr LeaveStep kFirstMemorizationSteps[] = {{0, 0, false}, {2, 3, true}, {3
 
 UnfinishedStore::UnfinishedStore(IniFile& settings, const QString& section, data::Session& session,
                                  const QString& diskTableName)
-    : settings_(settings), section_(section), session_(session) {
+    : keys_(settings, section), session_(session) {
     disk_ = std::make_unique<data::Table>(session_);
     disk_->setDatabaseName(QString::fromLatin1(data::kUnFinishedDB));
     disk_->setTableName(diskTableName);
@@ -48,34 +48,31 @@ data::Table& UnfinishedStore::disk() {
 }
 
 int UnfinishedStore::finishProgress() const {
-    return settings_.readInteger(section_, QStringLiteral("FinishProgress"), 0);
+    return keys_.finishProgress();
 }
 int UnfinishedStore::unfinishedMode() const {
-    return settings_.readInteger(section_, QStringLiteral("UnfinishedWZ"), 1);
+    return keys_.unfinishedWZ();
 }
 int UnfinishedStore::residualCount() const {
-    return settings_.readInteger(section_, QStringLiteral("ResidualRecordCount"), 0);
+    return keys_.residualRecordCount();
 }
 int UnfinishedStore::recordRow() const {
-    return settings_.readInteger(section_, QStringLiteral("RecordWZ"), 0);
-}
-
-void UnfinishedStore::write(const char* key, int value) {
-    settings_.writeInteger(section_, QLatin1String(key), value);
+    return keys_.recordWZ();
 }
 
 void UnfinishedStore::saveFirstMemorization(int page, int rows, int position) {
     if (page < 1 || page > 3) return;  // leaving the browse mode stores nothing
     const LeaveStep& step = kFirstMemorizationSteps[page];
-    write("UnfinishedWZ", step.mode);
+    keys_.unfinishedWZ.set(step.mode);
     if (rows <= 0) {
-        write("UnfinishedWZ", step.nextMode);
-        write("FinishProgress", 0);
-        write("ResidualRecordCount", 0);
+        keys_.clearPending(step.nextMode);
         return;
     }
-    write("FinishProgress", 1);
-    write(step.storesRow ? "RecordWZ" : "ResidualRecordCount", step.storesRow ? position : rows);
+    keys_.finishProgress.set(1);
+    if (step.storesRow)
+        keys_.recordWZ.set(position);
+    else
+        keys_.residualRecordCount.set(rows);
     copyToDisk();
 }
 
@@ -102,11 +99,9 @@ UnfinishedStore::Resume UnfinishedStore::resumeFirstMemorization(int page, Dialo
     const bool yes =
         !question.isEmpty() && dialogs.messageBox(question, QStringLiteral("提示"), MsgIcon::Question,
                                                   MsgButton::Yes | MsgButton::No, parent) == MsgButton::Yes;
-    write("UnfinishedWZ", 1);
-    write("FinishProgress", 0);
-    write("ResidualRecordCount", 0);
+    keys_.clearPending(1);
     // The read-after page restores its row from RecordWZ.
-    if (!(yes && page == 1)) write("RecordWZ", 0);
+    if (!(yes && page == 1)) keys_.recordWZ.set(0);
     return yes ? Resume::Restore : Resume::LoadAfresh;
 }
 
@@ -118,15 +113,13 @@ QString UnfinishedStore::residualQuestion() const {
 void UnfinishedStore::saveReview(int page, int rows, const QList<int>& queue, const QString& queueFile) {
     if (page < 0 || page > 2) return;
     // Recall, hear and choose, dictation: modes 1, 2, 3; a finished drill leads to the next one.
-    write("UnfinishedWZ", page + 1);
+    keys_.unfinishedWZ.set(page + 1);
     if (rows <= 0) {
-        write("UnfinishedWZ", page == 2 ? 1 : page + 2);
-        write("FinishProgress", 0);
-        write("ResidualRecordCount", 0);
+        keys_.clearPending(page == 2 ? 1 : page + 2);
         return;
     }
-    write("FinishProgress", 1);
-    write("ResidualRecordCount", page == 1 ? int(queue.size()) : rows);
+    keys_.finishProgress.set(1);
+    keys_.residualRecordCount.set(page == 1 ? int(queue.size()) : rows);
     if (page == 1 && !memory_->exists()) return;
     copyToDisk();
     if (page == 1 && !SaveQuestionQueue(queueFile, queue))
@@ -138,9 +131,7 @@ UnfinishedStore::Resume UnfinishedStore::resumeReview(int page, Dialogs& dialogs
     const bool ask = page != 1 || residualCount() >= 5;
     const bool yes = ask && dialogs.messageBox(residualQuestion(), QStringLiteral("提示"), MsgIcon::Question,
                                                MsgButton::Yes | MsgButton::No, parent) == MsgButton::Yes;
-    write("UnfinishedWZ", 1);
-    write("FinishProgress", 0);
-    write("ResidualRecordCount", 0);
+    keys_.clearPending(1);
     return yes ? Resume::Restore : Resume::LoadAfresh;
 }
 

@@ -5,11 +5,12 @@
 #include <memory>
 #include <optional>
 
+#include "words/unfinished_settings.h"
+
 class QWidget;
 
 namespace qv {
 class Dialogs;
-class IniFile;
 }  // namespace qv
 namespace qv::data {
 class Database;
@@ -38,7 +39,7 @@ public:
     int residualCount() const;
     int recordRow() const;
     // The mode to open at the next start (the browse mode writes 1 when it is chosen).
-    void setUnfinishedMode(int mode) { write("UnfinishedWZ", mode); }
+    void setUnfinishedMode(int mode) { keys_.unfinishedWZ.set(mode); }
 
     // Save step of the first-memorization module when it is left on `page` (0..3) with `rows` rows
     // in its work table and its current record at `position`.
@@ -72,13 +73,11 @@ public:
     bool copyFromDisk(data::Query& work);
 
 private:
-    void write(const char* key, int value);
     QString residualQuestion() const;
     bool openDiskDatabase(data::Database& db, bool fresh);
     data::Table& disk();
 
-    IniFile& settings_;
-    QString section_;
+    UnfinishedSettings keys_;
     data::Session& session_;
     std::unique_ptr<data::Table> disk_;
     std::unique_ptr<data::Table> memory_;

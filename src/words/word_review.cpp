@@ -163,8 +163,7 @@ void WordReview::setRandomOrder(bool on) {
 void WordReview::setSpeed(int position) {
     speed_ = position;
     if (loading_) return;
-    s_.shell.speechRate = position;
-    system_.qvTTSSpeedA.set(position);
+    system_.storeSpeechRate(s_.shell, position);
 }
 
 void WordReview::speak() {

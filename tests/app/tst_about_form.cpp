@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTest>
+#include <QToolButton>
 
 #include "platform/app_path.h"
 #include "platform/color_scheme.h"
@@ -83,6 +84,26 @@ private slots:
         QFETCH(int, scheme);
         ShellFixture f;
         f.settings.writeInteger("SystemSet", "SkinColor", scheme);
+        TAboutForm about(f.services);
+        QCOMPARE(qApp->palette().color(QPalette::Window), ColorScheme::byIndex(scheme).mainColor());
+    }
+
+    void theSchemeChosenOnTheStatusBarIsTheOneTheNextStartApplies_data() {
+        QTest::addColumn<int>("scheme");
+        QTest::newRow("2") << 2;
+        QTest::newRow("4") << 4;
+    }
+    void theSchemeChosenOnTheStatusBarIsTheOneTheNextStartApplies() {
+        QFETCH(int, scheme);
+        ShellFixture f;
+        {
+            auto w = f.makeMainForm();
+            w->show();
+            w->findChild<QToolButton*>(QStringLiteral("SkinButton%1").arg(scheme))->click();
+        }
+        // The next run starts from the plain look, before any main window exists.
+        qApp->setPalette(QPalette());
+        QVERIFY(qApp->palette().color(QPalette::Window) != ColorScheme::byIndex(scheme).mainColor());
         TAboutForm about(f.services);
         QCOMPARE(qApp->palette().color(QPalette::Window), ColorScheme::byIndex(scheme).mainColor());
     }

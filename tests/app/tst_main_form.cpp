@@ -309,6 +309,19 @@ private slots:
         QCOMPARE(w->findChild<QLabel*>("StatusPanel2")->text(), QString("时间［00:00:00］"));
     }
 
+    void theSpeechRateIsReloadedAtEveryShowingAndOpening() {
+        ShellFixture f;
+        f.settings.writeInteger("SystemSet", "Tempo", 12);
+        auto w = f.makeMainForm();
+        w->show();
+        QCOMPARE(f.shell.speechRate, 12);
+        // A slider moved in a module, and the settings dialog's value changed meanwhile.
+        f.shell.speechRate = -30;
+        f.settings.writeInteger("SystemSet", "Tempo", -8);
+        w->OpenModule(ModuleCode::Letters);
+        QCOMPARE(f.shell.speechRate, -8);
+    }
+
     void schemeButtonsWriteSkinColor() {
         ShellFixture f;
         auto w = f.makeMainForm();

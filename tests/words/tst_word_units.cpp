@@ -420,6 +420,23 @@ private slots:
         if (copied) QCOMPARE(f.diskWords().size(), rows);
     }
 
+    void eachWordModuleKeepsItsOwnUnfinishedState() {
+        StoreFixture f;
+        f.fillWork(5);
+        f.store().saveFirstMemorization(2, 5, 1);
+        UnfinishedStore review(f.settings, "WordReview", f.session, "UnFinishedWord2");
+        // Nothing of the first-memorization state leaks into the review module's section.
+        QCOMPARE(review.finishProgress(), 0);
+        QCOMPARE(review.residualCount(), 0);
+        QCOMPARE(review.startupChoice().mode, 1);
+        QVERIFY(!f.settings.hasKey("WordReview", "UnfinishedWZ"));
+        // A store made afresh on the section reads back what was saved.
+        const UnfinishedStore::StartChoice steno = f.store().startupChoice();
+        QCOMPARE(steno.mode, 3);
+        QVERIFY(!steno.allFinished);
+        QCOMPARE(f.store().residualCount(), 5);
+    }
+
     void resumeCheck_data() {
         QTest::addColumn<int>("finishProgress");
         QTest::addColumn<int>("page");
