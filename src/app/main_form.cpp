@@ -63,7 +63,8 @@ TMainForm::TMainForm(AppServices& services, const ModuleTable& modules, QWidget*
     connect(&Timer_JS, &QTimer::timeout, this, &TMainForm::Timer_JSTimer);
     connect(&FirstPageTS_Timer, &QTimer::timeout, this, &TMainForm::FirstPageTS_TimerTimer);
 
-    switcher_ = new ModuleSwitcher(modules_, *this, s_.shell, s_.clock, s_.settings, s_.session, s_.dialogs, this);
+    switcher_ =
+        new ModuleSwitcher(modules_, *this, s_.shell, s_.clock, s_.settings, s_.session, s_.dialogs, this);
     switcher_->setDialogParent(this);
     connect(switcher_, &ModuleSwitcher::firstPageRequested, &Timer1, qOverload<>(&QTimer::start));
     connect(switcher_, &ModuleSwitcher::moduleStarted, this, &TMainForm::startModuleMenus);

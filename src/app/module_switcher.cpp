@@ -14,8 +14,9 @@
 
 namespace qv {
 
-ModuleSwitcher::ModuleSwitcher(const ModuleTable& modules, ModuleSite& site, ShellState& shell, const Clock& clock,
-                               IniFile& settings, data::Session& session, Dialogs& dialogs, QObject* parent)
+ModuleSwitcher::ModuleSwitcher(const ModuleTable& modules, ModuleSite& site, ShellState& shell,
+                               const Clock& clock, IniFile& settings, data::Session& session,
+                               Dialogs& dialogs, QObject* parent)
     : QObject(parent),
       modules_(modules),
       site_(site),

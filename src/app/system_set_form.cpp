@@ -1,5 +1,4 @@
 #include "system_set_form.h"
-#include "text_helpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,6 +15,7 @@
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
 #include "system_settings.h"
+#include "text_helpers.h"
 
 namespace qv {
 

@@ -25,11 +25,13 @@ namespace {
 
 // Frames 4, 5 and 8; the mini window (6) has none.
 constexpr ModuleInfo kModules[] = {
-    {ModuleCode::WordFirst, "WordFrame01", "单词初记", 1, "BarButton1", WordMenus | UserWordMenus, false, nullptr},
-    {ModuleCode::WordReview, "WordFrame02", "单词复习", 1, "BarButton2", WordMenus | UserWordMenus, false, nullptr},
-    {ModuleCode::MiniWord, "", "迷你单词", 1, "BarButton3", NoMenus, false, nullptr},
-    {ModuleCode::VoiceRepeat, "VoiceRepeatFrame", "语音复读", 2, "BarButton1", WordMenus | SentenceMenus, false,
+    {ModuleCode::WordFirst, "WordFrame01", "单词初记", 1, "BarButton1", WordMenus | UserWordMenus, false,
      nullptr},
+    {ModuleCode::WordReview, "WordFrame02", "单词复习", 1, "BarButton2", WordMenus | UserWordMenus, false,
+     nullptr},
+    {ModuleCode::MiniWord, "", "迷你单词", 1, "BarButton3", NoMenus, false, nullptr},
+    {ModuleCode::VoiceRepeat, "VoiceRepeatFrame", "语音复读", 2, "BarButton1", WordMenus | SentenceMenus,
+     false, nullptr},
 };
 
 struct Fixture;
@@ -127,10 +129,10 @@ private slots:
         QCOMPARE(f.shell.moduleCode, ModuleCode::WordFirst);
         QVERIFY(f.switcher.open(ModuleCode::VoiceRepeat));
         // The code is 0 for the whole switch and set once the new module has started.
-        QCOMPARE(f.log, (QStringList{"create WordFrame01 [0]", "show WordFrame01 [0]", "start WordFrame01 [0]",
-                                     "leave WordFrame01 [0]", "destroy WordFrame01 [0]",
-                                     "create VoiceRepeatFrame [0]", "show VoiceRepeatFrame [0]",
-                                     "start VoiceRepeatFrame [0]"}));
+        QCOMPARE(f.log, (QStringList{"create WordFrame01 [0]", "show WordFrame01 [0]",
+                                     "start WordFrame01 [0]", "leave WordFrame01 [0]",
+                                     "destroy WordFrame01 [0]", "create VoiceRepeatFrame [0]",
+                                     "show VoiceRepeatFrame [0]", "start VoiceRepeatFrame [0]"}));
         QCOMPARE(f.shell.moduleCode, ModuleCode::VoiceRepeat);
         QCOMPARE(f.switcher.activeCode(), ModuleCode::VoiceRepeat);
         QCOMPARE(f.site.alive.size(), size_t(1));
@@ -194,8 +196,8 @@ private slots:
         f.site.prepare = [&](FakeModule& m) {
             m.onLeave = [&] {
                 const MsgButton answer =
-                    f.dialogs.messageBox(QStringLiteral("是否保存？"), QStringLiteral("提示"), MsgIcon::Question,
-                                         MsgButton::Yes | MsgButton::No, nullptr);
+                    f.dialogs.messageBox(QStringLiteral("是否保存？"), QStringLiteral("提示"),
+                                         MsgIcon::Question, MsgButton::Yes | MsgButton::No, nullptr);
                 f.note(answer == MsgButton::No ? "answered no" : "answered yes");
             };
         };
@@ -204,8 +206,8 @@ private slots:
         f.dialogs.answerMessage(MsgButton::No);
         f.switcher.open(ModuleCode::WordReview);
         // Whatever the learner answers, the module leaves: the answer is the module's business.
-        QCOMPARE(f.log.mid(3, 4), (QStringList{"leave WordFrame01 [0]", "answered no [0]", "destroy WordFrame01 [0]",
-                                               "create WordFrame02 [0]"}));
+        QCOMPARE(f.log.mid(3, 4), (QStringList{"leave WordFrame01 [0]", "answered no [0]",
+                                               "destroy WordFrame01 [0]", "create WordFrame02 [0]"}));
         QCOMPARE(f.dialogs.messages().size(), 1);
         QCOMPARE(f.dialogs.pendingAnswers(), 0);
         QCOMPARE(f.shell.moduleCode, ModuleCode::WordReview);

@@ -11,18 +11,18 @@
 #include "data/query.h"
 #include "data/session.h"
 #include "data/table.h"
+#include "lesson/drill_queue.h"
+#include "lesson/header_options.h"
+#include "lesson/word_lesson.h"
+#include "lesson/word_row.h"
 #include "mocks/fake_clock.h"
 #include "mocks/scripted_dialogs.h"
 #include "mocks/temp_program_folder.h"
 #include "platform/ini_file.h"
 #include "platform/random.h"
-#include "lesson/drill_queue.h"
-#include "lesson/header_options.h"
-#include "words/word_steno_settings.h"
 #include "words/judgement_countdown.h"
 #include "words/unfinished_store.h"
-#include "lesson/word_lesson.h"
-#include "lesson/word_row.h"
+#include "words/word_steno_settings.h"
 
 using namespace qv;
 using namespace qv::words;
