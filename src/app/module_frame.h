@@ -66,7 +66,7 @@ public:
     }
     // What the full-screen window shows and drives; nullptr for modules it does not serve.
     virtual FullScreenSource* fullScreenSource() { return nullptr; }
-    // Who hears the end of a clip on the word player while the auto-play flag is set.
+    // Who hears the natural end of a clip on the word player; the play id tells whether it is theirs.
     virtual ClipEndListener* clipEndListener() { return nullptr; }
 
 protected:
