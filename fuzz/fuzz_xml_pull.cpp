@@ -33,23 +33,24 @@ std::vector<std::string> readAll(const char* data, size_t size, const uint8_t* c
         const bool text = t == XmlPullReader::Token::Characters;
         std::string s;
         switch (t) {
-        case XmlPullReader::Token::StartElement:
-            s = "<" + std::string(r.qualifiedName()) + "|" + std::string(r.name());
-            for (const auto& a : r.attributes())
-                s += " " + std::string(a.qualifiedName) + "|" + std::string(a.name) + "=" + std::string(a.value);
-            break;
-        case XmlPullReader::Token::EndElement:
-            s = "</" + std::string(r.qualifiedName());
-            break;
-        case XmlPullReader::Token::Characters:
-            s = "'" + std::string(r.text());
-            break;
-        case XmlPullReader::Token::EndDocument:
-            out.push_back("END");
-            return out;
-        default:
-            out.push_back("ERROR");
-            return out;
+            case XmlPullReader::Token::StartElement:
+                s = "<" + std::string(r.qualifiedName()) + "|" + std::string(r.name());
+                for (const auto& a : r.attributes())
+                    s += " " + std::string(a.qualifiedName) + "|" + std::string(a.name) + "=" +
+                         std::string(a.value);
+                break;
+            case XmlPullReader::Token::EndElement:
+                s = "</" + std::string(r.qualifiedName());
+                break;
+            case XmlPullReader::Token::Characters:
+                s = "'" + std::string(r.text());
+                break;
+            case XmlPullReader::Token::EndDocument:
+                out.push_back("END");
+                return out;
+            default:
+                out.push_back("ERROR");
+                return out;
         }
         if (text && lastWasText)
             out.back() += s.substr(1);

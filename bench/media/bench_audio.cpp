@@ -26,13 +26,13 @@
 #include "data/session.h"
 #include "media/mp3_writer.h"
 #include "media/pcm_buffer.h"
+#include "media/pinyin.h"
 #include "media/qt_audio_device.h"
 #include "media/sound_play.h"
 #include "media/sound_service.h"
-#include "media/virtual_audio_device.h"
-#include "media/pinyin.h"
-#include "platform/program_folder.h"
 #include "media/speech_synth.h"
+#include "media/virtual_audio_device.h"
+#include "platform/program_folder.h"
 #include "test_sounds.h"
 
 namespace {

@@ -10,8 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <cerrno>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
 
 #include "bench_interleave.h"
 #include "data/cipher_keys.h"
@@ -122,7 +121,7 @@ void BM_WordLessonJob(benchmark::State& state) {
     in.gapFile = mute + QStringLiteral("2.MP3");
     in.clipFile = dir.filePath(QStringLiteral("Temp_File.mp3"));
     in.files = qv::mp3::MakeJobFiles(dir.filePath(QStringLiteral("out")), QStringLiteral("书"),
-                                           QStringLiteral("课"), false);
+                                     QStringLiteral("课"), false);
     in.lessonName = QStringLiteral("课");
     in.bookName = QStringLiteral("书");
 
@@ -153,27 +152,25 @@ void BM_WordLessonJob(benchmark::State& state) {
 
     double peakMb = 0;
     qint64 worstStallMs = 0;
-    std::vector<qv::bench::Variant> variants{{"job", [&] {
-                                                  qv::mp3::Mp3Job job;
-                                                  QEventLoop loop;
-                                                  bool ok = false;
-                                                  QObject::connect(
-                                                      &job, &qv::mp3::Mp3Job::finished, &loop,
-                                                      [&](const qv::mp3::Mp3JobResult& r) {
-                                                          ok = r.failure == qv::mp3::Mp3JobResult::None;
-                                                          loop.quit();
-                                                      });
-                                                  int rows = 0;
-                                                  QObject::connect(&job, &qv::mp3::Mp3Job::rowStarted,
-                                                                   &loop, [&rows](int row) { rows = row; });
-                                                  resetPeakMemory();
-                                                  job.start(in);
-                                                  StallMeter stalls;
-                                                  loop.exec();
-                                                  worstStallMs = qMax(worstStallMs, stalls.worstMs);
-                                                  peakMb = qMax(peakMb, peakMemoryMb());
-                                                  return ok && rows == rowCount;
-                                              }}};
+    std::vector<qv::bench::Variant> variants{
+        {"job", [&] {
+             qv::mp3::Mp3Job job;
+             QEventLoop loop;
+             bool ok = false;
+             QObject::connect(&job, &qv::mp3::Mp3Job::finished, &loop, [&](const qv::mp3::Mp3JobResult& r) {
+                 ok = r.failure == qv::mp3::Mp3JobResult::None;
+                 loop.quit();
+             });
+             int rows = 0;
+             QObject::connect(&job, &qv::mp3::Mp3Job::rowStarted, &loop, [&rows](int row) { rows = row; });
+             resetPeakMemory();
+             job.start(in);
+             StallMeter stalls;
+             loop.exec();
+             worstStallMs = qMax(worstStallMs, stalls.worstMs);
+             peakMb = qMax(peakMb, peakMemoryMb());
+             return ok && rows == rowCount;
+         }}};
     if (!ffmpeg.isEmpty())
         variants.push_back({"ffmpeg", [&] {
                                 QProcess p;

@@ -19,9 +19,9 @@
 #include "data/database_registry.h"
 #include "data/query.h"
 #include "data/session.h"
+#include "lesson/word_lesson.h"
 #include "platform/random.h"
 #include "shipped_databases.h"
-#include "lesson/word_lesson.h"
 
 namespace {
 

@@ -41,7 +41,8 @@ void WatchLessonLabel(QLabel* label, Dialogs& dialogs, std::function<void()> pop
 void ShowCourseHint(Dialogs& dialogs, QLabel* label, QWidget* parent) {
     // The arrow points one third into the label.
     const QRect anchor(label->mapToGlobal(QPoint(0, 0)), QSize(2 * (label->width() / 3), label->height()));
-    dialogs.showBalloon(QStringLiteral("提示："), QStringLiteral("点击这里，选择学习课程！"), anchor, 5000, parent);
+    dialogs.showBalloon(QStringLiteral("提示："), QStringLiteral("点击这里，选择学习课程！"), anchor, 5000,
+                        parent);
 }
 
 }  // namespace qv

@@ -10,7 +10,8 @@ namespace qv {
 // with its one default. The MP3 module's settings section holds the same key through this owner.
 class OutputFolderSetting {
 public:
-    explicit OutputFolderSetting(IniFile& ini) : outPath{ini, section(), QStringLiteral("OutPath"), defaultOutPath()} {}
+    explicit OutputFolderSetting(IniFile& ini)
+        : outPath{ini, section(), QStringLiteral("OutPath"), defaultOutPath()} {}
     static QString section() { return QStringLiteral("VoiceOut"); }
     // Where MP3 files go on a fresh install: a folder of its own in the learner's home folder.
     static QString defaultOutPath() { return QDir::homePath() + QStringLiteral("/QuorvelMP3/"); }

@@ -7,11 +7,11 @@
 #include "data/database_registry.h"
 #include "data/db_error.h"
 #include "data/query.h"
+#include "lesson/word_lesson.h"
 #include "media/sound_play.h"
 #include "media/sound_service.h"
 #include "platform/dialogs.h"
 #include "platform/random.h"
-#include "lesson/word_lesson.h"
 
 namespace qv::games {
 

@@ -11,12 +11,12 @@ quint16 Crc16(const char* data, qint64 size, quint16 crc = 0);
 
 // What the Info/LAME tag frame at the start of an MP3 stream tells a decoder about the stream.
 struct LameTagFields {
-    qint64 frames = 0;      // audio frames after the tag frame
-    qint64 streamBytes = 0; // the whole stream, tag frame included
+    qint64 frames = 0;                     // audio frames after the tag frame
+    qint64 streamBytes = 0;                // the whole stream, tag frame included
     std::array<unsigned char, 100> toc{};  // seek points in 1/256 of streamBytes, per percent
-    int encoderDelay = 0;   // samples the decoder drops at the start...
-    int padding = 0;        // ...and at the end
-    quint16 musicCrc = 0;   // Crc16 of every byte after the tag frame
+    int encoderDelay = 0;                  // samples the decoder drops at the start...
+    int padding = 0;                       // ...and at the end
+    quint16 musicCrc = 0;                  // Crc16 of every byte after the tag frame
 };
 
 // Seek points of a constant bit rate stream: byte position proportional to time.

@@ -38,8 +38,8 @@ struct Mp3Segment {
 // cut, so the join is seamless there too.
 class Mp3SegmentPlanner {
 public:
-    static constexpr int kPrimingFrames = 2;  // encoded before a segment's first frame, then dropped
-    static constexpr int kMarginFrames = 2;   // quiet frames kept around a sound
+    static constexpr int kPrimingFrames = 2;    // encoded before a segment's first frame, then dropped
+    static constexpr int kMarginFrames = 2;     // quiet frames kept around a sound
     static constexpr int kLookaheadFrames = 2;  // input given past a segment's last frame
     static constexpr float kQuiet = 1.0f / 65536;
 

@@ -104,7 +104,8 @@ std::optional<EncoderProfile> makeProfile(const Mp3Settings& s) {
     if (LameTagOffset(p.tagTemplate) < 0) return std::nullopt;
     // A frame from well inside a long silence, where the encoder has settled.
     bytes.clear();
-    if (!encodeAll(plain.get(), zeros.data(), 12 * p.grid.frameSamples, s.channels, bytes)) return std::nullopt;
+    if (!encodeAll(plain.get(), zeros.data(), 12 * p.grid.frameSamples, s.channels, bytes))
+        return std::nullopt;
     const std::vector<int> ends = frameEnds(bytes);
     if (ends.size() < 8) return std::nullopt;
     p.silentFrame = bytes.mid(ends[5], ends[6] - ends[5]);
@@ -165,7 +166,7 @@ struct Mp3Writer::Impl {
     qint64 framesOut = 0;    // audio frames written after the tag frame
     qint64 bytesOut = 0;     // the tag frame included
     quint16 musicCrc = 0;
-    QByteArray silence;      // a run of silent frames, written in one go
+    QByteArray silence;  // a run of silent frames, written in one go
 
     ~Impl() { pool.waitForDone(); }
 

@@ -3,16 +3,16 @@
 #include <QObject>
 #include <QTimer>
 
-#include "lesson/course_flow.h"
 #include "app/app_services.h"
 #include "app/system_settings.h"
-#include "lesson/sentence_lesson.h"
-#include "sentences/sentence_settings.h"
 #include "lesson/browse_playback.h"
+#include "lesson/course_flow.h"
 #include "lesson/drill_queue.h"
 #include "lesson/finished_question.h"
 #include "lesson/header_options.h"
 #include "lesson/header_view.h"
+#include "lesson/sentence_lesson.h"
+#include "sentences/sentence_settings.h"
 
 class QWidget;
 
@@ -105,8 +105,8 @@ private:
     int mode_ = 0;
     bool loading_ = false;
     lesson::HeaderOptions options_{{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
-                                   settings_.speakChinese, settings_.randomOrder, settings_.mute},
-                                  loading_};
+                                    settings_.speakChinese, settings_.randomOrder, settings_.mute},
+                                   loading_};
     lesson::BrowsePlayback browse_;
     lesson::FinishedQuestion finished_{s_.dialogs, dialogParent_, Timer1, Timer_Hint};
 };

@@ -2,8 +2,8 @@
 
 #include "app/app_services.h"
 #include "app/widgets/lesson_frame.h"
-#include "sentences/sentence_reading.h"
 #include "app/widgets/lesson_pages.h"
+#include "sentences/sentence_reading.h"
 
 class QLineEdit;
 class QRadioButton;

@@ -53,7 +53,8 @@ std::optional<CourseChoice> VoiceRepeat::currentCourse(CatalogueKind kind) const
 }
 
 void VoiceRepeat::chooseCourse(CatalogueKind kind, const CourseChoice& choice) {
-    const lesson::LessonContent chosen = kind == CatalogueKind::Sentence ? lesson::LessonContent::Sentences : lesson::LessonContent::Words;
+    const lesson::LessonContent chosen =
+        kind == CatalogueKind::Sentence ? lesson::LessonContent::Sentences : lesson::LessonContent::Words;
     settings_.keysFor(chosen).store(choice);
     if (s_.soundService) s_.soundService->StopClip();
     // The lesson label shows what is loaded: a lesson of the other catalogue switches the content.

@@ -58,9 +58,9 @@ public:
         return content_ == lesson::LessonContent::Sentences ? CatalogueKind::Sentence : CatalogueKind::Word;
     }
 
-    void pronounce();  // 发 音
-    void prior();      // 上一个
-    void next();       // 下一个
+    void pronounce();                                   // 发 音
+    void prior();                                       // 上一个
+    void next();                                        // 下一个
     void chooseContent(lesson::LessonContent content);  // 单词 / 课文
     void setRandomOrder(bool on);
     void setSpeed(int position);

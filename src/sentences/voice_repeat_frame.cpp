@@ -16,14 +16,14 @@
 
 #include "app/lesson_label.h"
 #include "app/module_host.h"
-#include "app/widgets/recorder_panel.h"
 #include "app/shell_state.h"
 #include "app/system_settings.h"
+#include "app/widgets/page_widgets.h"
+#include "app/widgets/recorder_panel.h"
+#include "lesson/header_view.h"
 #include "platform/color_scheme.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
-#include "lesson/header_view.h"
-#include "app/widgets/page_widgets.h"
 
 namespace qv {
 
@@ -125,7 +125,8 @@ void TVoiceRepeatFrame::wire() {
     });
     connect(&flow_, &Flow::itemShown, this, &TVoiceRepeatFrame::showItem);
     connect(&flow_, &Flow::stepsShown, this, &TVoiceRepeatFrame::showSteps);
-    connect(&flow_, &Flow::hintDue, this, [this] { ShowCourseHint(s_.dialogs, header_.SelLessonLabel, this); });
+    connect(&flow_, &Flow::hintDue, this,
+            [this] { ShowCourseHint(s_.dialogs, header_.SelLessonLabel, this); });
 }
 
 void TVoiceRepeatFrame::StartModule() {

@@ -2,8 +2,8 @@
 
 #include "app/app_services.h"
 #include "app/module_frame.h"
-#include "sentences/voice_repeat.h"
 #include "app/widgets/lesson_pages.h"
+#include "sentences/voice_repeat.h"
 
 class QRadioButton;
 

@@ -9,9 +9,9 @@
 #include "data/db_error.h"
 #include "data/query.h"
 #include "data/session.h"
+#include "lesson/word_row.h"
 #include "media/text_speaker.h"
 #include "platform/program_folder.h"
-#include "lesson/word_row.h"
 
 namespace qv::translation {
 

@@ -22,7 +22,8 @@ QString WorkbookErrorText(WorkbookError error) {
         case WorkbookError::TooLarge:
             return QStringLiteral("工作簿的数据太大，无法导入！");
         case WorkbookError::OldFormat:
-            return QStringLiteral("这是Excel 95或更早版本的工作簿，请在Excel中另存为“Excel 97-2003 工作簿”后再导入！");
+            return QStringLiteral(
+                "这是Excel 95或更早版本的工作簿，请在Excel中另存为“Excel 97-2003 工作簿”后再导入！");
     }
     return {};
 }

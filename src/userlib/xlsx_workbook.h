@@ -28,7 +28,8 @@ private:
     bool readWorkbook();
     bool readSharedStrings(const QString& part);
     bool readStyles(const QString& part);
-    QString cellText(std::string_view type, std::string_view value, std::string_view inlineText, int style) const;
+    QString cellText(std::string_view type, std::string_view value, std::string_view inlineText,
+                     int style) const;
     bool fail(WorkbookError e) {
         error_ = e;
         return false;

@@ -370,47 +370,47 @@ bool XmlPullReader::readMarkup() {
     }
     std::size_t at = 0;
     switch (have[1]) {
-    case '?':
-        if (!findEnd("?>", 2, at)) break;
-        return readInstruction(at);
-    case '/':
-        if (!findEnd(">", 2, at)) break;
-        return readEndTag(at);
-    case '!': {
-        constexpr std::string_view comment = "<!--", cdata = "<![CDATA[";
-        if (couldStartWith(have, comment)) {
-            if (have.size() < comment.size() || !findEnd("-->", comment.size(), at)) break;
-            consume(at + 3);
-            return false;
-        }
-        if (couldStartWith(have, cdata)) {
-            if (have.size() < cdata.size()) break;
-            if (openStarts_.empty()) {
-                fail("CDATA outside the root element");
+        case '?':
+            if (!findEnd("?>", 2, at)) break;
+            return readInstruction(at);
+        case '/':
+            if (!findEnd(">", 2, at)) break;
+            return readEndTag(at);
+        case '!': {
+            constexpr std::string_view comment = "<!--", cdata = "<![CDATA[";
+            if (couldStartWith(have, comment)) {
+                if (have.size() < comment.size() || !findEnd("-->", comment.size(), at)) break;
+                consume(at + 3);
+                return false;
+            }
+            if (couldStartWith(have, cdata)) {
+                if (have.size() < cdata.size()) break;
+                if (openStarts_.empty()) {
+                    fail("CDATA outside the root element");
+                    return true;
+                }
+                if (!findEnd("]]>", cdata.size(), at)) break;
+                const std::size_t begin = pos_ + cdata.size();
+                const std::size_t stop = decode(buf_.data(), begin, at, false, false);
+                text_ = std::string_view(buf_.data() + begin, stop - begin);
+                consume(at + 3);
+                token_ = Token::Characters;
                 return true;
             }
-            if (!findEnd("]]>", cdata.size(), at)) break;
-            const std::size_t begin = pos_ + cdata.size();
-            const std::size_t stop = decode(buf_.data(), begin, at, false, false);
-            text_ = std::string_view(buf_.data() + begin, stop - begin);
-            consume(at + 3);
-            token_ = Token::Characters;
+            // A DOCTYPE could declare entities that expand without end; no workbook has one.
+            fail("a DOCTYPE or other declaration");
             return true;
         }
-        // A DOCTYPE could declare entities that expand without end; no workbook has one.
-        fail("a DOCTYPE or other declaration");
-        return true;
-    }
-    default:
-        switch (findTagEnd(at)) {
-        case TagEnd::Found:
-            return readStartTag(at);
-        case TagEnd::Bad:
-            fail("a malformed start tag");
-            return true;
-        case TagEnd::More:
-            break;
-        }
+        default:
+            switch (findTagEnd(at)) {
+                case TagEnd::Found:
+                    return readStartTag(at);
+                case TagEnd::Bad:
+                    fail("a malformed start tag");
+                    return true;
+                case TagEnd::More:
+                    break;
+            }
     }
     needData();
     return true;
@@ -461,8 +461,7 @@ bool XmlPullReader::readEndTag(std::size_t end) {
         fail("a malformed end tag");
         return true;
     }
-    if (openStarts_.empty() ||
-        std::string_view(openNames_).substr(openStarts_.back()) != qualifiedName_) {
+    if (openStarts_.empty() || std::string_view(openNames_).substr(openStarts_.back()) != qualifiedName_) {
         fail("an end tag that closes no open element");
         return true;
     }
@@ -505,7 +504,8 @@ bool XmlPullReader::readStartTag(std::size_t at) {
         ++i;
         while (i < end && isSpace(d[i])) ++i;
         const char quote = i < end ? d[i] : 0;
-        const void* close = (quote == '"' || quote == '\'') ? std::memchr(d + i + 1, quote, end - i - 1) : nullptr;
+        const void* close =
+            (quote == '"' || quote == '\'') ? std::memchr(d + i + 1, quote, end - i - 1) : nullptr;
         if (!close) {
             fail("an attribute value without quotes");
             return true;

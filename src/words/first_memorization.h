@@ -4,11 +4,11 @@
 #include <QTimer>
 #include <memory>
 
-#include "lesson/course_flow.h"
 #include "app/app_services.h"
 #include "app/course_choice.h"
 #include "app/system_settings.h"
 #include "lesson/browse_playback.h"
+#include "lesson/course_flow.h"
 #include "lesson/drill_queue.h"
 #include "lesson/finished_question.h"
 #include "lesson/header_options.h"
@@ -141,8 +141,8 @@ private:
     int mode_ = 0;
     bool loading_ = false;
     lesson::HeaderOptions options_{{settings_.qvSpeakCiShu, settings_.chiSpeakCiShu, settings_.jgTime,
-                            settings_.speakChinese, settings_.randomOrder, settings_.mute},
-                           loading_};
+                                    settings_.speakChinese, settings_.randomOrder, settings_.mute},
+                                   loading_};
     lesson::BrowsePlayback browse_;
     lesson::FinishedQuestion finished_{s_.dialogs, dialogParent_, Timer1, Timer_Hint};
     QStringList wordList_;

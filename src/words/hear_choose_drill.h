@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "words/hear_choose.h"
 #include "lesson/word_row.h"
+#include "words/hear_choose.h"
 
 namespace qv {
 class Random;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/setting.h"
 #include "lesson/course_keys.h"
+#include "platform/setting.h"
 
 namespace qv::words {
 

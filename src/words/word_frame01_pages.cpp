@@ -19,11 +19,11 @@
 #include <cmath>
 
 #include "app/glyph_icon.h"
+#include "app/widgets/page_widgets.h"
 #include "app/widgets/recorder_panel.h"
 #include "lesson/drill_queue.h"
 #include "lesson/header_options.h"
 #include "lesson/header_view.h"
-#include "app/widgets/page_widgets.h"
 
 namespace qv::words {
 
@@ -73,7 +73,8 @@ void ReadAfterPage::build(QWidget* page) {
     mid->addStretch(1);
     mid->addLayout(nav);
 
-    GD_RecordPanel = new RecorderPanel(QStringLiteral("sSpeedButton13"), QStringLiteral("sSpeedButton14"), page);
+    GD_RecordPanel =
+        new RecorderPanel(QStringLiteral("sSpeedButton13"), QStringLiteral("sSpeedButton14"), page);
     row->addWidget(GD_MiddlePanel, 1);
     row->addWidget(GD_RecordPanel);
 }
@@ -173,6 +174,5 @@ void DrillPage::showCounters(int done, int total) {
     JSLabel->setText(QStringLiteral("完成:") + QString::number(done));
     RecCount_Label->setText(QStringLiteral("总共:") + QString::number(total));
 }
-
 
 }  // namespace qv::words

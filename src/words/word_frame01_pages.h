@@ -41,10 +41,10 @@ struct ReadAfterPage {
     QLabel* GD_JSLabel = nullptr;
     QLabel* Image1 = nullptr;
     RecorderPanel* GD_RecordPanel = nullptr;  // 录 音 is sSpeedButton13, 试 听 sSpeedButton14
-    QToolButton* sSpeedButton15 = nullptr;  // previous
-    QToolButton* sSpeedButton16 = nullptr;  // next
-    QToolButton* sSpeedButton17 = nullptr;  // mark as read after
-    QToolButton* sSpeedButton18 = nullptr;  // 发 音
+    QToolButton* sSpeedButton15 = nullptr;    // previous
+    QToolButton* sSpeedButton16 = nullptr;    // next
+    QToolButton* sSpeedButton17 = nullptr;    // mark as read after
+    QToolButton* sSpeedButton18 = nullptr;    // 发 音
     void build(QWidget* page);
     // The word and the meaning panel take 35 % of the middle panel's height each.
     void layoutPanels();

@@ -206,8 +206,7 @@ void TWordFrame02::ApplyScheme(const ColorScheme&) {
 // ---- showing
 
 void TWordFrame02::showMode(int mode, const QList<int>& images) {
-    for (int m = 0; m < modes_.buttons.size(); ++m)
-        ModeBar::setImage(modes_.buttons[m], images.value(m));
+    for (int m = 0; m < modes_.buttons.size(); ++m) ModeBar::setImage(modes_.buttons[m], images.value(m));
     recall_.clear();
     choose_.clearQuestion();
     choose_.clearMarks();

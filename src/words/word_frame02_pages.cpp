@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "lesson/header_view.h"
 #include "app/widgets/page_widgets.h"
+#include "lesson/header_view.h"
 #include "words/word_review.h"
 
 namespace qv::words {

@@ -4,10 +4,10 @@
 #include <QTimer>
 #include <memory>
 
-#include "lesson/course_flow.h"
 #include "app/app_services.h"
 #include "app/course_choice.h"
 #include "app/system_settings.h"
+#include "lesson/course_flow.h"
 #include "lesson/drill_queue.h"
 #include "lesson/finished_question.h"
 #include "lesson/header_view.h"

@@ -7,9 +7,9 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "app/widgets/out_dir_form.h"
 #include "mocks/scripted_dialogs.h"
 #include "platform/ini_file.h"
-#include "app/widgets/out_dir_form.h"
 
 using namespace qv;
 

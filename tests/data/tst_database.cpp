@@ -12,8 +12,8 @@
 #include "data/db_error.h"
 #include "data/query.h"
 #include "data/session.h"
-#include "data/table.h"
 #include "data/sqlite_statement.h"
+#include "data/table.h"
 #include "data/transaction.h"
 #include "data/write_ahead.h"
 #include "data_fixtures.h"
@@ -426,7 +426,6 @@ void TestDatabase::twoThreadsRead() {
     b.join();
     QVERIFY2(failures == 0, qPrintable((errors[0] + errors[1]).join("; ")));
 }
-
 
 namespace {
 

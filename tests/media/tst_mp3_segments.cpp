@@ -62,15 +62,18 @@ QString brokenRule(const std::vector<float>& pcm, const std::vector<Mp3Segment>&
         for (qint64 k = 0; k < qint64(s.pcm.size()); ++k) {
             const qint64 n = s.inputStart + k;
             const float want = n >= 0 && n < total ? pcm[size_t(n)] : 0.0f;
-            if (s.pcm[size_t(k)] != want) return QStringLiteral("segment %1 has the wrong input at %2").arg(i).arg(n);
+            if (s.pcm[size_t(k)] != want)
+                return QStringLiteral("segment %1 has the wrong input at %2").arg(i).arg(n);
         }
-        for (qint64 f = s.firstFrame; f < s.endFrame && f < qint64(owner.size()); ++f) owner[size_t(f)] = int(i);
+        for (qint64 f = s.firstFrame; f < s.endFrame && f < qint64(owner.size()); ++f)
+            owner[size_t(f)] = int(i);
         previousEnd = s.endFrame;
     }
     // A frame left to the silent copy must have quiet input for a frame on either side of its own.
     for (qint64 f = 0; f < frames; ++f) {
         if (owner[size_t(f)] >= 0) continue;
-        for (qint64 n = qMax<qint64>(0, (f - 1) * spf - kGrid.delay); n < qMin(total, (f + 2) * spf - kGrid.delay); ++n)
+        for (qint64 n = qMax<qint64>(0, (f - 1) * spf - kGrid.delay);
+             n < qMin(total, (f + 2) * spf - kGrid.delay); ++n)
             if (std::fabs(pcm[size_t(n)]) > Mp3SegmentPlanner::kQuiet)
                 return QStringLiteral("frame %1 is left silent next to sound at %2").arg(f).arg(n);
     }
@@ -91,15 +94,18 @@ private slots:
         QTest::addColumn<int>("segments");
         QTest::newRow("all quiet") << qint64(100000) << QList<Sound>{} << qint64(128) << 0;
         QTest::newRow("one word") << qint64(100000) << QList<Sound>{{30000, 20000}} << qint64(128) << 1;
-        QTest::newRow("sound from the first sample") << qint64(50000) << QList<Sound>{{0, 5000}} << qint64(128) << 1;
-        QTest::newRow("sound up to the last sample") << qint64(50000) << QList<Sound>{{40000, 10000}} << qint64(128)
-                                                     << 1;
-        QTest::newRow("a short pause joins two words") << qint64(100000) << QList<Sound>{{20000, 9000}, {31000, 9000}}
-                                                       << qint64(128) << 1;
-        QTest::newRow("a long pause parts them") << qint64(100000) << QList<Sound>{{20000, 9000}, {60000, 9000}}
-                                                 << qint64(128) << 2;
-        QTest::newRow("a long sound is cut") << qint64(400000) << QList<Sound>{{10000, 380000}} << qint64(40) << 9;
-        QTest::newRow("a single loud sample") << qint64(30000) << QList<Sound>{{15000, 1}} << qint64(128) << 1;
+        QTest::newRow("sound from the first sample")
+            << qint64(50000) << QList<Sound>{{0, 5000}} << qint64(128) << 1;
+        QTest::newRow("sound up to the last sample")
+            << qint64(50000) << QList<Sound>{{40000, 10000}} << qint64(128) << 1;
+        QTest::newRow("a short pause joins two words")
+            << qint64(100000) << QList<Sound>{{20000, 9000}, {31000, 9000}} << qint64(128) << 1;
+        QTest::newRow("a long pause parts them")
+            << qint64(100000) << QList<Sound>{{20000, 9000}, {60000, 9000}} << qint64(128) << 2;
+        QTest::newRow("a long sound is cut")
+            << qint64(400000) << QList<Sound>{{10000, 380000}} << qint64(40) << 9;
+        QTest::newRow("a single loud sample")
+            << qint64(30000) << QList<Sound>{{15000, 1}} << qint64(128) << 1;
     }
     void plansFollowTheRules() {
         QFETCH(qint64, total);
@@ -215,17 +221,19 @@ private slots:
         auto sound = [&](qint64 from, qint64 to) {
             for (qint64 i = from; i < to; ++i) {
                 const double t = double(i) / kRate;
-                in[size_t(i) * 2] = float(0.3 * std::sin(2 * M_PI * 440 * t) + 0.1 * std::sin(2 * M_PI * 1730 * t));
+                in[size_t(i) * 2] =
+                    float(0.3 * std::sin(2 * M_PI * 440 * t) + 0.1 * std::sin(2 * M_PI * 1730 * t));
                 in[size_t(i) * 2 + 1] = float(0.25 * std::sin(2 * M_PI * 660 * t));
             }
         };
-        sound(kRate / 2, kRate);            // a word
-        sound(3 * kRate, 12 * kRate);       // nine seconds, longer than one encoder takes
+        sound(kRate / 2, kRate);       // a word
+        sound(3 * kRate, 12 * kRate);  // nine seconds, longer than one encoder takes
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("joined.mp3"));
         Mp3Writer writer;
         QVERIFY(writer.create(path));
-        for (qint64 at = 0; at < total; at += 10000) QVERIFY(writer.write(in.data() + at * 2, qMin<qint64>(10000, total - at)));
+        for (qint64 at = 0; at < total; at += 10000)
+            QVERIFY(writer.write(in.data() + at * 2, qMin<qint64>(10000, total - at)));
         QVERIFY(writer.close());
 
         const PcmBuffer out = decodeFile(path);
@@ -235,7 +243,8 @@ private slots:
         for (const auto& [from, to] : {Span{kRate / 10, kRate * 4 / 10}, Span{kRate * 3 / 2, kRate * 5 / 2},
                                        Span{kRate * 25 / 2, total}})
             for (qint64 i = from * 2; i < to * 2; ++i)
-                if (out.samples[size_t(i)] != 0.0f) QFAIL(qPrintable(QStringLiteral("sound in a pause at %1").arg(i / 2)));
+                if (out.samples[size_t(i)] != 0.0f)
+                    QFAIL(qPrintable(QStringLiteral("sound in a pause at %1").arg(i / 2)));
         // The coding error of each 10 ms of the long sound: a join would stand out of the rest.
         std::vector<double> errors;
         const qint64 window = kRate / 100;
@@ -251,7 +260,8 @@ private slots:
         std::sort(sorted.begin(), sorted.end());
         const double median = sorted[sorted.size() / 2], worst = sorted.back();
         QVERIFY2(median < 0.03, qPrintable(QStringLiteral("median error %1").arg(median)));
-        QVERIFY2(worst < 3 * median, qPrintable(QStringLiteral("worst error %1, median %2").arg(worst).arg(median)));
+        QVERIFY2(worst < 3 * median,
+                 qPrintable(QStringLiteral("worst error %1, median %2").arg(worst).arg(median)));
     }
 };
 

@@ -1,10 +1,11 @@
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "platform/background_thread.h"
 #include "platform/balloon_placement.h"

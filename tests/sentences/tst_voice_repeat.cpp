@@ -177,7 +177,8 @@ private slots:
         QVERIFY(!r.enabled("sSpeedButton1"));
         QCOMPARE(r.played(), 0);
         // A lesson with rows brings everything back.
-        r.frame->CourseChosen(CatalogueKind::Word, {0, test::kFixtureBook, 0, test::kFixtureUnit, 1, "第1组"});
+        r.frame->CourseChosen(CatalogueKind::Word,
+                              {0, test::kFixtureBook, 0, test::kFixtureUnit, 1, "第1组"});
         QVERIFY(r.load());
         QCOMPARE(r.label("FD_JSPanel"), QString("1/2"));
         QVERIFY(r.enabled("sSpeedButton1"));
@@ -200,7 +201,8 @@ private slots:
 
         // A word lesson picked while sentences are shown switches back to words: the label and the
         // display always show the same lesson.
-        r.frame->CourseChosen(CatalogueKind::Word, {0, test::kFixtureBook, 0, test::kFixtureUnit, 0, "第1组"});
+        r.frame->CourseChosen(CatalogueKind::Word,
+                              {0, test::kFixtureBook, 0, test::kFixtureUnit, 0, "第1组"});
         QVERIFY(r.get<QRadioButton>("sRadioButton1")->isChecked());
         QCOMPARE(r.settings.readInteger("VoiceRepeat", "DefLearn", 1), 0);
         QVERIFY(r.load());

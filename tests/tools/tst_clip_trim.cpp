@@ -7,9 +7,9 @@
 
 #include "clip_set.h"
 #include "media/audio_reader.h"
-#include "pcm_tools.h"
 #include "media/pinyin.h"
 #include "media/speech_synth.h"
+#include "pcm_tools.h"
 
 using namespace qv;
 using media::PcmBuffer;

@@ -494,8 +494,8 @@ void TstWorkbook::xlsBadFiles_data() {
                               {QStringLiteral("EncryptedPackage"), QByteArray(5000, 'p')}})
         << int(WorkbookError::Encrypted) << false << part << cells;
     QTest::newRow("older BIFF version")
-        << CompoundFileBytes({{QStringLiteral("Book"), WorkbookStream(small)}}) << int(WorkbookError::OldFormat)
-        << false << part << cells;
+        << CompoundFileBytes({{QStringLiteral("Book"), WorkbookStream(small)}})
+        << int(WorkbookError::OldFormat) << false << part << cells;
     QByteArray stream = WorkbookStream(small, {});
     QByteArray biff5 = stream;
     biff5[5] = 0x05;  // BOF version 0x0500

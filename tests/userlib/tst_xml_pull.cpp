@@ -32,34 +32,35 @@ QStringList tokens(const QByteArray& doc, const QList<int>& cuts = {}) {
         const Token t = r.next();
         const bool text = t == Token::Characters;
         switch (t) {
-        case Token::NeedData:
-            if (pieces.isEmpty())
-                r.finish();
-            else
-                r.addData(pieces.takeFirst());
-            continue;
-        case Token::StartElement: {
-            QString s = QLatin1Char('<') + str(r.qualifiedName());
-            if (r.name() != r.qualifiedName()) s += QLatin1Char('(') + str(r.name()) + QLatin1Char(')');
-            for (const auto& a : r.attributes()) s += QLatin1Char(' ') + str(a.qualifiedName) + '=' + str(a.value);
-            out << s + QLatin1Char('>');
-            break;
-        }
-        case Token::EndElement:
-            out << QStringLiteral("</") + str(r.qualifiedName()) + QLatin1Char('>');
-            break;
-        case Token::Characters:
-            if (lastWasText)
-                out.last() += str(r.text());
-            else
-                out << QLatin1Char('\'') + str(r.text());
-            break;
-        case Token::EndDocument:
-            out << QStringLiteral("END");
-            return out;
-        case Token::Error:
-            out << QStringLiteral("ERROR");
-            return out;
+            case Token::NeedData:
+                if (pieces.isEmpty())
+                    r.finish();
+                else
+                    r.addData(pieces.takeFirst());
+                continue;
+            case Token::StartElement: {
+                QString s = QLatin1Char('<') + str(r.qualifiedName());
+                if (r.name() != r.qualifiedName()) s += QLatin1Char('(') + str(r.name()) + QLatin1Char(')');
+                for (const auto& a : r.attributes())
+                    s += QLatin1Char(' ') + str(a.qualifiedName) + '=' + str(a.value);
+                out << s + QLatin1Char('>');
+                break;
+            }
+            case Token::EndElement:
+                out << QStringLiteral("</") + str(r.qualifiedName()) + QLatin1Char('>');
+                break;
+            case Token::Characters:
+                if (lastWasText)
+                    out.last() += str(r.text());
+                else
+                    out << QLatin1Char('\'') + str(r.text());
+                break;
+            case Token::EndDocument:
+                out << QStringLiteral("END");
+                return out;
+            case Token::Error:
+                out << QStringLiteral("ERROR");
+                return out;
         }
         lastWasText = text;
     }
@@ -106,12 +107,15 @@ void TstXmlPull::readsTokens_data() {
     QTest::newRow("cdata") << QByteArray("<a><![CDATA[<b>&amp;]]]></a>")
                            << QStringList{"<a>", "'<b>&amp;]", "</a>", "END"};
     QTest::newRow("line ends and attribute whitespace")
-        << QByteArray("<a b=\"1\r\n2\t3\n4\">x\r\ny\rz</a>") << QStringList{"<a b=1 2 3 4>", "'x\ny\nz", "</a>", "END"};
+        << QByteArray("<a b=\"1\r\n2\t3\n4\">x\r\ny\rz</a>")
+        << QStringList{"<a b=1 2 3 4>", "'x\ny\nz", "</a>", "END"};
     QTest::newRow("whitespace text inside, skipped outside")
-        << QByteArray(" \n<a> <b>1</b>\n</a> \n") << QStringList{"<a>", "' ", "<b>", "'1", "</b>", "'\n", "</a>", "END"};
-    QTest::newRow("UTF-8 text and spaces in tags")
-        << QByteArray("<a  b = \"苹果\" >苹果 é ></a >") << QStringList{"<a b=苹果>", "'苹果 é >", "</a>", "END"};
-    QTest::newRow("comment splits text") << QByteArray("<v>1<!-- x -->2</v>") << QStringList{"<v>", "'12", "</v>", "END"};
+        << QByteArray(" \n<a> <b>1</b>\n</a> \n")
+        << QStringList{"<a>", "' ", "<b>", "'1", "</b>", "'\n", "</a>", "END"};
+    QTest::newRow("UTF-8 text and spaces in tags") << QByteArray("<a  b = \"苹果\" >苹果 é ></a >")
+                                                   << QStringList{"<a b=苹果>", "'苹果 é >", "</a>", "END"};
+    QTest::newRow("comment splits text")
+        << QByteArray("<v>1<!-- x -->2</v>") << QStringList{"<v>", "'12", "</v>", "END"};
     QTest::newRow("empty root") << QByteArray("<a/>") << QStringList{"<a>", "</a>", "END"};
 
     // Refused: what a workbook never holds, and what could be abused.
@@ -119,10 +123,12 @@ void TstXmlPull::readsTokens_data() {
         << QByteArray("<!DOCTYPE a [<!ENTITY e \"xx\">]><a>&e;</a>") << QStringList{"ERROR"};
     QTest::newRow("unknown entity") << QByteArray("<a>&e;</a>") << QStringList{"<a>", "ERROR"};
     QTest::newRow("bare ampersand") << QByteArray("<a>a & b</a>") << QStringList{"<a>", "ERROR"};
-    QTest::newRow("overlong reference") << QByteArray("<a>&#00000000000000065;</a>") << QStringList{"<a>", "ERROR"};
+    QTest::newRow("overlong reference")
+        << QByteArray("<a>&#00000000000000065;</a>") << QStringList{"<a>", "ERROR"};
     QTest::newRow("reference to NUL") << QByteArray("<a>&#0;</a>") << QStringList{"<a>", "ERROR"};
     QTest::newRow("reference to a surrogate") << QByteArray("<a>&#xD800;</a>") << QStringList{"<a>", "ERROR"};
-    QTest::newRow("reference past U+10FFFF") << QByteArray("<a>&#x110000;</a>") << QStringList{"<a>", "ERROR"};
+    QTest::newRow("reference past U+10FFFF")
+        << QByteArray("<a>&#x110000;</a>") << QStringList{"<a>", "ERROR"};
     QTest::newRow("unknown entity in attribute") << QByteArray("<a b=\"&e;\"/>") << QStringList{"ERROR"};
     QTest::newRow("crossed tags") << QByteArray("<a><b></a></b>") << QStringList{"<a>", "<b>", "ERROR"};
     QTest::newRow("stray end tag") << QByteArray("<a></a></b>") << QStringList{"<a>", "</a>", "ERROR"};
@@ -142,12 +148,14 @@ void TstXmlPull::readsTokens_data() {
     QTest::newRow("second root") << QByteArray("<a/><b/>") << QStringList{"<a>", "</a>", "ERROR"};
     QTest::newRow("text after the root") << QByteArray("<a/>x") << QStringList{"<a>", "</a>", "ERROR"};
     QTest::newRow("cdata outside the root") << QByteArray("<![CDATA[x]]><a/>") << QStringList{"ERROR"};
-    QTest::newRow("declaration not first") << QByteArray(" <?xml version=\"1.0\"?><a/>") << QStringList{"ERROR"};
+    QTest::newRow("declaration not first")
+        << QByteArray(" <?xml version=\"1.0\"?><a/>") << QStringList{"ERROR"};
     QTest::newRow("other encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>")
                                     << QStringList{"ERROR"};
     QTest::newRow("bad UTF-8") << QByteArray("<a>\xC3\x28</a>") << QStringList{"ERROR"};
     QTest::newRow("overlong UTF-8") << QByteArray("<a>\xC0\xAF</a>") << QStringList{"ERROR"};
-    QTest::newRow("UTF-8 cut at the end") << QByteArray("<a/>\xE4\xB8") << QStringList{"<a>", "</a>", "ERROR"};
+    QTest::newRow("UTF-8 cut at the end")
+        << QByteArray("<a/>\xE4\xB8") << QStringList{"<a>", "</a>", "ERROR"};
     QTest::newRow("empty document") << QByteArray() << QStringList{"ERROR"};
     QTest::newRow("only a comment") << QByteArray("<!-- x -->") << QStringList{"ERROR"};
 }
@@ -219,12 +227,14 @@ void TstXmlPull::workbookParts_data() {
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
         "xmlns:x=\"urn:x\"><!-- c --><sheetData>";
     QTest::newRow("prefixes, references, cdata")
-        << head + "<x:row r='1'><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>&#x1F600;<![CDATA[<&>]]>"
-                  "&amp;</x:t></x:is></x:c></x:row></sheetData></worksheet>"
+        << head +
+               "<x:row r='1'><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>&#x1F600;<![CDATA[<&>]]>"
+               "&amp;</x:t></x:is></x:c></x:row></sheetData></worksheet>"
         << QStringLiteral("😀<&>&");
     QTest::newRow("entity expansion")
-        << QByteArray("<!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
-                      "<worksheet><sheetData><row><c t=\"str\"><v>&b;</v></c></row></sheetData></worksheet>")
+        << QByteArray(
+               "<!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
+               "<worksheet><sheetData><row><c t=\"str\"><v>&b;</v></c></row></sheetData></worksheet>")
         << QString();
     QTest::newRow("cut short") << head + "<row r=\"1\"><c r=\"A1\"><v>1</v></c>" << QString();
     QTest::newRow("trailing element") << head + "<row/></sheetData></worksheet><row/>" << QString();
@@ -235,15 +245,17 @@ void TstXmlPull::workbookParts() {
     QFETCH(QString, a1);
     const QString path = dir_.filePath(QStringLiteral("%1.xlsx").arg(QTest::currentDataTag()));
     qv::test::WriteZip(
-        path, {{QStringLiteral("xl/_rels/workbook.xml.rels"),
-                QByteArray("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                           "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" "
-                           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\"/>"
-                           "</Relationships>")},
-               {QStringLiteral("xl/workbook.xml"),
-                QByteArray("<workbook xmlns:r=\"urn:r\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>"
-                           "</sheets></workbook>")},
-               {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}});
+        path,
+        {{QStringLiteral("xl/_rels/workbook.xml.rels"),
+          QByteArray(
+              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+              "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" "
+              "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\"/>"
+              "</Relationships>")},
+         {QStringLiteral("xl/workbook.xml"),
+          QByteArray("<workbook xmlns:r=\"urn:r\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>"
+                     "</sheets></workbook>")},
+         {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}});
     qv::userlib::WorkbookError error;
     auto book = qv::userlib::OpenWorkbook(path, error);
     QVERIFY(book);

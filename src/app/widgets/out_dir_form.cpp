@@ -10,8 +10,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "platform/dialogs.h"
 #include "app/output_folder.h"
+#include "platform/dialogs.h"
 
 namespace qv {
 

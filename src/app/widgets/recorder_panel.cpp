@@ -72,7 +72,8 @@ RecorderPanel::~RecorderPanel() = default;
 void RecorderPanel::start(media::SoundRecorder* recorder, Dialogs& dialogs) {
     if (!recorder || recorder_) return;
     recorder_ = recorder;
-    controls_ = new RecorderControls(*recorder, dialogs, ComboInputDevices, ComboInputChannels, SliderVolume1, this);
+    controls_ =
+        new RecorderControls(*recorder, dialogs, ComboInputDevices, ComboInputChannels, SliderVolume1, this);
     controls_->FillInputDevices();
     toggle_ = std::make_unique<media::RecordToggle>(*recorder);
     recorder->reset();
