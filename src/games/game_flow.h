@@ -10,6 +10,7 @@
 #include "app/module_table.h"
 #include "games/game_countdown.h"
 #include "games/game_settings.h"
+#include "lesson/course_flow.h"
 
 class QWidget;
 
@@ -22,7 +23,7 @@ namespace qv::games {
 // What the two word games share: the settings section, the lesson's work table, the options of the
 // top bar, pronunciation and feedback sounds, the countdown (`Timer4`), the lesson load timer
 // (`Timer1`) and the lesson-choice hint (`Timer_Hint`). Each game adds its deal and its rules.
-class GameFlow : public QObject {
+class GameFlow : public QObject, public lesson::CourseFlow {
     Q_OBJECT
 public:
     GameFlow(AppServices& services, ModuleCode code, const QString& section, QObject* parent = nullptr);
@@ -32,9 +33,9 @@ public:
 
     // Opens the icon table, reads the section, opens the book and arms the first load.
     void StartModule();
-    void Leave();
-    CourseChoice currentCourse() const;
-    void chooseCourse(const CourseChoice& choice);
+    void Leave() override;
+    CourseChoice currentCourse() const override;
+    void chooseCourse(const CourseChoice& choice) override;
 
     // The check boxes of the top bar and the speed track bar.
     void setSpeak(bool on);

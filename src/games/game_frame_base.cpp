@@ -7,10 +7,12 @@
 
 namespace qv::games {
 
-GameFrameBase::GameFrameBase(AppServices& services, QWidget* parent) : ModuleFrame(parent), s_(services) {}
+GameFrameBase::GameFrameBase(AppServices& services, QWidget* parent)
+    : LessonFrame(CatalogueKind::Word, parent), s_(services) {}
 
 QVBoxLayout* GameFrameBase::setUp(GameFlow& flow) {
     flow_ = &flow;
+    setCourseFlow(flow);
     flow.setDialogParent(this);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
@@ -23,19 +25,6 @@ QVBoxLayout* GameFrameBase::setUp(GameFlow& flow) {
         if (isVisible()) bar_.showHint(s_.dialogs, this);
     });
     return root;
-}
-
-void GameFrameBase::LeaveModule() {
-    if (flow_) flow_->Leave();
-}
-
-std::optional<CourseChoice> GameFrameBase::currentCourse(CatalogueKind kind) const {
-    if (kind != CatalogueKind::Word || !flow_) return std::nullopt;
-    return flow_->currentCourse();
-}
-
-void GameFrameBase::CourseChosen(CatalogueKind kind, const CourseChoice& choice) {
-    if (kind == CatalogueKind::Word && flow_) flow_->chooseCourse(choice);
 }
 
 QPixmap GameFrameBase::iconPixmap(int n, int size) {

@@ -4,7 +4,7 @@
 #include <QPixmap>
 
 #include "app/app_services.h"
-#include "app/module_frame.h"
+#include "app/widgets/lesson_frame.h"
 #include "games/game_top_bar.h"
 
 class QVBoxLayout;
@@ -15,13 +15,8 @@ class GameFlow;
 
 // What both game frames do alike: the top bar over the play area, the module protocol passed on to
 // the game's flow, the lesson-choice balloon, and the card icons decoded once each.
-class GameFrameBase : public ModuleFrame {
+class GameFrameBase : public LessonFrame {
     Q_OBJECT
-public:
-    void LeaveModule() override;
-    std::optional<CourseChoice> currentCourse(CatalogueKind kind) const override;
-    void CourseChosen(CatalogueKind kind, const CourseChoice& choice) override;
-
 protected:
     GameFrameBase(AppServices& services, QWidget* parent);
     // Builds the top bar into the frame's layout and wires it and the hint to `flow`, which the
