@@ -9,6 +9,7 @@
 #include "mp3/mp3_making.h"
 #include "sound_shell_fixture.h"
 #include "test_sounds.h"
+#include "voice_out_fixture.h"
 #include "word_course.h"
 
 using namespace qv;
@@ -29,15 +30,7 @@ struct Making : test::SoundShellFixture {
         test::BuildWordCourse(home, keys, lessons);
         // What the main window does when it is created.
         data::configureMainConnections(session, home.folder(), keys);
-        settings.writeString("VoiceOut", "cBookName", test::kFixtureBook);
-        settings.writeString("VoiceOut", "cUnitName", test::kFixtureUnit);
-        settings.writeString("VoiceOut", "cLessonName", lessons.first().name);
-        settings.writeBool("VoiceOut", "RandomOrder", false);
-        settings.writeString("VoiceOut", "OutPath", target.path());
-        const auto silence = [](int ms) { return test::mp3Bytes(test::sineTone(44100, 2, ms, 100, 0.0f)); };
-        home.writeFile("MuteData/1.MP3", silence(300));
-        home.writeFile("MuteData/2.MP3", silence(200));
-        home.writeFile("ok.wav", test::wavBytes(test::sineTone(44100, 1, 100, 800)));
+        test::PrepareVoiceOut(settings, home, lessons.first().name, target.path(), 300, 200);
     }
     // The start and the load it armed, as the frame's StartModule and its load timer do.
     void open() {

@@ -14,6 +14,7 @@
 #include "media/audio_reader.h"
 #include "mp3/voice_out_frame.h"
 #include "test_sounds.h"
+#include "voice_out_fixture.h"
 #include "word_fixture.h"
 
 using namespace qv;
@@ -27,15 +28,7 @@ struct VoiceOut : WordFixture {
     TVoiceOutFrame* out = nullptr;
     QTemporaryDir target;
     explicit VoiceOut(const QList<FixtureLesson>& lessons) : WordFixture(lessons) {
-        settings.writeString("VoiceOut", "cBookName", test::kFixtureBook);
-        settings.writeString("VoiceOut", "cUnitName", test::kFixtureUnit);
-        settings.writeString("VoiceOut", "cLessonName", lessons.first().name);
-        settings.writeBool("VoiceOut", "RandomOrder", false);
-        settings.writeString("VoiceOut", "OutPath", target.path());
-        const auto silence = [](int ms) { return test::mp3Bytes(test::sineTone(44100, 2, ms, 100, 0.0f)); };
-        home.writeFile("MuteData/1.MP3", silence(500));
-        home.writeFile("MuteData/2.MP3", silence(300));
-        home.writeFile("ok.wav", test::wavBytes(test::sineTone(44100, 1, 100, 800)));
+        test::PrepareVoiceOut(settings, home, lessons.first().name, target.path(), 500, 300);
     }
     void open() {
         w = makeMainForm();
