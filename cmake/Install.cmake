@@ -1,5 +1,6 @@
 # What `cmake --install` puts where, and the Debian package `cpack -G DEB` makes of it.
 #   bin/quorvel                                  the program
+#   lib/quorvel/                                 the libraries it loads when first needed
 #   share/quorvel/                               its program folder: the built course data, sounds, help
 #   share/applications, share/metainfo           the menu entry and the software-centre description
 #   share/icons/hicolor/<size>/apps              the icon
@@ -14,6 +15,8 @@ set(QUORVEL_APP_ID com.quorvel.quorvel)
 set(QUORVEL_COURSE_DATA_DIR ${CMAKE_BINARY_DIR}/shipped-course CACHE PATH "Built course data to install")
 
 install(TARGETS quorvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The libraries it loads when first needed (src/platform/plugin_library.h looks there).
+install(TARGETS quorvel_speech quorvel_charts LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quorvel)
 
 install(CODE "
   if(NOT EXISTS \"${QUORVEL_COURSE_DATA_DIR}/data/m_Data.dat\")

@@ -69,9 +69,12 @@ public:
         int fds[2];
         if (pipe(fds) != 0) return;
         const std::string fd = std::to_string(fds[1]);
-        pid_ = spawn(
-            {"/usr/bin/Xvfb", "-displayfd", fd, "-br", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-            {});
+        // QV_BENCH_DISPLAY=:N takes that display (machines shared with other X servers); else
+        // the server picks a free one. Either way it writes the number once it is ready.
+        std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", fd,   "-br", "-screen", "0",
+                                         "1280x1024x24",  "-nolisten",  "tcp"};
+        if (const char* display = std::getenv("QV_BENCH_DISPLAY")) args.insert(args.begin() + 1, display);
+        pid_ = spawn(args, {});
         close(fds[1]);
         std::string number;
         char ch;

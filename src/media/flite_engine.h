@@ -3,9 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <atomic>
-
-#include "media/pcm_buffer.h"
 
 namespace qv::media {
 
@@ -23,22 +20,5 @@ struct Pronunciation {
     QList<Word> words;
     bool isEmpty() const { return words.isEmpty(); }
 };
-
-// flite's US English clustergen voice "rms": a statistical parametric voice, much easier to
-// understand than formant synthesis. The voice is loaded the first time it is asked for, never at
-// start. flite keeps per-voice state, so calls are serialised by a lock of its own (the other
-// synthesiser can work meanwhile).
-namespace flite {
-
-QString version();
-int sampleRate();  // the voice's own rate (16,000 Hz)
-// `stretch` > 1 speaks slower. Empty when the text holds nothing to say or `cancel` turned true;
-// throws SpeechError when synthesis fails.
-PcmBuffer speak(const QString& text, double stretch, const std::atomic<bool>* cancel);
-// Phone names separated by spaces ("pau hh ah l ow pau").
-PcmBuffer speakPhones(const QString& phones, double stretch);
-Pronunciation pronounce(const QString& text);
-
-}  // namespace flite
 
 }  // namespace qv::media

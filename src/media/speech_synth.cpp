@@ -1,29 +1,14 @@
 #include "media/speech_synth.h"
 
-#include <espeak-ng/speak_lib.h>
-
-#include <QMutexLocker>
 #include <algorithm>
-#include <cstdlib>
-#include <vector>
 
 #include "media/format_converter.h"
 #include "media/speech_error.h"
+#include "platform/plugin_library.h"
 
 namespace qv::media {
 
 namespace {
-
-// The engine is one per process; this lock covers initialisation and every synthesis.
-QMutex& engineLock() {
-    static QMutex lock;
-    return lock;
-}
-
-struct Collected {
-    std::vector<short> samples;
-    const std::atomic<bool>* cancel = nullptr;
-};
 
 // The natural voice's rate at 1.0 duration stretch, in words per minute of short course texts.
 constexpr int kNaturalRate = 150;
@@ -52,77 +37,56 @@ void checkNatural(const VoiceSettings& voice) {
         throw SpeechError(QStringLiteral("flite has no voice \"%1\"").arg(voice.voice));
 }
 
-int collectSamples(short* wav, int count, espeak_EVENT* events) {
-    auto* out = events ? static_cast<Collected*>(events->user_data) : nullptr;
-    if (!out) return 0;
-    if (out->cancel && out->cancel->load()) return 1;  // abandon the rest of the text
-    if (wav && count > 0) out->samples.insert(out->samples.end(), wav, wav + count);
-    return 0;  // go on
+// An engine call of the table: its failure comes back as the SpeechError it was.
+template <typename Call>
+void check(Call call) {
+    QString error;
+    if (!call(&error)) throw SpeechError(error);
 }
 
 }  // namespace
 
-SpeechSynth::SpeechSynth() {
-    QMutexLocker lock(&engineLock());
-    static int rate = 0;
-    if (rate <= 0) {
-        rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-        // The engine keeps a thread of its own; it is stopped before the process's own end runs
-        // (static destructors, and the leak check of the sanitizer build).
-        if (rate > 0)
-            std::atexit([] {
-                QMutexLocker exitLock(&engineLock());
-                espeak_Terminate();
-            });
-    }
-    if (rate <= 0)
-        throw SpeechError(QStringLiteral("espeak-ng cannot be initialised (is espeak-ng-data installed?)"));
-    espeak_SetSynthCallback(collectSamples);
-    sampleRate_ = rate;
-    const char* dataPath = nullptr;
-    version_ =
-        QStringLiteral("espeak-ng %1, %2").arg(QString::fromUtf8(espeak_Info(&dataPath)), flite::version());
+const SpeechEngines& SpeechSynth::pluginEngines() {
+    static PluginLibrary library(QStringLiteral("quorvel_speech.so"));
+    const SpeechEngines* engines = library.api<SpeechEngines>();
+    if (!engines) throw SpeechError(QStringLiteral("语音合成无法使用：%1").arg(library.error()));
+    return *engines;
+}
+
+SpeechSynth::SpeechSynth(const SpeechEngines* engines) : engines_(engines ? engines : &pluginEngines()) {
+    QString espeakVersion, error;
+    sampleRate_ = engines_->espeakStart(&espeakVersion, &error);
+    if (sampleRate_ <= 0) throw SpeechError(error);
+    version_ = QStringLiteral("%1, %2").arg(espeakVersion, engines_->fliteVersion());
 }
 
 PcmBuffer SpeechSynth::speakPhones(const QString& phones, const VoiceSettings& voice) {
     if (voice.engine != VoiceSettings::Engine::Natural)
         return speak(QStringLiteral("[[%1]]").arg(phones), voice);
     checkNatural(voice);
-    return toRate(flite::speakPhones(phones, stretchOf(voice)), sampleRate_);
+    PcmBuffer pcm;
+    check([&](QString* e) { return engines_->fliteSpeakPhones(phones, stretchOf(voice), &pcm, e); });
+    return toRate(pcm, sampleRate_);
 }
 
 Pronunciation SpeechSynth::pronounce(const QString& text) const {
-    return flite::pronounce(text);
+    Pronunciation out;
+    check([&](QString* e) { return engines_->flitePronounce(text, &out, e); });
+    return out;
 }
 
 PcmBuffer SpeechSynth::speak(const QString& text, const VoiceSettings& voice,
                              const std::atomic<bool>* cancel) {
+    PcmBuffer pcm;
     if (voice.engine == VoiceSettings::Engine::Natural) {
         checkNatural(voice);
-        return toRate(flite::speak(text, stretchOf(voice), cancel), sampleRate_);
+        check([&](QString* e) { return engines_->fliteSpeak(text, stretchOf(voice), cancel, &pcm, e); });
+        return toRate(pcm, sampleRate_);
     }
-    QMutexLocker lock(&engineLock());
-    // Another SpeechSynth may have changed the voice meanwhile: always set it again.
-    if (espeak_SetVoiceByName(voice.voice.toUtf8().constData()) != EE_OK)
-        throw SpeechError(QStringLiteral("espeak-ng has no voice \"%1\"").arg(voice.voice));
-    espeak_SetParameter(espeakRATE, voice.rate, 0);
-    espeak_SetParameter(espeakPITCH, voice.pitch, 0);
-
-    Collected collected;
-    collected.cancel = cancel;
-    const QByteArray utf8 = text.toUtf8();
-    const espeak_ERROR rc = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
-                                         espeakCHARS_UTF8 | espeakPHONEMES, nullptr, &collected);
-    const bool cancelled = cancel && cancel->load();
-    if (!cancelled && (rc != EE_OK || espeak_Synchronize() != EE_OK))
-        throw SpeechError(QStringLiteral("espeak-ng cannot read \"%1\"").arg(text));
-
-    PcmBuffer pcm;
+    check([&](QString* e) {
+        return engines_->espeakSpeak(text, voice.voice, voice.rate, voice.pitch, cancel, &pcm, e);
+    });
     pcm.sampleRate = sampleRate_;
-    pcm.channels = 1;
-    if (cancelled) return pcm;
-    pcm.samples.reserve(collected.samples.size());
-    for (short s : collected.samples) pcm.samples.push_back(float(s) / 32768.0f);
     return pcm;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QMutex>
 #include <QString>
 #include <atomic>
 
 #include "media/flite_engine.h"
 #include "media/pcm_buffer.h"
+#include "media/speech_engines.h"
 
 namespace qv::media {
 
@@ -39,14 +39,15 @@ inline VoiceSettings chineseVoice() {
     return {QStringLiteral("cmn-latn-pinyin"), 150, 50};
 }
 
-// Both synthesisers behind one door. espeak-ng through its synchronous C API: text in, 16-bit
-// samples collected by the synthesis callback; text within [[ ]] is read as espeak phoneme codes.
-// flite for the natural voice, loaded when first used. Either way the samples come back as mono
-// floats at one rate (espeak's 22,050 Hz; flite's 16,000 Hz are resampled). Each engine keeps
-// global state, so calls to the same engine are serialised.
+// Both synthesisers behind one door: espeak-ng, and flite for the natural voice (SpeechEngines).
+// Either way the samples come back as mono floats at one rate (espeak's 22,050 Hz; flite's
+// 16,000 Hz are resampled).
 class SpeechSynth {
 public:
-    SpeechSynth();  // throws SpeechError when the engine or its data cannot be loaded
+    // The engines of the speech library, loaded with the first SpeechSynth of the process (the
+    // program does not load them at start), or those given (a program that links them in).
+    // Throws SpeechError when the library, an engine or its data cannot be loaded.
+    explicit SpeechSynth(const SpeechEngines* engines = nullptr);
 
     // Engine names and versions, part of every recording's cache key.
     QString engineVersion() const { return version_; }
@@ -62,7 +63,12 @@ public:
     // How the natural voice pronounces a text (its lexicon, else its letter-to-sound rules).
     Pronunciation pronounce(const QString& text) const;
 
+    // The speech library's engines, loaded once for the process; throws SpeechError (in Chinese)
+    // when it is missing or cannot be loaded.
+    static const SpeechEngines& pluginEngines();
+
 private:
+    const SpeechEngines* engines_ = nullptr;
     int sampleRate_ = 0;
     QString version_;
 };

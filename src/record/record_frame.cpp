@@ -1,22 +1,16 @@
 #include "record_frame.h"
 
-#include <QBarCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QDateTime>
 #include <QDir>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLegendMarker>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include "app/due_forecast_panel.h"
 #include "app/system_settings.h"
@@ -25,6 +19,8 @@
 #include "platform/clock.h"
 #include "platform/color_scheme.h"
 #include "platform/dialogs.h"
+#include "platform/plugin_library.h"
+#include "record/accuracy_chart.h"
 #include "record/calendar_heat_map.h"
 #include "record/word_clip.h"
 
@@ -61,10 +57,11 @@ QTableWidgetItem* cell(const QString& text, bool number = false) {
     return item;
 }
 
-// Distinct line colours after the scheme's own accent.
-const QColor kLines[] = {QColor(0xE0, 0x6C, 0x2C), QColor(0x3A, 0x9A, 0x4A), QColor(0x9B, 0x4D, 0xCA),
-                         QColor(0xC8, 0x3E, 0x5A), QColor(0x2A, 0x9D, 0xB0), QColor(0x8A, 0x7A, 0x20),
-                         QColor(0x60, 0x60, 0x60)};
+// The chart's library, loaded with the first page of the run and kept for the next.
+PluginLibrary& chartLibrary() {
+    static PluginLibrary library(QStringLiteral("quorvel_charts.so"));
+    return library;
+}
 
 }  // namespace
 
@@ -127,12 +124,21 @@ TRecordFrame::TRecordFrame(AppServices& services, QWidget* parent) : ModuleFrame
     lessons_->setMinimumHeight(200);
     sections_->addWidget(section(QStringLiteral("各课进度"), QStringLiteral("LessonSection"), lessons_));
 
-    chart_ = new QChartView(new QChart, page);
-    chart_->setObjectName(QStringLiteral("AccuracyChart"));
-    chart_->setRenderHint(QPainter::Antialiasing);
-    chart_->setMinimumHeight(300);
+    // Without its library the chart's place says why; the rest of the page works as ever.
+    QWidget* chartPlace = nullptr;
+    if ((charts_ = chartLibrary().api<record::AccuracyChart>())) {
+        chart_ = charts_->create(page);
+        chart_->setObjectName(QStringLiteral("AccuracyChart"));
+        chart_->setMinimumHeight(300);
+        chartPlace = chart_;
+    } else {
+        auto* missing = new QLabel(chartLibrary().error(), page);
+        missing->setObjectName(QStringLiteral("AccuracyChartMissing"));
+        missing->setWordWrap(true);
+        chartPlace = missing;
+    }
     sections_->addWidget(
-        section(QStringLiteral("各种练习的正确率（按周）"), QStringLiteral("AccuracySection"), chart_));
+        section(QStringLiteral("各种练习的正确率（按周）"), QStringLiteral("AccuracySection"), chartPlace));
 
     wrong_ = table(page, QStringLiteral("WrongTable"),
                    {QStringLiteral("单词"), QStringLiteral("答错"), QStringLiteral("答题"),
@@ -252,84 +258,13 @@ void TRecordFrame::showLessons() {
 }
 
 void TRecordFrame::showChart() {
-    QChart* chart = chart_->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-    auto* weeks = new QBarCategoryAxis(chart);
-    auto* percent = new QValueAxis(chart);
-    percent->setRange(0, 100);
-    percent->setLabelFormat(QStringLiteral("%d%%"));
-    percent->setTickCount(6);
-    if (!stats_.drills.isEmpty())
-        for (const auto& w : stats_.drills.first().weeks)
-            weeks->append(w.weekStart.toString(QStringLiteral("M/d")));
-    chart->addAxis(weeks, Qt::AlignBottom);
-    chart->addAxis(percent, Qt::AlignLeft);
-    for (const auto& line : stats_.drills) {
-        if (line.answers == 0) continue;
-        auto* series = new QLineSeries(chart);
-        series->setName(line.drill.name);
-        series->setPointsVisible(true);
-        // Weeks without answers of the drill leave a gap in its line rather than a drop to 0.
-        for (int w = 0; w < line.weeks.size(); ++w) {
-            if (line.weeks[w].answers == 0) {
-                if (series->count()) {
-                    chart->addSeries(series);
-                    series->attachAxis(weeks);
-                    series->attachAxis(percent);
-                    const QString name = series->name();
-                    const QColor c = series->color();
-                    series = new QLineSeries(chart);
-                    series->setName(name);
-                    series->setColor(c);
-                    series->setPointsVisible(true);
-                }
-                continue;
-            }
-            series->append(w, line.weeks[w].accuracy());
-        }
-        chart->addSeries(series);
-        series->attachAxis(weeks);
-        series->attachAxis(percent);
-    }
+    if (!charts_) return;
+    charts_->show(chart_, stats_.drills);
     styleChart();
 }
 
 void TRecordFrame::styleChart() {
-    QChart* chart = chart_->chart();
-    const QPalette pal = palette();
-    chart->setBackgroundBrush(pal.color(QPalette::Base));
-    chart->setBackgroundRoundness(4);
-    chart->legend()->setLabelColor(pal.color(QPalette::Text));
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    // One line per drill, each drill in the same colour every time; the segments of a drill
-    // broken by a week without answers keep one legend entry.
-    QStringList seen;
-    int colour = 0;
-    QHash<QString, QColor> colours;
-    for (QAbstractSeries* s : chart->series()) {
-        auto* line = static_cast<QLineSeries*>(s);
-        if (!colours.contains(line->name())) {
-            colours.insert(line->name(),
-                           colour == 0 ? pal.color(QPalette::Highlight) : kLines[(colour - 1) % 7]);
-            ++colour;
-        }
-        QPen pen(colours.value(line->name()));
-        pen.setWidth(2);
-        line->setPen(pen);
-        line->setColor(colours.value(line->name()));
-        const auto markers = chart->legend()->markers(line);
-        for (auto* m : markers) m->setVisible(!seen.contains(line->name()));
-        seen << line->name();
-    }
-    for (QAbstractAxis* axis : chart->axes()) {
-        axis->setLabelsColor(pal.color(QPalette::Text));
-        axis->setGridLineColor(pal.color(QPalette::Mid).lighter(150));
-        axis->setLinePenColor(pal.color(QPalette::Mid));
-    }
+    if (charts_) charts_->style(chart_, palette());
 }
 
 void TRecordFrame::showWrongWords() {

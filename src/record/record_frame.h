@@ -6,7 +6,6 @@
 #include "app/module_frame.h"
 #include "record/record_stats.h"
 
-class QChartView;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -17,7 +16,8 @@ namespace qv {
 
 namespace record {
 class CalendarHeatMap;
-}
+struct AccuracyChart;
+}  // namespace record
 
 // Module "学习记录" (RecordFrame): what the learning record says, in one scrolling page: today's
 // figures, a calendar of study minutes over the last year, the progress of each lesson, the
@@ -72,7 +72,8 @@ private:
            *todayItems_ = nullptr;
     record::CalendarHeatMap* heatMap_ = nullptr;
     QTableWidget* lessons_ = nullptr;
-    QChartView* chart_ = nullptr;
+    const record::AccuracyChart* charts_ = nullptr;  // null when its library is missing
+    QWidget* chart_ = nullptr;
     QTableWidget* wrong_ = nullptr;
     QPushButton* export_ = nullptr;
     int figures_ = 0;

@@ -1,8 +1,11 @@
 // The 学习记录 page on a generated record, opened from its navigation button as a learner would:
 // today's figures, each lesson's progress, the wrong words with their play buttons, the export,
 // and the slots other sections use.
+#include <QChartView>
 #include <QFile>
 #include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -134,6 +137,39 @@ private slots:
         f.find<QToolButton>("PlayButton0")->click();
         QCOMPARE(f.dialogs.messages().last().text, QString("没有找到“notinbook”的录音。"));
         QVERIFY(f.play.status(3) != 1);
+    }
+
+    // The chart comes from its own library, loaded with the page: one line per drill, broken
+    // where a week had no answers, with one legend entry and the scheme's accent for the first.
+    void theAccuracyChartDrawsEachDrillByWeek() {
+        Fixture f;
+        f.clock.advanceDays(-14);
+        f.add("word01", Outcome::Wrong);
+        f.add("word02", Outcome::Right);
+        f.clock.advanceDays(14);
+        f.add("word01", Outcome::Right);
+        TRecordFrame* page = f.open();
+        QVERIFY(page);
+        QVERIFY(!f.find<QLabel>("AccuracyChartMissing"));
+        auto* view = qobject_cast<QChartView*>(f.find<QWidget>("AccuracyChart"));
+        QVERIFY(view);
+        QChart* chart = view->chart();
+        QList<QLineSeries*> lines;
+        for (QAbstractSeries* s : chart->series()) lines << static_cast<QLineSeries*>(s);
+        QCOMPARE(lines.size(), 2);
+        const QString drill = record::DrillName(ModuleCode::WordReview, 3);
+        QCOMPARE(lines[0]->name(), drill);
+        QCOMPARE(lines[1]->name(), drill);
+        QCOMPARE(lines[0]->count(), 1);
+        QCOMPARE(lines[0]->at(0).y(), 50.0);
+        QCOMPARE(lines[1]->at(0).y(), 100.0);
+        QCOMPARE(lines[1]->at(0).x() - lines[0]->at(0).x(), 2.0);
+        QCOMPARE(lines[0]->color(), page->palette().color(QPalette::Highlight));
+        QCOMPARE(lines[1]->color(), lines[0]->color());
+        QCoreApplication::sendPostedEvents();  // the legend lays its markers out on the next pass
+        int shown = 0;
+        for (QLegendMarker* m : chart->legend()->markers()) shown += m->isVisible();
+        QCOMPARE(shown, 1);
     }
 
     void anEmptyRecordSaysSo() {

@@ -199,7 +199,7 @@ BuildReport CourseBuilder::run() {
     std::unique_ptr<SpeechSynth> synth;
     try {
         pinyin = std::make_unique<const PinyinConverter>(options_.unihanPath);
-        synth = std::make_unique<SpeechSynth>();
+        synth = std::make_unique<SpeechSynth>(&media::LinkedSpeechEngines());
     } catch (const media::SpeechError& e) {
         throw BuildError(e.message());
     }

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
                     course, d, [&pinyin](const QString& s) { return pinyin.pinyin(s); },
                     qv::tools::ReviewedExceptions::load(folder));
                 qv::tools::SourceCheckReport& all = const_cast<qv::tools::SourceCheckReport&>(texts);
-                qv::media::SpeechSynth synth;
+                qv::media::SpeechSynth synth(&qv::media::LinkedSpeechEngines());
                 qv::tools::checkRecordedTranscriptions(
                     course, [&synth](const QString& w) { return synth.pronounce(w); },
                     qv::tools::ReviewedExceptions::load(folder), all);

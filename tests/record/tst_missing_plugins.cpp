@@ -1,0 +1,70 @@
+// The program folder without the libraries it loads when first used (a damaged install): the
+// learner is told which one is missing and how to mend it, and everything else works.
+#include <QLabel>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/bar_frame.h"
+#include "app/navigation_bar.h"
+#include "media/speech_error.h"
+#include "media/speech_synth.h"
+#include "record/record_frame.h"
+#include "words/word_fixture.h"
+
+using namespace qv;
+
+class TestMissingPlugins : public QObject {
+    Q_OBJECT
+private slots:
+    // Before anything loads them: this process then never finds them.
+    void initTestCase() {
+        QVERIFY(empty_.isValid());
+        qputenv("QUORVEL_PLUGIN_DIR", empty_.path().toUtf8());
+    }
+
+    void speakingSaysTheSpeechLibraryIsMissing() {
+        const QString told =
+            QStringLiteral(
+                "语音合成无法使用：找不到程序组件 quorvel_speech.so（查找过：%1），请重新安装 Quorvel。")
+                .arg(QDir::cleanPath(empty_.path()));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                media::SpeechSynth synth;
+                QFAIL("a synthesiser without its library");
+            } catch (const media::SpeechError& e) {
+                QCOMPARE(e.message(), told);
+            }
+        }
+    }
+
+    void theRecordPageSaysTheChartIsMissingAndShowsTheRest() {
+        test::RecordedWordFixture f({{"L1", test::MakeWords(2, "word")}});
+        lesson::RecordEntry e;
+        e.module = ModuleCode::WordReview;
+        e.mode = 3;
+        e.place = {test::kFixtureBook, test::kFixtureUnit, "L1"};
+        e.text = "word01";
+        e.outcome = lesson::Outcome::Wrong;
+        f.record.append(e);
+        f.openWindow();
+        f.w->navigationBar()->openGroup(4);
+        f.w->currentBarFrame()->button("BarButton2")->click();
+        auto* page = qobject_cast<TRecordFrame*>(f.w->activeFrame());
+        QVERIFY(page);
+        QVERIFY(!page->findChild<QWidget*>("AccuracyChart"));
+        auto* missing = page->findChild<QLabel*>("AccuracyChartMissing");
+        QVERIFY(missing && page->findChild<QWidget*>("AccuracySection")->isAncestorOf(missing));
+        QVERIFY2(missing->text().startsWith("找不到程序组件 quorvel_charts.so"), qPrintable(missing->text()));
+        QCOMPARE(page->findChild<QTableWidget*>("WrongTable")->item(0, 0)->text(), QString("word01"));
+        page->refresh();  // and again, without the chart
+        QCOMPARE(page->findChild<QTableWidget*>("WrongTable")->rowCount(), 1);
+    }
+
+private:
+    QTemporaryDir empty_;
+};
+
+QTEST_MAIN(TestMissingPlugins)
+#include "tst_missing_plugins.moc"
