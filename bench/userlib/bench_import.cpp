@@ -1,8 +1,11 @@
-// Importing a 10,000-row × 3-column workbook into a group of the user word library (read the
-// sheet, encipher, insert, commit) beside a reader of the same file, in turn in one run: openpyxl's
-// read-only load of the .xlsx, xlrd's load of the .xls, each walking every row. The reader runs in
-// one long-lived python3 process that times its own load (wall and CPU), so python's start-up is
-// not counted against it, as the import's process start is not.
+// Importing a 10,000-row × 3-column workbook into a group of the user word library as the learner
+// waits for it after 导入 on an open library: read the sheet, then the worker's import on a
+// connection of its own to the library file (opened and keyed, as the program's worker does for
+// every import), encipher, insert, commit in batches, the file back out of the log mode. Beside it
+// a reader of the same file, in turn in one run: openpyxl's read-only load of the .xlsx, xlrd's load
+// of the .xls, each walking every row. The reader runs in one long-lived python3 process that times
+// its own load (wall and CPU), so python's start-up is not counted against it, as the import's
+// process start and the window's own opening of the library are not.
 
 #include <sys/resource.h>
 #include <time.h>
@@ -24,6 +27,7 @@ namespace {
 
 constexpr int kRows = 10000;
 const QString kConn = QStringLiteral("User_Data");
+const QByteArray kFieldKey = QByteArrayLiteral("bench field key");
 
 // Writes both fixtures with the python writers (openpyxl for .xlsx, xlwt for .xls).
 bool WriteFixtures(const QString& xlsx, const QString& xls) {
@@ -124,7 +128,7 @@ struct Library {
             " CiYi TEXT, Sound_Qv BLOB, Sound_Chi BLOB, Lesson TEXT, Unit TEXT, Book TEXT);"
             "Create index IX_UserWord_Lesson on TB_Word(Lesson);"));
         store = std::make_unique<qv::userlib::UserLibraryStore>(session, qv::userlib::LibraryKind::Words(),
-                                                                QByteArrayLiteral("bench field key"), kConn);
+                                                                kFieldKey, kConn);
         return store->addUnit(QStringLiteral("U")) == qv::userlib::NameResult::Done;
     }
     // The whole import of one file into the unit's first group; the rows are removed afterwards,
@@ -138,9 +142,11 @@ struct Library {
         auto book = qv::userlib::OpenWorkbook(path, error);
         qv::userlib::SheetData sheet;
         if (!book || !book->readSheet(0, sheet)) return -1;
-        qv::userlib::LibraryImporter importer(*store);
-        const int n =
-            importer.run(sheet, true, {0, 1, 2}, {QStringLiteral("U"), QStringLiteral("U第1组"), 0}).imported;
+        const qv::data::Database& window = session.database(kConn);
+        const int n = qv::userlib::LibraryImporter::RunOnFile(
+                          {window.fileName(), window.password()}, qv::userlib::LibraryKind::Words(),
+                          kFieldKey, sheet, true, {0, 1, 2}, {QStringLiteral("U"), QStringLiteral("U第1组"), 0})
+                          .imported;
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         cpuMs.push_back(CpuMs() - cpuStart);
