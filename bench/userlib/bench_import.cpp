@@ -143,10 +143,11 @@ struct Library {
         qv::userlib::SheetData sheet;
         if (!book || !book->readSheet(0, sheet)) return -1;
         const qv::data::Database& window = session.database(kConn);
-        const int n = qv::userlib::LibraryImporter::RunOnFile(
-                          {window.fileName(), window.password()}, qv::userlib::LibraryKind::Words(),
-                          kFieldKey, sheet, true, {0, 1, 2}, {QStringLiteral("U"), QStringLiteral("U第1组"), 0})
-                          .imported;
+        const int n =
+            qv::userlib::LibraryImporter::RunOnFile(
+                {window.fileName(), window.password()}, qv::userlib::LibraryKind::Words(), kFieldKey, sheet,
+                true, {0, 1, 2}, {QStringLiteral("U"), QStringLiteral("U第1组"), 0})
+                .imported;
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         cpuMs.push_back(CpuMs() - cpuStart);

@@ -3,10 +3,12 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "dataset.h"
 #include "db_error.h"
+#include "page_key.h"
 #include "platform/program_folder.h"
 #include "sqlite_statement.h"
 #include "write_ahead.h"
@@ -17,6 +19,19 @@ namespace {
 
 // How long a statement waits for another connection's lock on the same file before it fails.
 constexpr int kBusyTimeoutMs = 10000;
+
+// The file's first bytes, where SQLCipher keeps the salt of its key; empty when unreadable.
+QByteArray fileHeader(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(16) : QByteArray();
+}
+
+// PBKDF2 rounds a new connection derives its key with (the engine's default, which every file of
+// the program is made with).
+int defaultKdfIterations(sqlite3* db) {
+    QString rounds;
+    return sqliteProbe(db, "PRAGMA cipher_default_kdf_iter", &rounds) == SQLITE_OK ? rounds.toInt() : 0;
+}
 
 DbError missingFile(const QString& path) {
     return DbError(DbError::Kind::Missing, path,
@@ -125,14 +140,29 @@ void Database::openLocked() {
         throw DbError(DbError::Kind::NotDatabase, fileName_,
                       QStringLiteral("Cannot open database file '%1': the file is empty").arg(fileName_));
     // Without CREATE: a file that vanished in between must not come back as an empty database.
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr) != SQLITE_OK)
-        failOpen(sqliteErrorKind(db_ ? sqlite3_errcode(db_) : SQLITE_NOMEM), QString());
-    keyAndCheck();
+    auto connect = [&] {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr) != SQLITE_OK)
+            failOpen(sqliteErrorKind(db_ ? sqlite3_errcode(db_) : SQLITE_NOMEM), QString());
+    };
+    connect();
+    const QByteArray header = password_.isEmpty() ? QByteArray() : fileHeader(path);
+    const QByteArray derived =
+        header.isEmpty() ? QByteArray() : DerivedPageKey(password_, header, defaultKdfIterations(db_));
+    if (!derived.isEmpty()) {
+        if (keyAndCheck(derived, false)) return;
+        // A wrong password, or a file made with other settings than the engine's defaults: the
+        // engine derives the key from the password itself, on a fresh connection.
+        RefuseDerivedPageKey(password_, header);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        connect();
+    }
+    keyAndCheck(password_, true);
 }
 
-void Database::keyAndCheck() {
+bool Database::keyAndCheck(const QByteArray& key, bool last) {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    if (!password_.isEmpty() && sqlite3_key(db_, password_.constData(), int(password_.size())) != SQLITE_OK)
+    if (!key.isEmpty() && sqlite3_key(db_, key.constData(), int(key.size())) != SQLITE_OK)
         failOpen(DbError::Kind::Failed, QString());
     QString version;
     QString why;
@@ -143,6 +173,7 @@ void Database::keyAndCheck() {
     // The key is only tried by the first read: a wrong one (or a file that is no database) shows
     // here and not later as an apparently empty database.
     const int rc = sqliteProbe(db_, "SELECT count(*) FROM sqlite_master", nullptr, &why);
+    if (rc == SQLITE_NOTADB && !last) return false;
     if (rc == SQLITE_NOTADB)
         failOpen(DbError::Kind::NotDatabase,
                  password_.isEmpty() ? QStringLiteral("not a database file, or a password is needed")
@@ -152,6 +183,7 @@ void Database::keyAndCheck() {
     // rollback journal with its committed writes. While another connection still writes through
     // the log (an import running) this fails at once and changes nothing.
     LeaveWriteAhead(db_, 0);
+    return true;
 }
 
 void Database::failOpen(DbError::Kind kind, const QString& reason) {
@@ -186,7 +218,7 @@ void Database::createFile() {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr) != SQLITE_OK)
         failOpen(sqliteErrorKind(db_ ? sqlite3_errcode(db_) : SQLITE_NOMEM), QString());
-    keyAndCheck();
+    keyAndCheck(password_, true);
     // SQLite writes nothing until the first change; writing the header now gives a file that is
     // encrypted from the start, so it can never be mistaken for (or opened as) a plain one.
     QString why;

@@ -67,7 +67,9 @@ public:
 private:
     void openLocked();
     void closeLocked();
-    void keyAndCheck();
+    // Keys the new connection and reads the file once; false (only when not last) for a key the
+    // file refuses, else a refusal throws as failOpen does.
+    bool keyAndCheck(const QByteArray& key, bool last);
     [[noreturn]] void failOpen(DbError::Kind kind, const QString& reason);
     QString resolvedPath() const;
 

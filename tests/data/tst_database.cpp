@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -32,6 +33,8 @@ private slots:
     void statementFailuresNameTheFile();
     void filesAreEncrypted();
     void unencryptedFileWithoutPassword();
+    void keyDerivedOnceReadsAsThePassword_data();
+    void keyDerivedOnceReadsAsThePassword();
     void connectsImplicitlyAndDisconnects();
     void liveEditPersists();
     void transactionRollsBack();
@@ -213,6 +216,80 @@ void TestDatabase::unencryptedFileWithoutPassword() {
     t.setDatabaseName("UnFinishedDB");
     t.setTableName("UnFinishedWord1");
     QVERIFY(t.exists());
+}
+
+namespace {
+
+// The engine's rounds of key derivation for new connections, for the whole process.
+void setDefaultKdfRounds(int rounds) {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const QByteArray sql = "PRAGMA cipher_default_kdf_iter = " + QByteArray::number(rounds);
+    QCOMPARE(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+}
+
+// A file written by the bare C API, keyed with the password.
+void makeWithCApi(const QString& file, const QByteArray& password) {
+    sqlite3* raw = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+        SQLITE_OK);
+    QCOMPARE(sqlite3_key(raw, password.constData(), int(password.size())), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(raw, "create table T(A); insert into T values ('made')", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(raw);
+}
+
+// What the bare C API keyed with the password reads from the file's table T, in order.
+QStringList readWithCApi(const QString& file, const QByteArray& password) {
+    sqlite3* raw = nullptr;
+    QStringList out;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_key(raw, password.constData(), int(password.size())) == SQLITE_OK) {
+        SqliteStatement st(raw, "select A from T order by rowid", std::nothrow);
+        while (st.valid() && sqlite3_step(st.get()) == SQLITE_ROW) out << st.value(0).toString();
+    }
+    sqlite3_close(raw);
+    return out;
+}
+
+}  // namespace
+
+// Every connection after the first to a file is keyed with the page key derived once for its
+// password and salt, with the engine's rounds: the file stays what the engine makes of the
+// password, and a wrong password is refused every time without spoiling the right one.
+void TestDatabase::keyDerivedOnceReadsAsThePassword_data() {
+    QTest::addColumn<int>("rounds");
+    QTest::newRow("the engine's defaults") << 0;
+    QTest::newRow("other rounds for the process") << 4000;
+}
+
+void TestDatabase::keyDerivedOnceReadsAsThePassword() {
+    QFETCH(int, rounds);
+    if (rounds > 0) setDefaultKdfRounds(rounds);
+    const auto restore = qScopeGuard([&] {
+        if (rounds > 0) setDefaultKdfRounds(64000);
+    });
+    const QString file = path(QStringLiteral("%1.dat").arg(QTest::currentDataTag()));
+    makeWithCApi(file, kPassword);
+    for (int round = 1; round <= 3; ++round) {
+        Session s;
+        Database& db = s.database("Keyed");
+        db.setFileName(file);
+        db.setPassword("wrong " + kPassword);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("wrong password or not a database file$"));
+        try {
+            db.open();
+            QFAIL("opened with a wrong password");
+        } catch (const DbError& e) {
+            QCOMPARE(e.kind(), DbError::Kind::NotDatabase);
+        }
+        db.setPassword(kPassword);
+        db.execute(QStringLiteral("insert into T values ('round %1')").arg(round));
+        db.close();
+    }
+    QCOMPARE(readWithCApi(file, kPassword), (QStringList{"made", "round 1", "round 2", "round 3"}));
 }
 
 void TestDatabase::connectsImplicitlyAndDisconnects() {
