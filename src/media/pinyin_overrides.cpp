@@ -41,6 +41,8 @@ const char* const kPhraseReadings = R"(
 待几 dai1 ji3
 好觉 hao3 jiao4
 午觉 wu3 jiao4
+懒觉 lan3 jiao4
+钻石 zuan4 shi2
 个好觉 ge4 hao3 jiao4
 系好 ji4 hao3
 系上 ji4 shang4

@@ -102,6 +102,10 @@ private slots:
                                  << "dai1 huir4";
         QTest::newRow("觉 sleep") << "睡个好觉"
                                   << "shui4 ge4 hao3 jiao4";
+        QTest::newRow("觉 sleep in") << "星期日我睡懒觉"
+                                     << "xing1 qi1 ri4 wo3 shui4 lan3 jiao4";
+        QTest::newRow("钻 jewel") << "真钻石"
+                                  << "zhen1 zuan4 shi2";
         QTest::newRow("系 tie") << "系好安全带"
                                 << "ji4 hao3 an1 quan2 dai4";
         QTest::newRow("干 dry") << "衣服干了"
