@@ -12,4 +12,9 @@ namespace qv::media {
 // "hello" → "həˈloʊ", "water" → "ˈwɔːtər", "car" → "kɑːr".
 QString AmericanIpa(const Pronunciation& pronunciation);
 
+// A word's phones as a course source writes them ("l ih1 v", stress digits on the vowels) in the
+// same notation; each consonant before a vowel opens that vowel's syllable, so the stress mark
+// lands where a dictionary puts it ("r ih0 f y uw1 z" → "rɪˈfjuːz").
+QString AmericanIpaOfPhones(const QString& phones);
+
 }  // namespace qv::media

@@ -147,6 +147,30 @@ private slots:
         QCOMPARE(AmericanIpa(synth_->pronounce(text)), ipa);
     }
 
+    // A source row's own phones (words the voice would say otherwise) in the same notation, the
+    // stress mark before the consonants that open the stressed syllable.
+    void americanIpaOfSourcePhones_data() {
+        QTest::addColumn<QString>("phones");
+        QTest::addColumn<QString>("ipa");
+        QTest::newRow("one syllable") << "l ih1 v"
+                                      << "lɪv";
+        QTest::newRow("one consonant opens the stressed syllable") << "r ih0 f y uw1 z"
+                                                                   << "rɪˈfjuːz";
+        QTest::newRow("a cluster's first consonant stays behind") << "ih0 k s k y uw1 z"
+                                                                  << "ɪkˈskjuːz";
+        QTest::newRow("first syllable stressed") << "r eh1 k er0 d"
+                                                 << "ˈrekərd";
+        QTest::newRow("pauses say nothing") << "pau t iy1 pau"
+                                            << "tiː";
+        QTest::newRow("no vowel") << "s t"
+                                  << "";
+    }
+    void americanIpaOfSourcePhones() {
+        QFETCH(QString, phones);
+        QFETCH(QString, ipa);
+        QCOMPARE(AmericanIpaOfPhones(phones), ipa);
+    }
+
     void phonesAreSpoken() {
         const PcmBuffer pcm = synth_->speakPhones(QStringLiteral("pau hh ah l ow pau"), englishVoice());
         QVERIFY2(pcm.durationMs() > 250, qPrintable(QString::number(pcm.durationMs())));

@@ -13,6 +13,7 @@
 #include "media/audio_reader.h"
 #include "mocks/scripted_dialogs.h"
 #include "platform/program_folder.h"
+#include "recordings.h"
 #include "source_error.h"
 #include "tools_fixture.h"
 
@@ -302,6 +303,9 @@ private slots:
         QTest::newRow("sentence Sound_Chi") << "Sentences900"
                                             << "select Sound_Chi from TB_Sentence"
                                             << "Sound_Chi" << 7;
+        QTest::newRow("word British Sound_Ying") << "Kids"
+                                                 << "select Sound_Ying from TB_WordAccent"
+                                                 << "Sound_Ying" << 30;
         QTest::newRow("letters") << data::kForeignVoice << "select Sound from EnglishLetter"
                                  << "Sound" << 26;
         QTest::newRow("symbols") << data::kForeignVoice << "select Sound from Phonetic"
@@ -338,6 +342,75 @@ private slots:
             QVERIFY2((qint64(pcm.samples.size()) - 1 - last) / perMs <= 20,
                      qPrintable(QString("tail %1 ms").arg((qint64(pcm.samples.size()) - 1 - last) / perMs)));
         }
+    }
+
+    // Each word's side row: the American transcription of what its clip says (the voice's own
+    // vowels and r, not the book's British ones) and a British clip of the book's IPA.
+    void eachWordHasBothAccents_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("american");
+        QTest::newRow("the American vowel before r") << "pear"
+                                                     << "per";
+        QTest::newRow("r after a vowel") << "bird"
+                                         << "bɜːrd";
+        QTest::newRow("r and the voice's t") << "water"
+                                             << "ˈwɔːtər";
+        QTest::newRow("same in both") << "red"
+                                      << "red";
+    }
+    void eachWordHasBothAccents() {
+        QFETCH(QString, word);
+        QFETCH(QString, american);
+        const QByteArray key = keys_.wordFieldKey();
+        data::Query q(session_);
+        q.setDatabaseName("Kids");
+        q.setSqlText(
+            "select a.DanCi, a.MeiYin, a.Sound_Ying, w.Sound_Qv from TB_WordAccent a, TB_Word w"
+            " where a.DanCi=w.DanCi and a.Lesson=w.Lesson");
+        q.open();
+        bool found = false;
+        for (q.first(); !q.eof(); q.next()) {
+            if (data::DecipherForeign(q.fieldByName("DanCi").asString(), key) != word) continue;
+            found = true;
+            QCOMPARE(QString::fromUtf8(data::DecipherText(q.fieldByName("MeiYin").asString(), key)),
+                     american);
+            const QByteArray british = q.fieldByName("Sound_Ying").asBytes();
+            QVERIFY(british != q.fieldByName("Sound_Qv").asBytes());
+            const media::PcmBuffer pcm = media::decodeMemory(british);
+            QVERIFY2(pcm.durationMs() >= 150 && pcm.durationMs() <= 2000,
+                     qPrintable(QString::number(pcm.durationMs())));
+        }
+        QVERIFY(found);
+    }
+
+    void britishIpaBecomesEspeakPhonemes_data() {
+        QTest::addColumn<QString>("ipa");
+        QTest::addColumn<QString>("phonemes");
+        QTest::newRow("stress before the syllable") << "əˈgriː"
+                                                    << "@'gri:";
+        QTest::newRow("diphthong and long vowel") << "həˈləʊ"
+                                                  << "h@'l@U";
+        QTest::newRow("affricate, secondary stress") << "ˌtʃaɪˈniːz"
+                                                     << ",tSaI'ni:z";
+        QTest::newRow("syllabic l after a consonant") << "ˈæpl"
+                                                      << "'ap@l";
+        QTest::newRow("syllabic n before a consonant") << "ɪmˈpɔːtnt"
+                                                       << "Im'pO:t@nt";
+        QTest::newRow("l opening a syllable stays plain") << "bluː"
+                                                          << "blu:";
+        QTest::newRow("happY vowel") << "ˈhæpi"
+                                     << "'hapi";
+        QTest::newRow("two words") << "aɪs kriːm"
+                                   << "aIs kri:m";
+        QTest::newRow("British vowels") << "hɒt ɑːsk"
+                                        << "h0t A:sk";
+        QTest::newRow("unknown symbol") << "kʏt"
+                                        << "";
+    }
+    void britishIpaBecomesEspeakPhonemes() {
+        QFETCH(QString, ipa);
+        QFETCH(QString, phonemes);
+        QCOMPARE(tools::espeakPhonemes(ipa), phonemes);
     }
 
     void recordedFileIsStoredAsItIs() {

@@ -76,6 +76,13 @@ QString exampleSchema() {
         "Create index IX_WordExample_Lesson on TB_WordExample(Lesson);");
 }
 
+QString accentSchema() {
+    return QStringLiteral(
+        "Create table TB_WordAccent(ID AUTOINC, Lesson WideString(50), DanCi Memo, MeiYin Memo,"
+        " Sound_Ying BLOB);"
+        "Create index IX_WordAccent_Lesson on TB_WordAccent(Lesson);");
+}
+
 void writeMenuDatabase(const QString& path, const CourseSource& source, const data::CipherKeys& keys) {
     DatabaseFile db(path, keys.databasePassword());
     data::Transaction tx(db.database());
@@ -93,7 +100,7 @@ void writeBook(const QString& path, const CourseBook& book, BookKind kind, ClipS
     db.script(bookSchema(kind));
     const QByteArray key = f.words ? keys.wordFieldKey() : keys.sentenceFieldKey();
     data::Transaction tx(db.database());
-    QList<DatabaseFile::Values> examples;
+    QList<DatabaseFile::Values> examples, accents;
     for (const CourseUnit& u : book.units)
         for (const CourseLesson& l : u.lessons)
             for (const CourseItem& item : l.items) {
@@ -114,12 +121,26 @@ void writeBook(const QString& path, const CourseBook& book, BookKind kind, ClipS
                                      {"LiJu", data::EncipherForeign(item.example, key)},
                                      {"LiJuYi", data::EncipherChinese(item.exampleChinese, key)},
                                      {"Sound_LiJu", clips.bytes(ids.example)}});
+                const QString american = f.words ? americanIpaOf(clips.synth(), item) : QString();
+                if (!american.isEmpty() || ids.british >= 0) {
+                    DatabaseFile::Values accent = {{"Lesson", l.name},
+                                                   {"DanCi", data::EncipherForeign(item.foreign, key)},
+                                                   {"MeiYin", data::EncipherText(american.toUtf8(), key)}};
+                    if (ids.british >= 0) accent.push_back({"Sound_Ying", clips.bytes(ids.british)});
+                    accents.append(accent);
+                }
             }
     // Examples live in a table of their own, so TB_Word keeps the columns every reader of a word
     // book (and the user library, which has no examples) expects.
     if (!examples.isEmpty()) {
         db.script(exampleSchema());
         for (const DatabaseFile::Values& v : examples) db.insert(QStringLiteral("TB_WordExample"), v);
+    }
+    // The same for each word's two accents: the American transcription of its clip and its
+    // British clip.
+    if (!accents.isEmpty()) {
+        db.script(accentSchema());
+        for (const DatabaseFile::Values& v : accents) db.insert(QStringLiteral("TB_WordAccent"), v);
     }
     tx.commit();
 }

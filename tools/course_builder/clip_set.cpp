@@ -70,6 +70,11 @@ ClipSet::Id ClipSet::british(const QString& text, const QString& origin) {
     return parts({{SpeechPart::Voice::British, text.simplified()}}, style().format, origin);
 }
 
+ClipSet::Id ClipSet::britishPhonemes(const QString& phonemes, const QString& origin) {
+    return parts({{SpeechPart::Voice::British, QStringLiteral("[[%1]]").arg(phonemes.simplified())}},
+                 style().format, origin);
+}
+
 ClipSet::Id ClipSet::chinese(const QString& text, const QString& origin) {
     return parts(recipe_.chineseParts(text), style().format, origin);
 }

@@ -43,6 +43,8 @@ public:
     // origin names the source row for messages ("words/kids.tsv:12").
     Id english(const QString& text, const QString& origin);
     Id british(const QString& text, const QString& origin);
+    // The British voice reading espeak phonemes ("h@l'@U").
+    Id britishPhonemes(const QString& phonemes, const QString& origin);
     // The English voice reading phone names ("l ih1 v"; stress digits are left out of the speech).
     Id englishPhones(const QString& phones, const QString& origin);
     // Chinese text is read through pinyin; a part-of-speech label in front is left out.
@@ -57,6 +59,7 @@ public:
     QByteArray bytes(Id id) const;
     Stats stats() const { return stats_; }
     const RecordingStyle& style() const { return recipe_.style(); }
+    SpeechSynth& synth() const { return recipe_.synth(); }
     const VoiceSettings& voiceOf(SpeechPart::Voice voice) const { return style().voiceOf(voice); }
 
 private:

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include "media/american_ipa.h"
+
 namespace qv::tools {
 
 namespace {
@@ -23,6 +25,56 @@ QString espeakPhoneme(const QString& ipa) {
     return codes.value(ipa.trimmed());
 }
 
+QString espeakPhonemes(const QString& ipa) {
+    struct Symbol {
+        QString code;
+        bool vowel = false;
+    };
+    static const QString vowelLetters = QStringLiteral("iIu3OA@0UVEaeo");
+    QList<Symbol> symbols;
+    const QString text = ipa.trimmed();
+    for (int i = 0; i < text.size();) {
+        const QChar c = text.at(i);
+        if (c == ' ' || c == QChar(0x02C8) || c == QChar(0x02CC)) {
+            symbols << Symbol{c == ' ' ? QStringLiteral(" ") : c == QChar(0x02C8) ? "'" : ","};
+            ++i;
+            continue;
+        }
+        const QString two = text.mid(i, 2);
+        QString code = two.contains(' ') ? QString() : espeakPhoneme(two);
+        int used = 2;
+        if (code.isEmpty()) {
+            used = 1;
+            code = espeakPhoneme(text.mid(i, 1));
+            // Vowels the symbol table holds only with their length mark, and the happY vowel.
+            if (code.isEmpty()) {
+                static const QHash<QString, QString> shortForms = {
+                    {"i", "i"}, {"u", "u:"}, {"ɑ", "A:"}, {"ɔ", "O:"}, {"ɜ", "3:"}};
+                code = shortForms.value(text.mid(i, 1));
+            }
+        }
+        if (code.isEmpty()) return {};
+        symbols << Symbol{code, vowelLetters.contains(code.at(0))};
+        i += used;
+    }
+    QString out;
+    for (int k = 0; k < symbols.size(); ++k) {
+        const Symbol& s = symbols[k];
+        const bool consonantBefore = k > 0 && !symbols[k - 1].vowel && symbols[k - 1].code.at(0).isLetter();
+        const bool vowelAfter = k + 1 < symbols.size() && symbols[k + 1].vowel;
+        if ((s.code == QLatin1String("l") || s.code == QLatin1String("n")) && consonantBefore && !vowelAfter)
+            out += '@';
+        out += s.code;
+    }
+    return out;
+}
+
+QString americanIpaOf(SpeechSynth& synth, const CourseItem& item) {
+    if (!item.foreignAudio.isEmpty() || item.phonetic.isEmpty()) return {};
+    if (!item.phones.isEmpty()) return media::AmericanIpaOfPhones(item.phones);
+    return media::AmericanIpa(synth.pronounce(item.foreign.simplified()));
+}
+
 ItemClips itemClips(ClipSet& clips, const CourseItem& item) {
     const QString origin = item.place.text();
     ItemClips ids;
@@ -35,6 +87,11 @@ ItemClips itemClips(ClipSet& clips, const CourseItem& item) {
     ids.chinese = item.chineseAudio.isEmpty() ? clips.chinese(item.chinese, origin)
                                               : clips.recorded(item.chineseAudio, origin);
     if (!item.example.isEmpty()) ids.example = clips.english(item.example, origin);
+    if (item.foreignAudio.isEmpty() && !item.phonetic.isEmpty()) {
+        const QString phonemes = espeakPhonemes(item.phonetic);
+        ids.british = phonemes.isEmpty() ? clips.british(item.foreign, origin)
+                                         : clips.britishPhonemes(phonemes, origin);
+    }
     return ids;
 }
 

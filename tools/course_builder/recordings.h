@@ -11,6 +11,9 @@ struct ItemClips {
     ClipSet::Id foreign = -1;
     ClipSet::Id chinese = -1;
     ClipSet::Id example = -1;  // a word's example sentence, when it has one
+    // A word's British clip: the British voice speaking the row's own IPA, so what is heard is
+    // what the book shows; -1 for sentences and recorded words.
+    ClipSet::Id british = -1;
 };
 
 ItemClips itemClips(ClipSet& clips, const CourseItem& item);
@@ -28,5 +31,13 @@ int requestAllClips(ClipSet& clips, const CourseSource& source);
 
 // The espeak phoneme code of an IPA symbol ("iː" → "i:"); empty when unknown.
 QString espeakPhoneme(const QString& ipa);
+// A whole transcription as espeak phonemes ("əˈgriː" → "@'gri:", "ˈæpl" → "'ap@l": a syllabic l or
+// n after a consonant gets its schwa); empty when it holds a symbol without a code.
+QString espeakPhonemes(const QString& ipa);
+
+// A word row's American transcription taken from what its clip says: the natural voice's own
+// phones of the text, or the row's phones when it gives them; empty for recorded words and
+// sentences.
+QString americanIpaOf(SpeechSynth& synth, const CourseItem& item);
 
 }  // namespace qv::tools

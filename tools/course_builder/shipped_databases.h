@@ -32,6 +32,9 @@ QString catalogueSchema(BookKind kind);
 QString bookSchema(BookKind kind);
 // A word book's example sentences: one row per word that has one, by lesson and enciphered word.
 QString exampleSchema();
+// A word book's two accents: per word (by lesson and enciphered word) the American transcription
+// of its recording (enciphered) and a British recording that speaks the row's IPA.
+QString accentSchema();
 // A course book's own file: TB_Word (word field key) or TB_Sentence (sentence field key).
 void writeBook(const QString& path, const CourseBook& book, BookKind kind, ClipSet& clips,
                const data::CipherKeys& keys);
