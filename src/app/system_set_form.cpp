@@ -82,6 +82,18 @@ TSystemSetForm::TSystemSetForm(media::SoundPlay& sound, IniFile& settings, const
 
     english_ = buildGroup(1, QStringLiteral("英语—语音"), QStringLiteral("美式英语"));
     chinese_ = buildGroup(2, QStringLiteral("汉语—语音"), QStringLiteral("普通话"));
+    accent_ = new QComboBox(english_.box);
+    accent_->setObjectName(QStringLiteral("sComboBoxAccent"));
+    // In the order of the accent's stored values.
+    accent_->addItems({QStringLiteral("美式"), QStringLiteral("英式")});
+    auto* englishGrid = static_cast<QGridLayout*>(english_.box->layout());
+    englishGrid->addWidget(new QLabel(QStringLiteral("单词口音："), english_.box), 2, 0);
+    englishGrid->addWidget(accent_, 2, 1);
+    auto* accentNote = new QLabel(QStringLiteral("美式：单词用美式发音，同时显示英式和美式音标；"
+                                                 "英式：单词用英式发音，只显示英式音标。句子都用美式发音。"),
+                                  english_.box);
+    accentNote->setWordWrap(true);
+    englishGrid->addWidget(accentNote, 3, 0, 1, 2);
 
     ok_ = new QPushButton(QStringLiteral("确 定"), this);
     ok_->setObjectName(QStringLiteral("sButton3"));
@@ -140,6 +152,7 @@ void TSystemSetForm::store() {
     system.tempo.set(speed_->value());
     system.reviewRetention.set(retention_->value());
     system.reviewDailyLimit.set(dailyLimit_->value());
+    system.setAccent(accent_->currentIndex() == int(Accent::British) ? Accent::British : Accent::American);
 }
 
 QPoint TSystemSetForm::centredPosition(const QRect& workArea, const QSize& size) {
@@ -152,6 +165,7 @@ void TSystemSetForm::showEvent(QShowEvent* event) {
     speed_->setValue(system.tempo());
     retention_->setValue(system.reviewRetention());
     dailyLimit_->setValue(system.reviewDailyLimit());
+    accent_->setCurrentIndex(int(system.accent()));
     showSpeed(speed_->value());
     for (const Group* g : {&english_, &chinese_}) g->voices->setCurrentIndex(0);
     QDialog::showEvent(event);

@@ -63,6 +63,9 @@ private:
     QSpinBox* retention_ = nullptr;
     QSpinBox* dailyLimit_ = nullptr;
     Group english_{};
+    // The accent of the course words: 美式 (the natural voice, both transcriptions shown) or 英式
+    // (British recordings of the books' transcriptions).
+    QComboBox* accent_ = nullptr;
     Group chinese_{};
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/accent.h"
 #include "app/shell_state.h"
 #include "platform/setting.h"
 
@@ -29,6 +30,11 @@ public:
     // the most words 今日复习 offers a day.
     Setting<int> reviewRetention{ini_, section(), QStringLiteral("ReviewRetention"), 90};
     Setting<int> reviewDailyLimit{ini_, section(), QStringLiteral("ReviewDailyLimit"), 100};
+
+    // The accent of the course words (0 美式, 1 英式); anything else reads as the default.
+    Setting<int> accentKey{ini_, section(), QStringLiteral("Accent"), int(Accent::American)};
+    Accent accent() const { return accentKey() == int(Accent::British) ? Accent::British : Accent::American; }
+    void setAccent(Accent accent) const { accentKey.set(int(accent)); }
 
     static QString section() { return QStringLiteral("SystemSet"); }
 

@@ -12,6 +12,7 @@
 #include "data/query.h"
 #include "data/session.h"
 #include "lesson/learning_record.h"
+#include "lesson/word_accents.h"
 #include "lesson/word_lesson.h"
 #include "platform/program_folder.h"
 
@@ -50,7 +51,8 @@ QSet<QString> ReadableWordBooks(data::Session& session, const ProgramFolder& fol
 }
 
 QStringList FillReviewTable(data::Session& session, const ProgramFolder& folder, const data::CipherKeys& keys,
-                            data::Query& work, const QList<DueItem>& due, const QString& table) {
+                            data::Query& work, const QList<DueItem>& due, const QString& table,
+                            WordAccents* accents) {
     // What to look for, book by book and lesson by lesson.
     QHash<QString, QHash<QString, QSet<QString>>> wanted;
     for (const DueItem& d : due) wanted[d.book][d.lesson].insert(d.item);
@@ -88,6 +90,7 @@ QStringList FillReviewTable(data::Session& session, const ProgramFolder& folder,
                     if (values[3].isValid()) values[3] = data::DecipherChinese(values[3].toString(), wordKey);
                     found.insert(key, values);
                 }
+                if (accents) accents->add(session, connection, lesson.key(), wordKey);
             } catch (const data::DbError& e) {
                 // A damaged or changed book leaves its words out of today's review.
                 qWarning("Today's review, book %s: %s", qPrintable(book.key()), qPrintable(e.message()));

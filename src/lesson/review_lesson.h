@@ -19,6 +19,8 @@ class Session;
 
 namespace qv::lesson {
 
+class WordAccents;
+
 // The lesson title of today's review, in the menu, the header and its messages.
 inline QString TodayReviewTitle() {
     return QStringLiteral("今日复习");
@@ -32,9 +34,10 @@ QSet<QString> ReadableWordBooks(data::Session& session, const ProgramFolder& fol
 // each word read from its own book's lesson (texts deciphered, both recordings, its own Book,
 // Unit and Lesson), through a connection of its own so the module's book stays as it is. A word
 // whose book, lesson or entry is gone is left out without a message. Returns the keys of the rows
-// in table order.
+// in table order. The accents of the lessons read are added to `accents` when given.
 QStringList FillReviewTable(data::Session& session, const ProgramFolder& folder, const data::CipherKeys& keys,
                             data::Query& work, const QList<DueItem>& due,
-                            const QString& table = QStringLiteral("WordTemp"));
+                            const QString& table = QStringLiteral("WordTemp"),
+                            WordAccents* accents = nullptr);
 
 }  // namespace qv::lesson

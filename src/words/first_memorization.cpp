@@ -40,6 +40,7 @@ FirstMemorization::FirstMemorization(AppServices& services, QObject* parent)
     NameTimer(Speak_Timer, this, "Speak_Timer", 500, &FirstMemorization::Speak_TimerTimer);
     NameTimer(Timer_Hint, this, "Timer_Hint", 2000, &FirstMemorization::Timer_HintTimer);
     connect(&lesson_, &WordLessonSession::rowChanged, this, &FirstMemorization::rowChanged);
+    lesson_.setAccentSource([this] { return system_.accent(); });
     recorder_.setLesson(lesson_);
     // Learn_1..Learn_4 tell the current lesson's finished modes.
     progress_.setFinishedKeys([this](int mode) { return settings_.learn(mode); });
@@ -202,6 +203,7 @@ void FirstMemorization::loadLesson() {
                               UnfinishedStore::Resume::Restore) {
             // A disk table that cannot be read back (TempDB.dat missing or damaged) means a fresh load.
             restored = lesson_.restore(*store_);
+            if (restored) lesson_.loadAccents(s_.keys.wordFieldKey());
             if (restored && mode_ == 2) row = store_->recordRow();
         }
         if (!restored) lesson_.load(options_.view().randomOrder, s_.random, s_.keys.wordFieldKey());
@@ -337,7 +339,7 @@ RowView FirstMemorization::currentRowView() const {
     RowView v;
     v.recNo = lesson_.recNo();
     v.word = row.danCi.value_or(QString());
-    if (row.yinBiao) v.phonetic = phoneticToIpa(*row.yinBiao);
+    v.phonetic = lesson_.phoneticOf(row);
     v.meaning = lesson::MeaningText(row);
     v.flagged = row.gdFlag == QLatin1String("1");
     return v;

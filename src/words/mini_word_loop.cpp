@@ -2,6 +2,7 @@
 
 #include "app/named_timer.h"
 #include "app/shell_state.h"
+#include "app/system_settings.h"
 #include "data/cipher_keys.h"
 #include "data/database_registry.h"
 #include "data/db_error.h"
@@ -24,6 +25,8 @@ MiniWordLoop::MiniWordLoop(AppServices& services, QObject* parent)
              this) {
     NameTimer(Timer1, this, "Timer1", 1, &MiniWordLoop::Timer1Timer);
     connect(&lesson_, &WordLessonSession::rowChanged, this, &MiniWordLoop::showRow);
+    // The window plays its words in the accent chosen in 系统设置, like the word modules.
+    lesson_.setAccentSource([this] { return SystemSettings(s_.settings).accent(); });
     recorder_.setLesson(lesson_);
 }
 

@@ -60,6 +60,11 @@ TWordFrame01::TWordFrame01(AppServices& services, QWidget* parent)
 
     gridModel_ = new WordGridModel(this);
     gridModel_->setSourceModel(new data::DatasetModel(&flow_.lesson().work(), this));
+    // The grid shows each word's phonetic as the pages do: both accents where the recording is
+    // American.
+    gridModel_->setPhoneticText([this](const QString& word, const QString& stored) {
+        return flow_.lesson().phoneticText(word, stored);
+    });
     wireHeader();
     wireBrowse();
     wireReadAfter();

@@ -7,6 +7,7 @@
 #include "data/query.h"
 #include "lesson/review_lesson.h"
 #include "lesson/word_lesson.h"
+#include "platform/phonetic.h"
 #include "words/unfinished_store.h"
 
 namespace qv::words {
@@ -34,13 +35,36 @@ QList<int> WordLessonSession::load(bool randomOrder, Random& random, const QByte
     total_ = source_->recordCount();
     const QList<int> order = lesson::LessonOrder(total_, randomOrder, random);
     lesson::FillWordTable(*source_, *ABSQuery_Temp, order, wordKey, workTable_);
+    loadAccents(wordKey);
     return order;
 }
 
+void WordLessonSession::loadAccents(const QByteArray& wordKey) {
+    accents_.clear();
+    accents_.add(session_, QString::fromLatin1(data::kWordData), lessonName, wordKey);
+}
+
+QByteArray WordLessonSession::clip(ClipKind kind) const {
+    if (kind == ClipKind::Foreign && hasRows()) {
+        const QByteArray british = accents_.clipOf(row().danCi.value_or(QString()), accent());
+        if (!british.isEmpty()) return british;
+    }
+    return LessonSession::clip(kind);
+}
+
+QString WordLessonSession::phoneticText(const QString& word, const QString& stored) const {
+    return accents_.phoneticOf(word, phoneticToIpa(stored), accent());
+}
+
+QString WordLessonSession::phoneticOf(const lesson::WordRow& row) const {
+    return phoneticText(row.danCi.value_or(QString()), row.yinBiao.value_or(QString()));
+}
+
 QList<int> WordLessonSession::loadReview(const AppServices& services, const QList<lesson::DueItem>& due) {
-    total_ =
-        int(lesson::FillReviewTable(session_, services.folder, services.keys, *ABSQuery_Temp, due, workTable_)
-                .size());
+    accents_.clear();
+    total_ = int(lesson::FillReviewTable(session_, services.folder, services.keys, *ABSQuery_Temp, due,
+                                         workTable_, &accents_)
+                     .size());
     QList<int> order;
     for (int i = 1; i <= total_; ++i) order << i;
     return order;

@@ -4,10 +4,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "lesson/learning_record.h"
 #include "lesson/lesson_session.h"
 #include "lesson/review_schedule.h"
+#include "lesson/word_accents.h"
 #include "lesson/word_row.h"
 
 namespace qv {
@@ -53,6 +55,20 @@ public:
     // nothing changed) when it could not be read.
     bool restore(UnfinishedStore& store);
 
+    // The accents of the current lesson's words (TB_WordAccent of the current book); load() reads
+    // them itself, a restored table asks for them.
+    void loadAccents(const QByteArray& wordKey);
+    // Where the chosen accent is read from, at every clip and every display (the settings dialog
+    // may change it while a lesson is open); American when never set.
+    void setAccentSource(std::function<Accent()> source) { accentSource_ = std::move(source); }
+    Accent accent() const { return accentSource_ ? accentSource_() : Accent::American; }
+    // The foreign clip in the chosen accent: the word's British recording when 英式 is chosen and
+    // the book has one, else the row's own.
+    QByteArray clip(ClipKind kind) const override;
+    // A word's phonetic as it is shown beside its recording (`stored` is the row's YinBiao).
+    QString phoneticText(const QString& word, const QString& stored) const;
+    QString phoneticOf(const lesson::WordRow& row) const;
+
     lesson::WordRow row() const;
     // GD_Flag = "1" on the current row (the word has been read after).
     void markRead();
@@ -63,6 +79,8 @@ public:
 
 private:
     QString workTable_;
+    lesson::WordAccents accents_;
+    std::function<Accent()> accentSource_;
 };
 
 }  // namespace qv::words

@@ -52,6 +52,7 @@ WordReview::WordReview(AppServices& services, QObject* parent)
     NameTimer(TXie_Timer, this, "TXie_Timer", 1500, &WordReview::TXie_TimerTimer);
     NameTimer(Timer_Hint, this, "Timer_Hint", 2000, &WordReview::Timer_HintTimer);
     connect(&lesson_, &WordLessonSession::rowChanged, this, &WordReview::rowChanged);
+    lesson_.setAccentSource([this] { return system_.accent(); });
     // In today's review every word is recorded under its own book and lesson.
     recorder_.setPlace([this] {
         return today_ ? lesson_.rowPlace()
@@ -315,6 +316,7 @@ void WordReview::loadLesson() {
                 restored = lesson_.restore(*store_);
             }
         }
+        if (restored) lesson_.loadAccents(s_.keys.wordFieldKey());
         if (!restored) order = lesson_.load(header_.randomOrder, s_.random, s_.keys.wordFieldKey());
         examples_.load(s_.session, lesson_.lessonName, s_.keys.wordFieldKey());
         // A resumed pass still counts the whole lesson: its table keeps every word.
@@ -420,7 +422,7 @@ void WordReview::clickPhonetic() {
     const lesson::WordRow row = lesson_.row();
     // The phonetic transcription is help beyond the recall itself.
     recorder_.hint();
-    emit recallRevealed(1, row.yinBiao ? phoneticToIpa(*row.yinBiao) : QString());
+    emit recallRevealed(1, lesson_.phoneticOf(row));
 }
 
 void WordReview::recallRight() {
@@ -472,8 +474,7 @@ void WordReview::chooseMeaning(bool on) {
 void WordReview::presentDictation() {
     const lesson::WordRow row = lesson_.row();
     emit exampleShown({}, {});
-    emit dictationShown(row.danCi.value_or(QString()), row.yinBiao ? phoneticToIpa(*row.yinBiao) : QString(),
-                        lesson::MeaningText(row));
+    emit dictationShown(row.danCi.value_or(QString()), lesson_.phoneticOf(row), lesson::MeaningText(row));
     showCounters();
     emit focusEdit();
     speak();

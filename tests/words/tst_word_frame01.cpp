@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "app/system_settings.h"
 #include "app/widgets/fit_label.h"
 #include "media/test_sounds.h"
 #include "word_fixture.h"
@@ -236,6 +237,42 @@ private slots:
         QVERIFY(qAbs(test::zeroCrossingHz(f.device.record(3).samples, 2, 44100) - 880) < 20);
         f.click("sBitBtn5");
         QVERIFY(f.child<QFrame>("LL_ExamplePanel")->isHidden());
+    }
+
+    // A word whose book gives both accents shows both transcriptions beside its American recording;
+    // 英式 in 系统设置 plays its British recording and shows the British transcription alone, at
+    // the next clip and display, without reopening the module. A word without a second accent
+    // shows and plays as it always did.
+    void accentChoiceSwitchesWhatIsHeardAndShown() {
+        QList<test::FixtureWord> words = MakeWords(2, "word", 100, 300);
+        words[0].yinBiao = QStringLiteral("hɒt");
+        words[0].american = QStringLiteral("hɑːt");
+        words[0].britishSound = test::mp3Bytes(test::sineTone(44100, 1, 120, 880));
+        WordFixture f({{"L1", words}});
+        f.settings.writeBool("WordSteno", "RandomOrder", false);
+        f.openModule();
+        auto* grid = f.child<QTableView>("DBGridEh1");
+        QCOMPARE(grid->model()->index(0, 1).data().toString(), QString("英 /hɒt/  美 /hɑːt/"));
+        QCOMPARE(grid->model()->index(1, 1).data().toString(), QString("ˈwɜːd"));
+        f.clickMode(2);
+        QCOMPARE(f.text("GD_RomanLabel"), QString("英 /hɒt/  美 /hɑːt/"));
+
+        const auto heardHz = [&f] {
+            f.frame->flow().speak();
+            for (int ms = 0; ms < 400; ++ms) {
+                f.device.advance(1);
+                QCoreApplication::processEvents();
+            }
+            return f.device.hasRecord(3) ? test::zeroCrossingHz(f.device.record(3).samples, 2, 44100) : 0.0;
+        };
+        QVERIFY(qAbs(heardHz() - test::ForeignHz(0)) < 15);
+        SystemSettings(f.settings).setAccent(Accent::British);
+        QVERIFY(qAbs(heardHz() - 880) < 20);
+        f.frame->flow().next();
+        QCOMPARE(f.text("GD_RomanLabel"), QString("ˈwɜːd"));
+        QVERIFY(qAbs(heardHz() - test::ForeignHz(1)) < 15);
+        f.frame->flow().prior();
+        QCOMPARE(f.text("GD_RomanLabel"), QString("英 /hɒt/"));
     }
 
     void gridClicksSpeakAtOnceOrAfterAMoment() {

@@ -65,9 +65,17 @@ void BuildWordCourse(const TempProgramFolder& home, const data::CipherKeys& keys
     run(session, "Menu", "insert into TB_cUnit (Book, Unit) values (:b, :u)",
         {{"b", kFixtureBook}, {"u", kFixtureUnit}});
     const QByteArray key = keys.wordFieldKey();
-    bool examples = false;
+    bool examples = false, accents = false;
     for (const FixtureLesson& lesson : lessons)
-        for (const FixtureWord& w : lesson.words) examples = examples || !w.example.isEmpty();
+        for (const FixtureWord& w : lesson.words) {
+            examples = examples || !w.example.isEmpty();
+            accents = accents || !w.american.isEmpty() || !w.britishSound.isEmpty();
+        }
+    if (accents)
+        run(session, "Book",
+            "create table TB_WordAccent (ID AUTOINC, Lesson WideString(50), DanCi Memo, MeiYin Memo, "
+            "Sound_Ying BLOB)",
+            {});
     if (examples)
         run(session, "Book",
             "create table TB_WordExample (ID AUTOINC, Lesson WideString(50), DanCi Memo, LiJu Memo, LiJuYi "
@@ -100,6 +108,14 @@ void BuildWordCourse(const TempProgramFolder& home, const data::CipherKeys& keys
                      {"e", data::EncipherForeign(w.example, key)},
                      {"t", data::EncipherChinese(w.exampleTranslation, key)},
                      {"s", blobOrNull(w.exampleSound)}});
+        for (const FixtureWord& w : lesson.words)
+            if (!w.american.isEmpty() || !w.britishSound.isEmpty())
+                run(session, "Book",
+                    "insert into TB_WordAccent (Lesson, DanCi, MeiYin, Sound_Ying) values (:l, :d, :m, :s)",
+                    {{"l", lesson.name},
+                     {"d", data::EncipherForeign(w.danCi, key)},
+                     {"m", data::EncipherText(w.american.toUtf8(), key)},
+                     {"s", blobOrNull(w.britishSound)}});
     }
 }
 

@@ -21,6 +21,10 @@ struct FixtureWord {
     QString example{};
     QString exampleTranslation{};
     QByteArray exampleSound{};
+    // The word's accents go into the book's TB_WordAccent, which the book has only when a word of
+    // it has one: the American transcription of its recording and a British recording.
+    QString american{};
+    QByteArray britishSound{};
 };
 
 struct FixtureLesson {

@@ -28,8 +28,15 @@ QVariant WordGridModel::data(const QModelIndex& index, int role) const {
         return fonts_[index.column()];
     const QVariant v = QSortFilterProxyModel::data(index, role);
     if (role == Qt::DisplayRole && index.isValid() &&
-        columns_.value(shownIndex(sourceName(mapToSource(index).column()))).phonetic)
-        return phoneticToIpa(v.toString());
+        columns_.value(shownIndex(sourceName(mapToSource(index).column()))).phonetic) {
+        if (!phoneticText_) return phoneticToIpa(v.toString());
+        const QModelIndex source = mapToSource(index);
+        QString word;
+        for (int c = 0; sourceModel() && c < sourceModel()->columnCount(); ++c)
+            if (sourceName(c).compare(QLatin1String("DanCi"), Qt::CaseInsensitive) == 0)
+                word = sourceModel()->index(source.row(), c).data().toString();
+        return phoneticText_(word, v.toString());
+    }
     return v;
 }
 

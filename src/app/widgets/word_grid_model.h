@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QList>
 #include <QSortFilterProxyModel>
+#include <functional>
 
 namespace qv {
 
@@ -26,6 +27,10 @@ public:
         columns_ = columns;
         invalidateFilter();
     }
+    // How a row's phonetic is shown, from its word (DanCi) and stored phonetic; unset: the stored
+    // phonetic in IPA.
+    using PhoneticText = std::function<QString(const QString& word, const QString& stored)>;
+    void setPhoneticText(PhoneticText text) { phoneticText_ = std::move(text); }
     // Fonts of the shown columns, in order.
     void setColumnFonts(const QList<QFont>& fonts) { fonts_ = fonts; }
 
@@ -41,6 +46,7 @@ private:
                            {QStringLiteral("YinBiao"), QStringLiteral("音标"), true},
                            {QStringLiteral("CiYi"), QStringLiteral("词意")}};
     QList<QFont> fonts_;
+    PhoneticText phoneticText_;
 };
 
 }  // namespace qv
