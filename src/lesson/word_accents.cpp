@@ -16,15 +16,17 @@ void WordAccents::add(data::Session& session, const QString& database, const QSt
         q.open();
         if (q.eof()) return;
         q.close();
-        q.setSqlText(QStringLiteral("select DanCi, MeiYin, Sound_Ying from TB_WordAccent where Lesson=:lesson"));
+        q.setSqlText(
+            QStringLiteral("select DanCi, MeiYin, Sound_Ying from TB_WordAccent where Lesson=:lesson"));
         q.setParam(QStringLiteral("lesson"), lesson);
         q.open();
         for (q.first(); !q.eof(); q.next()) {
             WordAccent a;
-            a.american =
-                QString::fromUtf8(data::DecipherText(q.fieldByName(QStringLiteral("MeiYin")).asString(), wordKey));
+            a.american = QString::fromUtf8(
+                data::DecipherText(q.fieldByName(QStringLiteral("MeiYin")).asString(), wordKey));
             a.britishClip = q.fieldByName(QStringLiteral("Sound_Ying")).asBytes();
-            byWord_.insert(data::DecipherForeign(q.fieldByName(QStringLiteral("DanCi")).asString(), wordKey), a);
+            byWord_.insert(data::DecipherForeign(q.fieldByName(QStringLiteral("DanCi")).asString(), wordKey),
+                           a);
         }
     } catch (const data::DbError& e) {
         // The accents are an addition to the lesson: without them it plays and shows as before.

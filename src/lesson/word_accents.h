@@ -26,7 +26,8 @@ class WordAccents {
 public:
     // Adds the accents of `lesson` read through the connection `database`; a book without the
     // table, or one that cannot be read, adds nothing.
-    void add(data::Session& session, const QString& database, const QString& lesson, const QByteArray& wordKey);
+    void add(data::Session& session, const QString& database, const QString& lesson,
+             const QByteArray& wordKey);
     void clear() { byWord_.clear(); }
     const WordAccent* find(const QString& word) const;
 

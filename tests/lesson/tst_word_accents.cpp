@@ -33,8 +33,7 @@ private slots:
         QTest::newRow("no British in the book") << ""
                                                 << "kɑːr" << us << "美 /kɑːr/";
         QTest::newRow("no British in the book, British chosen: what is heard") << ""
-                                                                               << "kɑːr" << gb
-                                                                               << "美 /kɑːr/";
+                                                                               << "kɑːr" << gb << "美 /kɑːr/";
         QTest::newRow("neither") << ""
                                  << "" << us << "";
         QTest::newRow("blanks around are not shown") << " ɑːsk "

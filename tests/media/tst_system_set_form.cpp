@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "app/system_set_form.h"
+#include "app/system_settings.h"
 #include "media/sound_play.h"
 #include "media/virtual_audio_device.h"
 #include "mocks/temp_program_folder.h"
@@ -28,6 +29,7 @@ private slots:
     void okStoresTheSpeed();
     void reviewPlanShowsAndStoresItsKeys();
     void missingSampleIsSilent();
+    void accentShowsAndStoresItsKey();
     void centredOverTheWorkArea();
 
 private:
@@ -190,6 +192,31 @@ void TestSystemSetForm::reviewPlanShowsAndStoresItsKeys() {
     const IniFile stored(ini_->path());
     QCOMPARE(stored.readInteger(QStringLiteral("SystemSet"), QStringLiteral("ReviewRetention"), 0), 85);
     QCOMPARE(stored.readInteger(QStringLiteral("SystemSet"), QStringLiteral("ReviewDailyLimit"), 0), 40);
+}
+
+// The accent shows 美式 on a fresh file and what is stored otherwise (an unknown value as the
+// default); "确 定" stores the choice, "取 消" keeps the file as it was.
+void TestSystemSetForm::accentShowsAndStoresItsKey() {
+    const SystemSettings system(*ini_);
+    form_->show();
+    auto* accent = child<QComboBox>("sComboBoxAccent");
+    QCOMPARE(accent->currentText(), QString("美式"));
+    form_->close();
+    ini_->writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Accent"), 7);
+    form_->show();
+    QCOMPARE(accent->currentText(), QString("美式"));
+    accent->setCurrentIndex(accent->findText(QStringLiteral("英式")));
+    QTest::mouseClick(child<QPushButton>("sButton4"), Qt::LeftButton);
+    QCOMPARE(SystemSettings(*ini_).accentKey(), 7);
+    form_->show();
+    accent->setCurrentIndex(accent->findText(QStringLiteral("英式")));
+    QTest::mouseClick(child<QPushButton>("sButton3"), Qt::LeftButton);
+    QVERIFY(system.accent() == Accent::British);
+    form_->show();
+    QCOMPARE(accent->currentText(), QString("英式"));
+    accent->setCurrentIndex(accent->findText(QStringLiteral("美式")));
+    QTest::mouseClick(child<QPushButton>("sButton3"), Qt::LeftButton);
+    QVERIFY(system.accent() == Accent::American);
 }
 
 void TestSystemSetForm::missingSampleIsSilent() {

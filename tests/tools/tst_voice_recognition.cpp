@@ -1,7 +1,11 @@
 // How well an independent recogniser understands the shipped word recordings: pocketsphinx with its
 // US English model and the course's own words as its grammar, on a fixed sample of the course's
 // words. The same words read by espeak-ng's en-us voice (the program's voice before the natural
-// one) are scored beside them, so the figure means something.
+// one) are scored beside them, so the figure means something, and so are the words' British
+// recordings (espeak-ng reading the books' IPA; a US model hears British vowels less well, but a
+// broken conversion of the IPA would make them unintelligible). A sample of course sentences is
+// scored by its word error rate under the recogniser's general language model, shipped clips
+// against espeak-ng's.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -33,10 +37,16 @@ namespace {
 
 const QString kModel = QStringLiteral("/usr/share/pocketsphinx/model/en-us");
 constexpr int kSample = 120;
+constexpr int kSentenceSample = 40;
+// How many fewer words the British recordings (the books' IPA read as phonemes) may be heard right
+// than the same voice reading the words' spelling: the recogniser's spread on 120 words, while a
+// wrong conversion of the IPA costs far more.
+constexpr int kBritishSpread = 6;
 
 struct ShippedWord {
     QString word;
     QByteArray clip;
+    QByteArray british;  // the word's British recording
 };
 
 // Every single-word entry of the shipped word books with its English recording.
@@ -62,15 +72,56 @@ QList<ShippedWord> shippedWords(const QString& folderPath) {
         data::OpenBookDatabase(session, folder, keys, dialogs, QStringLiteral("Word"), book);
         data::Query q(session);
         q.setDatabaseName(data::kWordData);
-        q.setSqlText(QStringLiteral("select DanCi, Sound_Qv from TB_Word order by ID"));
+        q.setSqlText(
+            QStringLiteral("select w.DanCi, w.Sound_Qv, a.Sound_Ying from TB_Word w left join "
+                           "TB_WordAccent a on a.DanCi=w.DanCi and a.Lesson=w.Lesson order by w.ID"));
         q.open();
         for (q.first(); !q.eof(); q.next()) {
             const QString word = data::DecipherForeign(q.fieldByName("DanCi").asString(), keys.wordFieldKey())
                                      .trimmed()
                                      .toLower();
             static const QRegularExpression letters(QStringLiteral("^[a-z]+$"));
-            if (letters.match(word).hasMatch()) out.push_back({word, q.fieldByName("Sound_Qv").asBytes()});
+            if (letters.match(word).hasMatch())
+                out.push_back(
+                    {word, q.fieldByName("Sound_Qv").asBytes(), q.fieldByName("Sound_Ying").asBytes()});
         }
+    }
+    return out;
+}
+
+struct ShippedSentence {
+    QString text;
+    QByteArray clip;
+};
+
+// Every sentence of the shipped sentence books with its English recording.
+QList<ShippedSentence> shippedSentences(const QString& folderPath) {
+    const ProgramFolder folder(folderPath);
+    const IniFile settings(QDir(folderPath).filePath(QStringLiteral("Config.ini")));
+    const data::CipherKeys keys(&settings);
+    data::Session session;
+    data::configureMainConnections(session, folder, keys);
+    test::ScriptedDialogs dialogs;
+    QStringList books;
+    {
+        data::Query q(session);
+        q.setDatabaseName(data::kMenuData);
+        q.setSqlText(QStringLiteral("select Book, DBFileName from TB_jBook order by ID"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            if (q.fieldByName("DBFileName").asString() != QLatin1String("u_Data.dat"))
+                books << q.fieldByName("Book").asString();
+    }
+    QList<ShippedSentence> out;
+    for (const QString& book : books) {
+        data::OpenBookDatabase(session, folder, keys, dialogs, QStringLiteral("Sentence"), book);
+        data::Query q(session);
+        q.setDatabaseName(data::kSentenceData);
+        q.setSqlText(QStringLiteral("select JuZi, Sound_Qv from TB_Sentence order by ID"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            out.push_back({data::DecipherForeign(q.fieldByName("JuZi").asString(), keys.sentenceFieldKey()),
+                           q.fieldByName("Sound_Qv").asBytes()});
     }
     return out;
 }
@@ -103,34 +154,97 @@ bool writeRecognizerWav(const QString& path, const media::PcmBuffer& pcm) {
     return media::WriteWavFile(path, out);
 }
 
-// Runs the recogniser over the numbered WAV files of `dir`; how many it heard as the expected word.
-int recognised(const QString& dir, const QStringList& expected, const QString& dictPath,
-               const QString& gramPath) {
+// Runs the recogniser over the numbered WAV files 0..count-1 of `dir` with the given language model
+// or grammar arguments; what it heard in each, or an empty list when it could not run.
+QStringList hypotheses(const QString& dir, int count, const QStringList& model) {
     QFile ctl(dir + QStringLiteral("/files.ctl"));
-    if (!ctl.open(QIODevice::WriteOnly)) return -1;
-    for (int i = 0; i < expected.size(); ++i) ctl.write(QByteArray::number(i) + '\n');
+    if (!ctl.open(QIODevice::WriteOnly)) return {};
+    for (int i = 0; i < count; ++i) ctl.write(QByteArray::number(i) + '\n');
     ctl.close();
     QProcess ps;
     ps.setProcessChannelMode(QProcess::MergedChannels);
     const QString hyp = dir + QStringLiteral("/out.hyp");
     ps.start(QStringLiteral("pocketsphinx_batch"),
-             {"-hmm", kModel + "/en-us", "-dict", dictPath, "-jsgf", gramPath, "-ctl", ctl.fileName(),
-              "-cepdir", dir, "-cepext", ".wav", "-adcin", "yes", "-adchdr", "44", "-hyp", hyp});
-    if (!ps.waitForFinished(120000) || ps.exitCode() != 0) {
+             QStringList{"-hmm", kModel + "/en-us", "-ctl", ctl.fileName(), "-cepdir", dir, "-cepext", ".wav",
+                         "-adcin", "yes", "-adchdr", "44", "-hyp", hyp} +
+                 model);
+    if (!ps.waitForFinished(300000) || ps.exitCode() != 0) {
         qWarning().noquote() << ps.readAll().right(2000);
-        return -1;
+        return {};
     }
     QFile out(hyp);
-    if (!out.open(QIODevice::ReadOnly)) return -1;
-    int hits = 0;
+    if (!out.open(QIODevice::ReadOnly)) return {};
+    QStringList heard(count);
     while (!out.atEnd()) {
-        // "word (id score)", or "(id score)" when nothing was heard
-        const QStringList f = QString::fromUtf8(out.readLine()).simplified().split(' ');
-        if (f.size() < 3) continue;
+        // "words (id score)", or "(id score)" when nothing was heard
+        QStringList f = QString::fromUtf8(out.readLine()).simplified().split(' ');
+        if (f.size() < 2) continue;
         const int id = f.at(f.size() - 2).mid(1).toInt();
-        if (id >= 0 && id < expected.size() && f.first() == expected.at(id)) ++hits;
+        f.resize(f.size() - 2);
+        if (id >= 0 && id < count) heard[id] = f.join(' ');
     }
+    return heard;
+}
+
+// How many of the numbered files the recogniser heard as their expected word; -1 when it failed.
+int recognised(const QString& dir, const QStringList& expected, const QString& dictPath,
+               const QString& gramPath) {
+    const QStringList heard = hypotheses(dir, int(expected.size()), {"-dict", dictPath, "-jsgf", gramPath});
+    if (heard.isEmpty()) return -1;
+    int hits = 0;
+    for (int i = 0; i < expected.size(); ++i) hits += heard[i] == expected[i] ? 1 : 0;
     return hits;
+}
+
+// A sentence as the recogniser writes words: lower case, without punctuation.
+QStringList spokenWords(const QString& sentence) {
+    QString s = sentence.toLower();
+    s.replace(QChar(0x2019), QLatin1Char('\''));
+    s.replace(QRegularExpression(QStringLiteral("[^a-z' ]")), QStringLiteral(" "));
+    return s.split(' ', Qt::SkipEmptyParts);
+}
+
+// Word edits (substitutions, insertions, deletions) that turn `heard` into `said`.
+int wordEdits(const QStringList& said, const QStringList& heard) {
+    std::vector<int> row(size_t(heard.size()) + 1);
+    for (int j = 0; j <= heard.size(); ++j) row[size_t(j)] = j;
+    for (int i = 1; i <= said.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = i;
+        for (int j = 1; j <= heard.size(); ++j) {
+            const int up = row[size_t(j)];
+            row[size_t(j)] =
+                std::min({up + 1, row[size_t(j) - 1] + 1, diagonal + (said[i - 1] == heard[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row.back();
+}
+
+// The word error rate in percent over numbered sentence files; -1 when the recogniser failed.
+double wordErrorRate(const QString& dir, const QStringList& sentences) {
+    const QStringList heard =
+        hypotheses(dir, int(sentences.size()),
+                   {"-lm", kModel + "/en-us.lm.bin", "-dict", kModel + "/cmudict-en-us.dict"});
+    if (heard.isEmpty()) return -1;
+    int edits = 0, words = 0;
+    for (int i = 0; i < sentences.size(); ++i) {
+        const QStringList said = spokenWords(sentences[i]);
+        edits += wordEdits(said, heard[i].split(' ', Qt::SkipEmptyParts));
+        words += int(said.size());
+    }
+    return words ? 100.0 * edits / words : -1;
+}
+
+// espeak-ng's clip of a text made by the same recipe as the shipped ones (trimmed, brought to the
+// loudness, encoded and decoded again).
+media::PcmBuffer espeakClip(media::SpeechSynth& synth, const QString& text,
+                            const media::VoiceSettings& voice = {QStringLiteral("en-us"), 145, 50}) {
+    const tools::RecordingStyle style;
+    media::PcmBuffer old = synth.speak(text, voice);
+    tools::pcm::trimSilence(old, style.trim);
+    tools::pcm::normalizeLoudness(old, style.loudnessDb, style.peakCeiling);
+    return media::decodeMemory(tools::pcm::toMp3(old, style.format));
 }
 
 }  // namespace
@@ -178,30 +292,67 @@ private slots:
         }
 
         QStringList expected;
-        QDir().mkpath(dir.filePath("natural"));
-        QDir().mkpath(dir.filePath("espeak"));
+        for (const char* sub : {"natural", "espeak", "british", "spelt"}) QDir().mkpath(dir.filePath(sub));
         media::SpeechSynth synth;
-        const media::VoiceSettings oldVoice{QStringLiteral("en-us"), 145, 50};
-        const tools::RecordingStyle style;
         for (int i = 0; i < sample.size(); ++i) {
             expected << sample[i].word;
             const media::PcmBuffer shipped = media::decodeMemory(sample[i].clip);
             QVERIFY2(!shipped.isEmpty(), qPrintable(sample[i].word));
             QVERIFY(writeRecognizerWav(dir.filePath(QStringLiteral("natural/%1.wav").arg(i)), shipped));
-            // espeak-ng's clip made by the same recipe as the shipped ones
-            media::PcmBuffer old = synth.speak(sample[i].word, oldVoice);
-            tools::pcm::trimSilence(old, style.trim);
-            tools::pcm::normalizeLoudness(old, style.loudnessDb, style.peakCeiling);
             QVERIFY(writeRecognizerWav(dir.filePath(QStringLiteral("espeak/%1.wav").arg(i)),
-                                       media::decodeMemory(tools::pcm::toMp3(old, style.format))));
+                                       espeakClip(synth, sample[i].word)));
+            const media::PcmBuffer british = media::decodeMemory(sample[i].british);
+            QVERIFY2(!british.isEmpty(), qPrintable(sample[i].word + " has no British recording"));
+            QVERIFY(writeRecognizerWav(dir.filePath(QStringLiteral("british/%1.wav").arg(i)), british));
+            QVERIFY(writeRecognizerWav(dir.filePath(QStringLiteral("spelt/%1.wav").arg(i)),
+                                       espeakClip(synth, sample[i].word, media::britishVoice())));
         }
         const int natural = recognised(dir.filePath("natural"), expected, dictPath, gramPath);
         const int espeak = recognised(dir.filePath("espeak"), expected, dictPath, gramPath);
-        QVERIFY(natural >= 0 && espeak >= 0);
-        qInfo("recognised: shipped clips %d/%d (%.0f %%), espeak-ng en-us %d/%d (%.0f %%)", natural, kSample,
-              100.0 * natural / kSample, espeak, kSample, 100.0 * espeak / kSample);
+        const int british = recognised(dir.filePath("british"), expected, dictPath, gramPath);
+        const int spelt = recognised(dir.filePath("spelt"), expected, dictPath, gramPath);
+        QVERIFY(natural >= 0 && espeak >= 0 && british >= 0 && spelt >= 0);
+        const auto share = [](int n) { return 100.0 * n / kSample; };
+        qInfo(
+            "recognised of %d: shipped clips %d (%.0f %%), espeak-ng en-us %d (%.0f %%); British clips %d "
+            "(%.0f %%), the British voice reading the spelling %d (%.0f %%)",
+            kSample, natural, share(natural), espeak, share(espeak), british, share(british), spelt,
+            share(spelt));
         QVERIFY2(natural * 100 >= kSample * 80,
                  "the shipped recordings are understood less than 80 % of the time");
+        QVERIFY2(british + kBritishSpread >= spelt,
+                 "the British recordings are understood less often than the same voice reading the spelling");
+    }
+
+    // Whole sentences under the recogniser's general model: fewer words misheard in the shipped
+    // clips than in espeak-ng's of the same sentences.
+    void shippedSentencesAreUnderstood() {
+        const QString course = QString::fromLocal8Bit(qgetenv("QUORVEL_SHIPPED_COURSE"));
+        QVERIFY2(QFileInfo(course + "/data/m_Data.dat").exists(), "the shipped course is not built");
+        QVERIFY2(!QStandardPaths::findExecutable("pocketsphinx_batch").isEmpty(),
+                 "pocketsphinx is missing (scripts/setup.sh installs it)");
+        const QList<ShippedSentence> all = shippedSentences(course);
+        QVERIFY(all.size() >= kSentenceSample);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const char* sub : {"natural", "espeak"}) QDir().mkpath(dir.filePath(sub));
+        media::SpeechSynth synth;
+        QStringList sentences;
+        const double step = double(all.size()) / kSentenceSample;
+        for (int i = 0; i < kSentenceSample; ++i) {
+            const ShippedSentence& s = all.at(int(i * step));
+            sentences << s.text;
+            QVERIFY(writeRecognizerWav(dir.filePath(QStringLiteral("natural/%1.wav").arg(i)),
+                                       media::decodeMemory(s.clip)));
+            QVERIFY(writeRecognizerWav(dir.filePath(QStringLiteral("espeak/%1.wav").arg(i)),
+                                       espeakClip(synth, s.text)));
+        }
+        const double natural = wordErrorRate(dir.filePath("natural"), sentences);
+        const double espeak = wordErrorRate(dir.filePath("espeak"), sentences);
+        QVERIFY(natural >= 0 && espeak >= 0);
+        qInfo("word error rate over %d sentences: shipped clips %.0f %%, espeak-ng en-us %.0f %%",
+              kSentenceSample, natural, espeak);
+        QVERIFY2(natural < espeak, "the shipped sentences are misheard as often as espeak-ng's");
     }
 };
 
