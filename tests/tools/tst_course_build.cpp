@@ -110,6 +110,10 @@ private slots:
             tools::DataChecker(out_.path(), keys_).run(tools::CheckExpectations::fixture());
         QVERIFY2(check.ok(), qPrintable(check.problems.join('\n')));
         QCOMPARE(check.words, report_.words);
+        QCOMPARE(check.examples,
+                 int(test::tsvColumn(test::fixtureCourse() + "/words/words_900.tsv", "example")
+                         .filter(QRegularExpression("."))
+                         .size()));
         QCOMPARE(check.sentences, report_.sentences);
     }
 
@@ -122,6 +126,14 @@ private slots:
             data::Session s;
             connectBook(s, ProgramFolder(copy.path()), "Copy", "w_Kids.dat");
             connectBook(s, ProgramFolder(copy.path()), "Voice", "VoiceDB.dat");
+            connectBook(s, ProgramFolder(copy.path()), "Examples", "w_900.dat");
+            data::Query e(s);
+            e.setDatabaseName("Examples");
+            e.setSqlText(
+                "update TB_WordExample set Sound_LiJu=:b where ID=1;"
+                "update TB_WordExample set Lesson='介绍' where ID=2");
+            e.setParam("b", QByteArray("not a sound"));
+            e.execSql();
             data::Query q(s);
             q.setDatabaseName("Copy");
             q.setSqlText(
@@ -143,7 +155,11 @@ private slots:
                  qPrintable(problems));
         QVERIFY2(problems.contains("Phonetic must hold the 48 symbol keys"), qPrintable(problems));
         QVERIFY2(problems.contains("MuteData\\3.MP3 does not decode"), qPrintable(problems));
-        QVERIFY2(check.problems.size() == 4, qPrintable(problems));
+        QVERIFY2(problems.contains("英语900句 example 1 Sound_LiJu: the recording does not decode"),
+                 qPrintable(problems));
+        QVERIFY2(problems.contains("英语900句 example 2: no word of lesson 介绍 has it"),
+                 qPrintable(problems));
+        QVERIFY2(check.problems.size() == 6, qPrintable(problems));
     }
 
     void everyWordLessonHasFifteenWords() {
@@ -240,6 +256,17 @@ private slots:
                               << "select CiYi from TB_Word order by ID"
                               << "CiYi" << true << false
                               << test::tsvColumn(src + "/words/kids.tsv", "meaning");
+        // Only the rows that have an example get a row of TB_WordExample.
+        const QRegularExpression some(".");
+        QTest::newRow("LiJu") << "Words900"
+                              << "select LiJu from TB_WordExample order by ID"
+                              << "LiJu" << false << false
+                              << test::tsvColumn(src + "/words/words_900.tsv", "example").filter(some);
+        QTest::newRow("LiJuYi")
+            << "Words900"
+            << "select LiJuYi from TB_WordExample order by ID"
+            << "LiJuYi" << true << false
+            << test::tsvColumn(src + "/words/words_900.tsv", "example_translation").filter(some);
         QStringList sentences = test::tsvColumn(src + "/sentences/sentences_900.tsv", "sentence");
         sentences.replaceInStrings(QString(QChar(0x2019)), "'");
         QTest::newRow("JuZi") << "Sentences900"
@@ -297,6 +324,9 @@ private slots:
         QTest::newRow("900 Sound_Chi") << "Words900"
                                        << "select Sound_Chi from TB_Word"
                                        << "Sound_Chi" << 15;
+        QTest::newRow("example Sound_LiJu") << "Words900"
+                                            << "select Sound_LiJu from TB_WordExample"
+                                            << "Sound_LiJu" << 4;
         QTest::newRow("sentence Sound_Qv") << "Sentences900"
                                            << "select Sound_Qv from TB_Sentence"
                                            << "Sound_Qv" << 7;

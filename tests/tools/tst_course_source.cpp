@@ -66,7 +66,7 @@ private slots:
             << "words/kids.tsv:32:"
             << "duplicate lesson name";
         QTest::newRow("duplicate unit in the catalogue")
-            << "words/words_900.tsv" << 2 << unit + "\t问候语\thello\thəˈləʊ\tint.\t你好"
+            << "words/words_900.tsv" << 2 << unit + "\t问候语\thello\thəˈləʊ\tint.\t你好\t\t"
             << "words/words_900.tsv:2:"
             << "duplicate unit name";
         QTest::newRow("unreadable recording") << "words/audio/hello.wav" << 0 << "this is not a sound file"
@@ -88,7 +88,7 @@ private slots:
                                            << "words/words_900.tsv:5:"
                                            << "the row has 3 fields";
         QTest::newRow("legacy phonetic code")
-            << "words/words_900.tsv" << 4 << "英语900句一\t问候语\tmorning\tmR:niN\tn.\t早上"
+            << "words/words_900.tsv" << 4 << "英语900句一\t问候语\tmorning\tmR:niN\tn.\t早上\t\t"
             << "words/words_900.tsv:4:"
             << "must be Unicode IPA";
         QTest::newRow("sentence not plain ASCII")

@@ -197,8 +197,11 @@ private:
         const QByteArray key = keys_.wordFieldKey();
         auto q = query(data::kWordData, "select * from TB_Word order by ID");
         QHash<QString, int> perLesson;
+        QSet<QString> lessonWords;  // lesson and enciphered word, as an example row points at them
         for (q->first(); !q->eof(); q->next()) {
             const QString where = QStringLiteral("%1 word %2").arg(book, q->fieldByName("ID").asString());
+            lessonWords.insert(q->fieldByName("Lesson").asString() + '\n' +
+                               q->fieldByName("DanCi").asString());
             deciphered(where + " DanCi", q->fieldByName("DanCi").asString(), false, key);
             deciphered(where + " CiYi", q->fieldByName("CiYi").asString(), true, key);
             if (q->fieldByName("CiXing").asString().size() > 10)
@@ -216,7 +219,30 @@ private:
                 problem(QStringLiteral("book %1 lesson %2 has %3 words; at least 15 expected")
                             .arg(book, lesson)
                             .arg(perLesson.value(lesson)));
+        wordExamples(book, lessonWords, key);
         session_.database(data::kWordData).close();
+    }
+
+    // A book's example sentences (a table only books with examples have): texts that decipher, a
+    // recording within the limits, and a word of the same lesson that each belongs to.
+    void wordExamples(const QString& book, const QSet<QString>& lessonWords, const QByteArray& key) {
+        if (query(data::kWordData,
+                  "select name from sqlite_master where type='table' and name='TB_WordExample'")
+                ->eof())
+            return;
+        columns(data::kWordData,
+                {{"TB_WordExample", {"ID", "Lesson", "DanCi", "LiJu", "LiJuYi", "Sound_LiJu"}}});
+        auto q = query(data::kWordData, "select * from TB_WordExample order by ID");
+        for (q->first(); !q->eof(); q->next()) {
+            const QString where = QStringLiteral("%1 example %2").arg(book, q->fieldByName("ID").asString());
+            const QString lesson = q->fieldByName("Lesson").asString();
+            if (!lessonWords.contains(lesson + '\n' + q->fieldByName("DanCi").asString()))
+                problem(where + QStringLiteral(": no word of lesson %1 has it").arg(lesson));
+            deciphered(where + " LiJu", q->fieldByName("LiJu").asString(), false, key);
+            deciphered(where + " LiJuYi", q->fieldByName("LiJuYi").asString(), true, key);
+            recording(where + " Sound_LiJu", q->fieldByName("Sound_LiJu").asBytes());
+            ++report_.examples;
+        }
     }
 
     void sentenceBook(const QString& book, const QSet<QString>& lessons) {
@@ -510,10 +536,11 @@ QString audioLimitProblem(const media::PcmBuffer& pcm) {
 
 QString CheckReport::summary() const {
     return QStringLiteral(
-               "%1 word books, %2 words, %3 sentence books, %4 sentences in %5 lessons, %6 recordings "
-               "checked; %7")
+               "%1 word books, %2 words (%3 with an example), %4 sentence books, %5 sentences in %6 lessons, "
+               "%7 recordings checked; %8")
         .arg(wordBooks)
         .arg(words)
+        .arg(examples)
         .arg(sentenceBooks)
         .arg(sentences)
         .arg(sentenceLessons)

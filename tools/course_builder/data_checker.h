@@ -30,6 +30,7 @@ struct CheckReport {
     QStringList problems;
     int wordBooks = 0;
     int words = 0;
+    int examples = 0;  // word rows with an example sentence
     int sentenceBooks = 0;
     int sentences = 0;
     int sentenceLessons = 0;
@@ -40,8 +41,9 @@ struct CheckReport {
 
 // Checks a built program folder through the program's own data layer: every table and column,
 // enciphered fields that decipher (and are not stored plain), recordings that decode to sound of
-// a plausible length, lesson sizes, unique names, the default lessons reached through
-// OpenBookDatabase, icons and pictures that load, and the shipped sound files.
+// a plausible length, word examples that belong to a word of their lesson, lesson sizes, unique names, the
+// default lessons reached through OpenBookDatabase, icons and pictures that load, and the shipped sound
+// files.
 class DataChecker {
 public:
     DataChecker(const QString& programFolder, const data::CipherKeys& keys);
