@@ -28,6 +28,7 @@ class ModuleFrame;
 class NavigationBar;
 class TAboutForm;
 class TFullScreenForm;
+class UserBackup;
 
 // The main window: navigation bar, work area with the first page or one module frame, status bar,
 // colour scheme. Which module is open, and how it opens and leaves, is its ModuleSwitcher's; the
@@ -117,6 +118,8 @@ private:
     void openMiniWindow();
     void miniWindowClosed();
     void releaseUserLibrary();
+    // Made at the first backup or restore, with its progress box.
+    UserBackup& userBackup();
 
     AppServices& s_;
     const ModuleTable& modules_;
@@ -144,6 +147,7 @@ private:
     DueForecastPanel* duePanel_ = nullptr;
     QPointer<TFullScreenForm> fullScreen_;
     CourseMenus* menus_ = nullptr;
+    UserBackup* backup_ = nullptr;
 
     bool hintPending_ = true;
     bool hintAllowed_ = false;

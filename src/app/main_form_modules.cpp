@@ -6,6 +6,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -306,18 +307,51 @@ void TMainForm::releaseUserLibrary() {
     }
 }
 
+UserBackup& TMainForm::userBackup() {
+    if (backup_) return *backup_;
+    backup_ = new UserBackup(s_.folder, s_.settings, s_.dialogs, s_.keys, s_.learningLog, this);
+    backup_->beforeRestore = [this] { releaseUserLibrary(); };
+    // While a copy runs the learner sees how far it got and may stop it; the window stays
+    // responsive behind the modal progress box.
+    auto* box = new QProgressDialog(this);
+    box->setObjectName(QStringLiteral("LibraryCopyProgress"));
+    box->setWindowTitle(QStringLiteral("提示"));
+    box->setCancelButtonText(QStringLiteral("停止"));
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setRange(0, 1000);
+    box->setMinimumDuration(0);
+    box->setAutoClose(false);
+    box->setAutoReset(false);
+    box->reset();
+    box->hide();
+    connect(backup_, &UserBackup::started, box, [box](const QString& text) {
+        box->setLabelText(text);
+        box->setValue(0);
+        box->show();
+    });
+    connect(backup_, &UserBackup::progress, box, [box](int done, int total) {
+        box->setMaximum(total);
+        box->setValue(done);
+    });
+    connect(box, &QProgressDialog::canceled, backup_, &UserBackup::stop);
+    // Gone before the last message shows, so that message is not behind it.
+    connect(backup_, &UserBackup::ended, box, &QProgressDialog::reset);
+    connect(backup_, &UserBackup::ended, box, &QWidget::hide);
+    return *backup_;
+}
+
 void TMainForm::Backups_SpeedButtonClick() {
+    if (backup_ && backup_->isBusy()) return;
     FirstPage_SpeedButton->click();
     releaseUserLibrary();
-    UserBackup(s_.folder, s_.settings, s_.dialogs, s_.keys, s_.learningLog)
-        .Backups(QDate::currentDate(), this);
+    userBackup().Backups(QDate::currentDate(), this);
 }
 
 void TMainForm::Restore_SpeedButtonClick() {
+    if (backup_ && backup_->isBusy()) return;
     FirstPage_SpeedButton->click();
     releaseUserLibrary();
-    UserBackup(s_.folder, s_.settings, s_.dialogs, s_.keys, s_.learningLog)
-        .Restore(QDateTime::currentDateTime(), this);
+    userBackup().Restore(QDateTime::currentDateTime(), this);
 }
 
 }  // namespace qv

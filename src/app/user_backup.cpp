@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <QWidget>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "data/sqlite_statement.h"
 #include "data/write_ahead.h"
 #include "learning_log.h"
+#include "platform/background_job.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
@@ -60,8 +63,37 @@ bool syncFolder(const QString& folder) {
 }  // namespace
 
 UserBackup::UserBackup(const ProgramFolder& folder, IniFile& settings, Dialogs& dialogs,
-                       const data::CipherKeys& keys, LearningLog* record)
-    : folder_(folder), settings_(settings), dialogs_(dialogs), keys_(keys), record_(record) {}
+                       const data::CipherKeys& keys, LearningLog* record, QObject* parent)
+    : QObject(parent),
+      folder_(folder),
+      settings_(settings),
+      dialogs_(dialogs),
+      keys_(keys),
+      record_(record),
+      job_(new BackgroundJob(this)) {
+    connect(job_, &BackgroundJob::progress, this, &UserBackup::progress);
+}
+
+// The job's thread uses this object's members; it ends before they go.
+// It is stopped without a message: the window that would show it is going too.
+UserBackup::~UserBackup() {
+    job_->disconnect(this);
+    job_->waitForDone();
+}
+
+bool UserBackup::CopyMeter::stopRequested() const {
+    return control && control->stopRequested();
+}
+
+void UserBackup::CopyMeter::add(qint64 bytes) {
+    done += bytes;
+    if (!control || total <= 0) return;
+    // Per mille: a large library reports a thousand steps, not one per block.
+    const int now = int(qMin<qint64>(1000, done * 1000 / total));
+    if (now == shown) return;
+    shown = now;
+    control->progress(now, 1000);
+}
 
 QString UserBackup::libraryPath() const {
     return folder_.path(QStringLiteral("Data\\u_Data.dat"));
@@ -120,12 +152,16 @@ bool UserBackup::settleJournal(const QString& path, const QByteArray& password) 
 }
 
 LibraryCheck UserBackup::checkLibrary(const QString& path) const {
+    return checkLibrary(path, keys_.databasePassword());
+}
+
+LibraryCheck UserBackup::checkLibrary(const QString& path, const QByteArray& password) {
     const QFileInfo info(path);
     if (!info.isFile()) return LibraryCheck::NotLibrary;
     if (info.size() == 0) return LibraryCheck::Empty;
     data::Database db(QStringLiteral("LibraryCheck"));
     db.setFileName(info.absoluteFilePath());
-    db.setPassword(keys_.databasePassword());
+    db.setPassword(password);
     try {
         db.open();
     } catch (const data::DbError& e) {
@@ -158,7 +194,7 @@ LibraryCheck UserBackup::checkLibrary(const QString& path) const {
 }
 
 bool UserBackup::copyToTemporary(const QString& source, const QString& targetFolder, QString* tempPath,
-                                 QString* error) const {
+                                 QString* error, CopyMeter* meter) const {
     // Opened without waiting (a pipe would wait for a writer) and copied only when it is a
     // regular file, checked on the file opened, not on its name.
     const int fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -194,8 +230,15 @@ bool UserBackup::copyToTemporary(const QString& source, const QString& targetFol
         }
         written += n;
         if (blockWritten && !blockWritten(written)) {
-            *error = QStringLiteral("copy stopped after %1 bytes").arg(written);
+            *error = QStringLiteral("copy failed after %1 bytes").arg(written);
             return false;
+        }
+        if (meter) {
+            meter->add(n);
+            if (meter->stopRequested()) {
+                *error = QStringLiteral("copy stopped after %1 bytes").arg(written);
+                return false;
+            }
         }
     }
     if (!out.flush() || ::fsync(out.handle()) != 0) {
@@ -218,15 +261,15 @@ bool UserBackup::replaceWith(const QString& tempPath, const QString& target, QSt
     return true;
 }
 
-bool UserBackup::copyFile(const QString& source, const QString& target, QString* error) const {
+bool UserBackup::backUpTo(const QString& library, const QString& target, QString* error,
+                          CopyMeter* meter) const {
     QString temp;
-    if (!copyToTemporary(source, QFileInfo(target).absolutePath(), &temp, error)) return false;
-    return replaceWith(temp, target, error);
-}
-
-bool UserBackup::backUpTo(const QString& library, const QString& target, QString* error) const {
-    QString temp;
-    if (!copyToTemporary(library, QFileInfo(target).absolutePath(), &temp, error)) return false;
+    if (!copyToTemporary(library, QFileInfo(target).absolutePath(), &temp, error, meter)) return false;
+    if (meter && meter->stopRequested()) {
+        *error = QStringLiteral("stopped");
+        QFile::remove(temp);
+        return false;
+    }
     if (record_ && !record_->saveInto(temp)) {
         *error = QStringLiteral("the learning record could not be copied");
         QFile::remove(temp);
@@ -257,7 +300,105 @@ QString UserBackup::dialogStart(const QString& folder, const QString& fileName) 
     return QDir(folder).filePath(fileName);
 }
 
+void UserBackup::stop() {
+    job_->stop();
+}
+
+void UserBackup::runJob(const QString& text, std::function<QString(const JobControl&)> body,
+                        QWidget* parent) {
+    QPointer<QWidget> window(parent);
+    // One connection a job: the message goes to the window that asked, once the worker is done.
+    auto* const link = new QObject(this);
+    connect(job_, &BackgroundJob::finished, link, [this, link, window] {
+        delete link;
+        emit ended();
+        tell(outcome_, window);
+        busy_ = false;
+    });
+    outcome_.clear();
+    job_->start([this, body = std::move(body)](const JobControl& control) {
+        outcome_ = body(control);
+        return QString();
+    });
+    emit started(text);
+}
+
+QString UserBackup::backupBody(const QString& library, const QString& target, const QByteArray& password,
+                               const JobControl& control) const {
+    if (!settleJournal(library, password))
+        return QStringLiteral("用户单词、句子资料正在使用中，暂时不能备份，请稍后再试。");
+    if (!QFileInfo(library).isFile()) return QStringLiteral("没有找到用户单词、句子资料文件，无法备份。");
+    CopyMeter meter{&control, 0, QFileInfo(library).size()};
+    QString error;
+    if (!backUpTo(library, target, &error, &meter)) {
+        if (control.stopRequested()) return QStringLiteral("备份已停止，没有生成新的备份文件。");
+        qWarning("Backup to %s failed: %s", qPrintable(target), qPrintable(error));
+        return QStringLiteral("用户单词、句子资料备份失败，请检查磁盘空间和写入权限。");
+    }
+    return QStringLiteral("用户单词、句子资料已经备份完");
+}
+
+QString UserBackup::restoreBody(const QString& chosen, const QString& folder, const QDateTime& now,
+                                const QByteArray& password, const JobControl& control) const {
+    const QString library = libraryPath();
+    const QString dataFolder = QFileInfo(library).absolutePath();
+    const QString stopped = QStringLiteral("恢复已停止。") + kUnchanged;
+    // Both copies count: the chosen file, then the library kept before it is replaced.
+    CopyMeter meter{&control, 0, QFileInfo(chosen).size() + QFileInfo(library).size()};
+    QString temp, error;
+    // The copy is checked, not the chosen file: what is checked is exactly what replaces the library.
+    if (!copyToTemporary(chosen, dataFolder, &temp, &error, &meter)) {
+        if (control.stopRequested()) return stopped;
+        qWarning("Restore from %s failed: %s", qPrintable(chosen), qPrintable(error));
+        return QStringLiteral("用户单词、句子资料恢复失败：无法复制所选文件。") + kUnchanged;
+    }
+    const LibraryCheck check = checkLibrary(temp, password);
+    if (check != LibraryCheck::Ok || control.stopRequested()) {
+        QFile::remove(temp);
+        return check != LibraryCheck::Ok ? checkText(check) + QStringLiteral("，不能恢复。") + kUnchanged
+                                         : stopped;
+    }
+    QString keptAs;
+    // A log that stays beside the library would be left out of the automatic backup and then
+    // thrown away with the old file.
+    const bool settled = settleJournal(library, password);
+    if (QFileInfo(library).isFile()) {
+        keptAs = freeName(QDir(folder).filePath(automaticBackupName(now)));
+        if (!settled || !QDir().mkpath(folder) || !backUpTo(library, keptAs, &error, &meter)) {
+            QFile::remove(temp);
+            if (control.stopRequested()) return stopped;
+            qWarning("Keeping the library before a restore failed: %s", qPrintable(error));
+            return QStringLiteral("无法保存恢复前的自动备份，恢复已取消。") + kUnchanged;
+        }
+    }
+    // The last point a stop is taken: past it the record and then the library are replaced. The
+    // copy kept for a restore that did not happen would only be a puzzle in the backup folder.
+    if (control.stopRequested()) {
+        QFile::remove(temp);
+        if (!keptAs.isEmpty()) QFile::remove(keptAs);
+        return stopped;
+    }
+    // The record the backup carries goes first: should it fail, nothing has changed yet.
+    const LearningLog::Taken taken = record_ ? record_->takeFrom(temp) : LearningLog::Taken::NoRecord;
+    if (taken == LearningLog::Taken::Failed) {
+        QFile::remove(temp);
+        return QStringLiteral("学习记录恢复失败，恢复已取消。") + kUnchanged;
+    }
+    if (!replaceWith(temp, library, &error)) {
+        qWarning("Replacing the library failed: %s", qPrintable(error));
+        return QStringLiteral("用户单词、句子资料恢复失败。") + kUnchanged;
+    }
+    // A journal or log left beside the old file must never be played into the new one.
+    for (const char* left : {"-journal", "-wal", "-shm"}) QFile::remove(library + QLatin1String(left));
+    QString text = QStringLiteral("用户单词、句子资料已经恢复完");
+    if (taken == LearningLog::Taken::Restored) text += QStringLiteral("，学习记录也已一同恢复");
+    if (!keptAs.isEmpty())
+        text += QStringLiteral("。\n恢复前的资料已自动备份为：") + QDir::toNativeSeparators(keptAs);
+    return text;
+}
+
 void UserBackup::Backups(const QDate& today, QWidget* parent) {
+    if (busy_) return;
     const QString folder = backupFolder();
     // The first backup makes the folder the help names, so the dialog proposes it; a folder that
     // cannot be made leaves the dialog in its own default.
@@ -275,81 +416,35 @@ void UserBackup::Backups(const QDate& today, QWidget* parent) {
         if (answer != MsgButton::Yes) target = freeName(chosen);
     }
     SystemSettings(settings_).backupPath.set(folder);
+    busy_ = true;
     const QString library = libraryPath();
-    QString error;
-    if (!settleJournal(library, keys_.databasePassword())) {
-        tell(QStringLiteral("用户单词、句子资料正在使用中，暂时不能备份，请稍后再试。"), parent);
-        return;
-    }
-    if (!QFileInfo(library).isFile()) {
-        tell(QStringLiteral("没有找到用户单词、句子资料文件，无法备份。"), parent);
-        return;
-    }
-    if (!backUpTo(library, target, &error)) {
-        qWarning("Backup to %s failed: %s", qPrintable(target), qPrintable(error));
-        tell(QStringLiteral("用户单词、句子资料备份失败，请检查磁盘空间和写入权限。"), parent);
-        return;
-    }
-    tell(QStringLiteral("用户单词、句子资料已经备份完"), parent);
+    runJob(
+        QStringLiteral("正在备份用户单词、句子资料..."),
+        [this, library, target, password = keys_.databasePassword()](const JobControl& control) {
+            return backupBody(library, target, password, control);
+        },
+        parent);
 }
 
 void UserBackup::Restore(const QDateTime& now, QWidget* parent) {
+    if (busy_) return;
     const QString folder = backupFolder();
     const QString chosen =
         dialogs_.openFile(QStringLiteral("Quorvel资料恢复"), QFileInfo(folder).isDir() ? folder : QString(),
                           QStringLiteral("资料备份文件 (*.dat);;所有文件 (*)"), parent);
     if (chosen.isEmpty()) return;
-    const QString library = libraryPath();
-    const QString dataFolder = QFileInfo(library).absolutePath();
     if (!QFileInfo(chosen).isFile()) {
         tell(checkText(LibraryCheck::NotLibrary) + QStringLiteral("，不能恢复。") + kUnchanged, parent);
         return;
     }
-    QString temp, error;
-    // The copy is checked, not the chosen file: what is checked is exactly what replaces the library.
-    if (!copyToTemporary(chosen, dataFolder, &temp, &error)) {
-        qWarning("Restore from %s failed: %s", qPrintable(chosen), qPrintable(error));
-        tell(QStringLiteral("用户单词、句子资料恢复失败：无法复制所选文件。") + kUnchanged, parent);
-        return;
-    }
-    const LibraryCheck check = checkLibrary(temp);
-    if (check != LibraryCheck::Ok) {
-        QFile::remove(temp);
-        tell(checkText(check) + QStringLiteral("，不能恢复。") + kUnchanged, parent);
-        return;
-    }
-    QString keptAs;
-    // A log that stays beside the library would be left out of the automatic backup and then
-    // thrown away with the old file.
-    const bool settled = settleJournal(library, keys_.databasePassword());
-    if (QFileInfo(library).isFile()) {
-        keptAs = freeName(QDir(folder).filePath(automaticBackupName(now)));
-        if (!settled || !QDir().mkpath(folder) || !backUpTo(library, keptAs, &error)) {
-            qWarning("Keeping the library before a restore failed: %s", qPrintable(error));
-            QFile::remove(temp);
-            tell(QStringLiteral("无法保存恢复前的自动备份，恢复已取消。") + kUnchanged, parent);
-            return;
-        }
-    }
-    // The record the backup carries goes first: should it fail, nothing has changed yet.
-    const LearningLog::Taken taken = record_ ? record_->takeFrom(temp) : LearningLog::Taken::NoRecord;
-    if (taken == LearningLog::Taken::Failed) {
-        QFile::remove(temp);
-        tell(QStringLiteral("学习记录恢复失败，恢复已取消。") + kUnchanged, parent);
-        return;
-    }
-    if (!replaceWith(temp, library, &error)) {
-        qWarning("Replacing the library failed: %s", qPrintable(error));
-        tell(QStringLiteral("用户单词、句子资料恢复失败。") + kUnchanged, parent);
-        return;
-    }
-    // A journal or log left beside the old file must never be played into the new one.
-    for (const char* left : {"-journal", "-wal", "-shm"}) QFile::remove(library + QLatin1String(left));
-    QString text = QStringLiteral("用户单词、句子资料已经恢复完");
-    if (taken == LearningLog::Taken::Restored) text += QStringLiteral("，学习记录也已一同恢复");
-    if (!keptAs.isEmpty())
-        text += QStringLiteral("。\n恢复前的资料已自动备份为：") + QDir::toNativeSeparators(keptAs);
-    tell(text, parent);
+    busy_ = true;
+    if (beforeRestore) beforeRestore();
+    runJob(
+        QStringLiteral("正在恢复用户单词、句子资料..."),
+        [this, chosen, folder, now, password = keys_.databasePassword()](const JobControl& control) {
+            return restoreBody(chosen, folder, now, password, control);
+        },
+        parent);
 }
 
 }  // namespace qv

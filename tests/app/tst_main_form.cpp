@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -634,6 +635,14 @@ private slots:
         backup->click();
         QVERIFY(!w.activeFrame());
         QVERIFY(!user.connected());
+        // The copy runs on a worker behind a progress box with a stop button; the box goes
+        // before the last message shows.
+        auto* progress = w.findChild<QProgressDialog*>("LibraryCopyProgress");
+        QVERIFY(progress);
+        QCOMPARE(progress->labelText(), QString("正在备份用户单词、句子资料..."));
+        QTRY_COMPARE(f.dialogs.messages().size(), 1);
+        QCOMPARE(f.dialogs.messages()[0].text, QString("用户单词、句子资料已经备份完"));
+        QVERIFY(!progress->isVisible());
         QCOMPARE(test::FileBytes(saved), test::FileBytes(library));
 
         w.OpenModule(ModuleCode::WordFirst);
@@ -642,7 +651,9 @@ private slots:
         f.dialogs.answerOpenFile(other);
         restore->click();
         QVERIFY(!w.activeFrame());
-        QCOMPARE(f.dialogs.messages().size(), 1);
+        QCOMPARE(progress->labelText(), QString("正在恢复用户单词、句子资料..."));
+        QTRY_COMPARE(f.dialogs.messages().size(), 1);
+        QVERIFY(!progress->isVisible());
         QVERIFY(f.dialogs.messages()[0].text.startsWith("用户单词、句子资料已经恢复完"));
         // The library opened afterwards is the restored one.
         data::Query q(f.session);

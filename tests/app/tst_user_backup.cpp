@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "app/user_backup.h"
 #include "data/cipher_keys.h"
@@ -111,6 +114,7 @@ private slots:
         f.dialogs.answerSaveFile(target);
         f.dialogs.answerMessage(MsgButton::Ok);
         f.backup.Backups(kDay);
+        QVERIFY(test::Finished(f.backup));
         const auto calls = f.dialogs.calls();
         QCOMPARE(calls[0].caption, QString("Quorvel资料备份"));
         QCOMPARE(calls[0].text, target);
@@ -142,6 +146,7 @@ private slots:
             f.dialogs.answerMessage(MsgButton::Yes);
             f.dialogs.answerMessage(MsgButton::Ok);
             f.backup.Backups(kDay);
+            QVERIFY(test::Finished(f.backup));
             const auto m = f.dialogs.messages();
             QCOMPARE(m.size(), 2);
             const QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
@@ -171,6 +176,7 @@ private slots:
         f.dialogs.answerSaveFile(target);
         f.dialogs.answerMessage(MsgButton::Ok);
         f.backup.Backups(kDay);
+        QVERIFY(test::Finished(f.backup));
         QCOMPARE(f.onlyMessage(), QString("用户单词、句子资料已经备份完"));
         QCOMPARE(f.units(target), QStringList({"第一单元", "导入单元"}));
         QCOMPARE(f.filesIn("data"), QStringList{"u_Data.dat"});
@@ -183,6 +189,7 @@ private slots:
         f.dialogs.answerOpenFile(chosen);
         f.dialogs.answerMessage(MsgButton::Ok);
         f.backup.Restore(kNow);
+        QVERIFY(test::Finished(f.backup));
         const QString kept = f.home.path("Backup") + "/" + UserBackup::automaticBackupName(kNow);
         QCOMPARE(f.units(kept), QStringList({"第一单元", "又一单元"}));
         QCOMPARE(f.units(f.library()), QStringList{"备份单元"});
@@ -208,10 +215,12 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder));
         f.dialogs.answerOpenFile(QString());
         f.backup.Restore(kNow);
+        QVERIFY(test::Finished(f.backup));
         QCOMPARE(f.dialogs.calls()[0].text, QString());
         QVERIFY(!QFileInfo::exists(folder));
         f.dialogs.answerSaveFile(QString());
         f.backup.Backups(kDay);
+        QVERIFY(test::Finished(f.backup));
         QCOMPARE(QFileInfo(folder).isDir(), made);
         QCOMPARE(f.dialogs.calls()[1].text, made ? QDir(folder).filePath(UserBackup::proposedFileName(kDay))
                                                  : UserBackup::proposedFileName(kDay));
@@ -237,6 +246,7 @@ private slots:
         f.dialogs.answerSaveFile(target);
         f.dialogs.answerMessage(MsgButton::Ok);
         f.backup.Backups(kDay);
+        QVERIFY(test::Finished(f.backup));
         const QByteArray first = FileBytes(target);
         f.makeLibrary(f.library() + ".new", "第二单元");
         QFile::remove(f.library());
@@ -246,6 +256,7 @@ private slots:
         f.dialogs.answerMessage(MsgButton(answer));
         f.dialogs.answerMessage(MsgButton::Ok);
         f.backup.Backups(kDay);
+        QVERIFY(test::Finished(f.backup));
         const auto m = f.dialogs.messages();
         QCOMPARE(m.size(), 2);
         QCOMPARE(m[0].text, QString("备份文件已经存在，是否进行覆盖？"));
@@ -274,6 +285,7 @@ private slots:
         f.dialogs.answerMessage(MsgButton::Yes);
         f.dialogs.answerMessage(MsgButton::Ok);
         f.backup.Backups(kDay);
+        QVERIFY(test::Finished(f.backup));
         QCOMPARE(f.dialogs.messages().last().text,
                  QString("用户单词、句子资料备份失败，请检查磁盘空间和写入权限。"));
         QCOMPARE(FileBytes(target), QByteArray("the old backup"));
@@ -333,6 +345,7 @@ private slots:
         f.dialogs.answerOpenFile(chosen);
         f.dialogs.answerMessage(MsgButton::Ok);
         f.backup.Restore(kNow);
+        QVERIFY(test::Finished(f.backup));
         QCOMPARE(f.dialogs.calls()[0].caption, QString("Quorvel资料恢复"));
         QCOMPARE(f.dialogs.calls()[0].text, f.home.path("Backup"));
         QCOMPARE(f.onlyMessage(), reason + "，不能恢复。当前的用户单词、句子资料没有改变。");
@@ -365,6 +378,7 @@ private slots:
         f.dialogs.answerOpenFile(chosen);
         f.dialogs.answerMessage(MsgButton::Ok);
         f.backup.Restore(kNow);
+        QVERIFY(test::Finished(f.backup));
         const QString kept = f.home.path("Backup") + "/" + UserBackup::automaticBackupName(kNow);
         QCOMPARE(f.onlyMessage(), "用户单词、句子资料已经恢复完。\n恢复前的资料已自动备份为：" + kept);
         QCOMPARE(f.units(f.library()), QStringList{"备份单元"});
@@ -375,9 +389,105 @@ private slots:
         f.dialogs.answerOpenFile(kept);
         f.dialogs.answerMessage(MsgButton::Ok);
         f.backup.Restore(kNow);
+        QVERIFY(test::Finished(f.backup));
         QCOMPARE(f.units(f.library()), QStringList{"第一单元"});
         // The second automatic backup took a free name beside the first.
         QCOMPARE(f.filesIn("Backup").size(), 3);
+    }
+
+    // The copies run on a worker: the window's event loop turns while a copy of a large library
+    // is held half-way, the progress reaches the window, and a stop before the library is
+    // replaced leaves it byte for byte as it was, with no copy left behind.
+    void copiesRunOnAWorkerAndStop_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::addColumn<int>("heldCopy");   // 1: the chosen file (or the backup); 2: the copy kept first
+        QTest::addColumn<qint64>("heldAt");  // bytes written when held; -1: at its last block
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<QString>("message");
+        const QString stopped = QStringLiteral("恢复已停止。当前的用户单词、句子资料没有改变。");
+        QTest::newRow("restore, stopped copying the chosen file")
+            << true << 1 << qint64(1 << 20) << true << stopped;
+        QTest::newRow("restore, stopped keeping the library")
+            << true << 2 << qint64(1 << 20) << true << stopped;
+        QTest::newRow("restore, stopped at the kept copy's last block")
+            << true << 2 << qint64(-1) << true << stopped;
+        QTest::newRow("restore, held and let go")
+            << true << 1 << qint64(1 << 20) << false << QStringLiteral("用户单词、句子资料已经恢复完");
+        QTest::newRow("backup, stopped")
+            << false << 1 << qint64(1 << 20) << true << QStringLiteral("备份已停止，没有生成新的备份文件。");
+        QTest::newRow("backup, held and let go")
+            << false << 1 << qint64(1 << 20) << false << QStringLiteral("用户单词、句子资料已经备份完");
+    }
+    void copiesRunOnAWorkerAndStop() {
+        QFETCH(bool, restore);
+        QFETCH(int, heldCopy);
+        QFETCH(qint64, heldAt);
+        QFETCH(bool, stop);
+        QFETCH(QString, message);
+        BackupFixture f;
+        constexpr int kSound = 6 << 20;
+        QFile::remove(f.library());
+        test::MakeUserLibraryFile(f.library(), f.keys.databasePassword(), "第一单元", kSound);
+        QDir().mkpath(f.home.path("Backup"));
+        const QString chosen = f.home.path("Backup/other.dat");
+        test::MakeUserLibraryFile(chosen, f.keys.databasePassword(), "备份单元", kSound);
+        const QString target = f.home.path("Backup/old.dat");
+        f.home.writeFile("Backup/old.dat", "the old backup");
+        const QByteArray before = FileBytes(f.library());
+        // The chosen file is copied first, then the library; a backup copies the library alone.
+        const qint64 size = QFileInfo(restore && heldCopy == 1 ? chosen : f.library()).size();
+        const qint64 holdAt = heldAt < 0 ? size : heldAt;
+
+        // The worker waits at that block until the window's thread lets it go on.
+        QSemaphore reached, letGo;
+        int copy = 0;
+        f.backup.blockWritten = [&](qint64 written) {
+            if (written <= 0x10000) ++copy;  // the first block of the next copy
+            if (copy != heldCopy || written != holdAt) return true;
+            reached.release();
+            return letGo.tryAcquire(1, 20000);
+        };
+        QSignalSpy progress(&f.backup, &UserBackup::progress);
+        QSignalSpy started(&f.backup, &UserBackup::started);
+        if (restore) {
+            f.dialogs.answerOpenFile(chosen);
+        } else {
+            f.dialogs.answerSaveFile(target);
+            f.dialogs.answerMessage(MsgButton::Yes);
+        }
+        f.dialogs.answerMessage(MsgButton::Ok);
+        if (restore)
+            f.backup.Restore(kNow);
+        else
+            f.backup.Backups(kDay);
+        // Back on the window's thread while the copy is held half-way.
+        QVERIFY(f.backup.isBusy());
+        QCOMPARE(started.size(), 1);
+        QVERIFY(reached.tryAcquire(1, 20000));
+        bool probed = false;
+        QTimer::singleShot(0, [&] { probed = true; });
+        QVERIFY(QTest::qWaitFor([&] { return probed && !progress.isEmpty(); }, 20000));
+        QVERIFY(progress.last()[0].toInt() < progress.last()[1].toInt());
+        QVERIFY(f.backup.isBusy());
+        if (stop) f.backup.stop();
+        letGo.release();
+        QVERIFY(test::Finished(f.backup));
+
+        // A backup asked first whether to replace the old one.
+        QCOMPARE(f.dialogs.messages().size(), restore ? 1 : 2);
+        QVERIFY(f.dialogs.messages().last().text.startsWith(message));
+        QCOMPARE(f.filesIn("data"), QStringList{"u_Data.dat"});
+        if (stop) {
+            QCOMPARE(FileBytes(f.library()), before);
+            QCOMPARE(f.backup.checkLibrary(f.library()), LibraryCheck::Ok);
+            QCOMPARE(f.filesIn("Backup"), QStringList({"old.dat", "other.dat"}));
+            QCOMPARE(FileBytes(target), QByteArray("the old backup"));
+        } else if (restore) {
+            QCOMPARE(f.units(f.library()), QStringList{"备份单元"});
+            QCOMPARE(progress.last()[0].toInt(), progress.last()[1].toInt());
+        } else {
+            QCOMPARE(FileBytes(target), before);
+        }
     }
 
     void restoreCopyFailingHalfWayLeavesLibrary() {
@@ -390,6 +500,7 @@ private slots:
         f.dialogs.answerOpenFile(chosen);
         f.dialogs.answerMessage(MsgButton::Ok);
         f.backup.Restore(kNow);
+        QVERIFY(test::Finished(f.backup));
         QCOMPARE(f.onlyMessage(),
                  QString("用户单词、句子资料恢复失败：无法复制所选文件。当前的用户单词、句子资料没有改变。"));
         QCOMPARE(FileBytes(f.library()), before);
@@ -402,6 +513,7 @@ private slots:
         f.dialogs.answerOpenFile(chosen);
         f.dialogs.answerMessage(MsgButton::Ok);
         f.backup.Restore(kNow);
+        QVERIFY(test::Finished(f.backup));
         QCOMPARE(f.onlyMessage(),
                  QString("无法保存恢复前的自动备份，恢复已取消。当前的用户单词、句子资料没有改变。"));
         QCOMPARE(FileBytes(f.library()), before);

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
+#include "app/user_backup.h"
 #include "data/data_fixtures.h"
 #include "data/database.h"
 #include "data/query.h"
@@ -54,6 +56,11 @@ inline QStringList UserUnits(const QString& path, const QByteArray& password) {
 inline QByteArray FileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A backup or restore runs on its worker; true once it was done and its last message was shown.
+inline bool Finished(const UserBackup& backup) {
+    return QTest::qWaitFor([&] { return !backup.isBusy(); }, 60000);
 }
 
 }  // namespace qv::test

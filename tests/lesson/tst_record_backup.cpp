@@ -60,6 +60,7 @@ struct Fixture {
         dialogs.answerSaveFile(path);
         dialogs.answerMessage(MsgButton::Ok);
         backup.Backups(kDay);
+        if (!test::Finished(backup)) QTest::qFail("the copy did not end", __FILE__, __LINE__);
         return path;
     }
     QString restore(const QString& path) {
@@ -67,6 +68,7 @@ struct Fixture {
         dialogs.answerOpenFile(path);
         dialogs.answerMessage(MsgButton::Ok);
         backup.Restore(kNow);
+        if (!test::Finished(backup)) QTest::qFail("the copy did not end", __FILE__, __LINE__);
         return dialogs.messages().isEmpty() ? QString() : dialogs.messages().last().text;
     }
     int recordTablesIn(const QString& path) const {
