@@ -28,6 +28,7 @@
 #include "platform/program_folder.h"
 #include "platform/qt_dialogs.h"
 #include "platform/random.h"
+#include "platform/settings_notice.h"
 #include "platform/single_instance.h"
 #include "userlib/import_journal.h"
 #include "words/mini_form.h"
@@ -76,6 +77,7 @@ int run(int argc, char* argv[]) {
     QDir().mkpath(folder.path(QStringLiteral("Temp")));
     qv::IniFile settings(folder.path(QStringLiteral("Config.ini")));
     qv::QtDialogs dialogs;
+    qv::SettingsFailureNotice settingsNotice(settings, dialogs);
     qv::QtDesktop desktop(folder);
     qv::SystemClock clock;
     qv::Random random(clock);
@@ -124,7 +126,7 @@ int run(int argc, char* argv[]) {
     mainForm.setAboutForm(&about);
     mainForm.setMiniForm(&miniForm);
     mainForm.setFullScreenForm(&fullScreen);
-    qv::TSystemSetForm systemSet(sound, settings, folder, &mainForm);
+    qv::TSystemSetForm systemSet(sound, settings, dialogs, folder, &mainForm);
     mainForm.setSystemSetForm(&systemSet);
     mainForm.setDueForecast(&review);
 
@@ -136,6 +138,7 @@ int run(int argc, char* argv[]) {
     });
     router.attach(sound);
     mainWindow = &mainForm;
+    settingsNotice.setWindow(&mainForm);
     miniWindow = &miniForm;
     mainForm.show();
     // An import that the end of the last run cut short is told once the window is up.

@@ -14,6 +14,7 @@
 #include "media/sound_play.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
+#include "platform/settings_notice.h"
 #include "system_settings.h"
 #include "text_helpers.h"
 
@@ -23,12 +24,13 @@ namespace {
 constexpr int kSamplePlayer = 0;
 }
 
-TSystemSetForm::TSystemSetForm(media::SoundPlay& sound, IniFile& settings, const ProgramFolder& folder,
-                               QWidget* parent)
+TSystemSetForm::TSystemSetForm(media::SoundPlay& sound, IniFile& settings, Dialogs& dialogs,
+                               const ProgramFolder& folder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       sound_(sound),
       settings_(settings),
+      dialogs_(dialogs),
       folder_(folder) {
     setObjectName(QStringLiteral("SystemSetForm"));
     setWindowTitle(QStringLiteral("系统设置"));
@@ -149,10 +151,13 @@ void TSystemSetForm::showSpeed(int tempo) {
 
 void TSystemSetForm::store() {
     const SystemSettings system(settings_);
-    system.tempo.set(speed_->value());
-    system.reviewRetention.set(retention_->value());
-    system.reviewDailyLimit.set(dailyLimit_->value());
-    system.setAccent(accent_->currentIndex() == int(Accent::British) ? Accent::British : Accent::American);
+    bool saved = system.tempo.set(speed_->value());
+    saved = system.reviewRetention.set(retention_->value()) && saved;
+    saved = system.reviewDailyLimit.set(dailyLimit_->value()) && saved;
+    saved = system.setAccent(accent_->currentIndex() == int(Accent::British) ? Accent::British
+                                                                             : Accent::American) &&
+            saved;
+    ConfirmSettingsSaved(settings_, dialogs_, saved, this);
 }
 
 QPoint TSystemSetForm::centredPosition(const QRect& workArea, const QSize& size) {

@@ -11,6 +11,7 @@ class QSpinBox;
 
 namespace qv {
 
+class Dialogs;
 class IniFile;
 class ProgramFolder;
 
@@ -21,12 +22,13 @@ class SoundPlay;
 // "系统设置": the speed every recording and spoken text plays at (`SystemSet`/`Tempo`, read at
 // every module opening) and the voice of each language, with the shipped sample recordings to try
 // them on player 0, and the spaced review's target retention and daily limit. "确 定" stores what
-// the dialog shows; "取 消" and closing store nothing, and
+// the dialog shows (telling the learner when the file cannot be written); "取 消" and closing
+// store nothing, and
 // each showing starts again from the settings file.
 class TSystemSetForm : public QDialog {
     Q_OBJECT
 public:
-    TSystemSetForm(media::SoundPlay& sound, IniFile& settings, const ProgramFolder& folder,
+    TSystemSetForm(media::SoundPlay& sound, IniFile& settings, Dialogs& dialogs, const ProgramFolder& folder,
                    QWidget* parent = nullptr);
 
     // Top-left corner that centres a dialog of `size` over `workArea` (screen coordinates).
@@ -55,6 +57,7 @@ private:
 
     media::SoundPlay& sound_;
     IniFile& settings_;
+    Dialogs& dialogs_;
     const ProgramFolder& folder_;
     QGroupBox* speedBox_ = nullptr;
     QSlider* speed_ = nullptr;

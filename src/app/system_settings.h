@@ -34,7 +34,7 @@ public:
     // The accent of the course words (0 美式, 1 英式); anything else reads as the default.
     Setting<int> accentKey{ini_, section(), QStringLiteral("Accent"), int(Accent::American)};
     Accent accent() const { return accentKey() == int(Accent::British) ? Accent::British : Accent::American; }
-    void setAccent(Accent accent) const { accentKey.set(int(accent)); }
+    bool setAccent(Accent accent) const { return accentKey.set(int(accent)); }
 
     static QString section() { return QStringLiteral("SystemSet"); }
 

@@ -122,7 +122,23 @@ bool IniFile::hasKey(const QString& section, const QString& key) const {
     return rawValue(section, key).has_value();
 }
 
+void IniFile::setWriteFailed(std::function<void()> handler) {
+    QMutexLocker lock(&mutex_);
+    writeFailed_ = std::move(handler);
+}
+
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    if (write(section, key, value)) return true;
+    std::function<void()> handler;
+    {
+        QMutexLocker lock(&mutex_);
+        handler = writeFailed_;
+    }
+    if (handler) handler();
+    return false;
+}
+
+bool IniFile::write(const QString& section, const QString& key, const QString& value) {
     QMutexLocker lock(&mutex_);
     refresh();
     // Line breaks would split the value over lines of its own.

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,7 +34,16 @@ public:
     bool writeBool(const QString& section, const QString& key, bool value);
     bool writeString(const QString& section, const QString& key, const QString& value);
 
+    // Called on the writing thread after a write failed, outside the file's lock.
+    void setWriteFailed(std::function<void()> handler);
+    // True the first time in a run only: the learner is to be told now that the file cannot be
+    // written. A save the learner waits for tells every time and takes this as well, so the
+    // writes made in passing do not tell it again.
+    bool failureUntold() { return !failureTold_.exchange(true); }
+
 private:
+    bool write(const QString& section, const QString& key, const QString& value);
+
     struct Cache;
     std::optional<QString> rawValue(const QString& section, const QString& key) const;
     // Parses the file again when it is not the one parsed last; under the mutex.
@@ -41,6 +52,8 @@ private:
     QString path_;
     mutable QMutex mutex_;
     std::unique_ptr<Cache> cache_;
+    std::function<void()> writeFailed_;  // under the mutex
+    std::atomic<bool> failureTold_{false};
 };
 
 // The lines of a settings file the reader takes, without a leading UTF-8 byte order mark: a damaged

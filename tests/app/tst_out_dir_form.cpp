@@ -9,6 +9,7 @@
 
 #include "app/widgets/out_dir_form.h"
 #include "mocks/scripted_dialogs.h"
+#include "mocks/small_disk.h"
 #include "platform/ini_file.h"
 
 using namespace qv;
@@ -64,6 +65,29 @@ private slots:
         QCOMPARE(chosen.at(0).at(0).toString(), f.b + "/");
         QCOMPARE(form.chosenFolder(), f.b + "/");
         QVERIFY(f.dialogs.calls().isEmpty());
+    }
+
+    // A settings file on a full disk: the learner hears that the folder is not remembered, and
+    // the folder still serves this run.
+    void aFolderThatCannotBeStoredIsTold() {
+        Folders f;
+        QV_SMALL_DISK(disk, 16 * 1024);
+        IniFile full(disk.filePath("Config.ini"));
+        QVERIFY(full.writeString("VoiceOut", "OutPath", f.a + "/"));
+        QVERIFY(disk.fill());
+        TOutDirForm form(f.dialogs, full, f.a);
+        QSignalSpy chosen(&form, &TOutDirForm::folderChosen);
+        form.open();
+        QVERIFY(form.selectFolder(f.b));
+        f.dialogs.setStrict(true);
+        f.dialogs.answerMessage(MsgButton::Ok);
+        click(form, "sButton1");
+        QCOMPARE(f.dialogs.messages().size(), 1);
+        QCOMPARE(f.dialogs.messages()[0].text, QString("设置保存失败，磁盘空间可能已满或文件只读！"));
+        QCOMPARE(f.dialogs.messages()[0].icon, MsgIcon::Warning);
+        QCOMPARE(chosen.count(), 1);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(IniFile(full.path()).readString("VoiceOut", "OutPath", "-"), f.a + "/");
     }
 
     void cancelKeepsTheStoredFolder() {

@@ -11,6 +11,8 @@
 #include "app/system_settings.h"
 #include "media/sound_play.h"
 #include "media/virtual_audio_device.h"
+#include "mocks/scripted_dialogs.h"
+#include "mocks/small_disk.h"
 #include "mocks/temp_program_folder.h"
 #include "platform/ini_file.h"
 #include "test_sounds.h"
@@ -28,6 +30,7 @@ private slots:
     void okStoresTheSpeed_data();
     void okStoresTheSpeed();
     void reviewPlanShowsAndStoresItsKeys();
+    void okOnAFullDiskIsTold();
     void missingSampleIsSilent();
     void accentShowsAndStoresItsKey();
     void centredOverTheWorkArea();
@@ -43,6 +46,7 @@ private:
 
     std::unique_ptr<test::TempProgramFolder> folder_;
     std::unique_ptr<IniFile> ini_;
+    test::ScriptedDialogs dialogs_;
     std::unique_ptr<media::VirtualAudioDevice> device_;
     std::unique_ptr<media::SoundPlay> play_;
     std::unique_ptr<QSignalSpy> stopped_;
@@ -58,11 +62,13 @@ void TestSystemSetForm::init() {
     // The shipped samples, spelt in another case than the program writes them.
     folder_->writeFile(QStringLiteral("data/eng.MP3"), test::mp3Bytes(test::sineTone(44100, 2, 400, 440.0)));
     folder_->writeFile(QStringLiteral("data/CHI.mp3"), test::mp3Bytes(test::sineTone(44100, 2, 300, 880.0)));
-    form_ = std::make_unique<TSystemSetForm>(*play_, *ini_, folder_->folder());
+    form_ = std::make_unique<TSystemSetForm>(*play_, *ini_, dialogs_, folder_->folder());
 }
 
 void TestSystemSetForm::cleanup() {
     form_.reset();
+    dialogs_.clear();
+    dialogs_.setStrict(false);
     stopped_.reset();
     play_.reset();
     device_.reset();
@@ -217,6 +223,28 @@ void TestSystemSetForm::accentShowsAndStoresItsKey() {
     accent->setCurrentIndex(accent->findText(QStringLiteral("美式")));
     QTest::mouseClick(child<QPushButton>("sButton3"), Qt::LeftButton);
     QVERIFY(system.accent() == Accent::American);
+}
+
+// "确 定" with the settings file on a full disk: the learner is told the choices were not saved,
+// and the next showing shows what the file still holds.
+void TestSystemSetForm::okOnAFullDiskIsTold() {
+    QV_SMALL_DISK(disk, 16 * 1024);
+    IniFile full(disk.filePath(QStringLiteral("Config.ini")));
+    QVERIFY(full.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), 5));
+    QVERIFY(disk.fill());
+    TSystemSetForm form(*play_, full, dialogs_, folder_->folder());
+    form.show();
+    form.findChild<QSlider*>(QStringLiteral("sTrackBar1"))->setValue(-30);
+    form.findChild<QSpinBox*>(QStringLiteral("sSpinEditDailyLimit"))->setValue(40);
+    dialogs_.setStrict(true);
+    dialogs_.answerMessage(MsgButton::Ok);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("sButton3")), Qt::LeftButton);
+    QCOMPARE(dialogs_.messages().size(), 1);
+    QCOMPARE(dialogs_.messages()[0].text, QString("设置保存失败，磁盘空间可能已满或文件只读！"));
+    QVERIFY(!form.isVisible());
+    form.show();
+    QCOMPARE(form.findChild<QSlider*>(QStringLiteral("sTrackBar1"))->value(), 5);
+    QCOMPARE(form.findChild<QSpinBox*>(QStringLiteral("sSpinEditDailyLimit"))->value(), 100);
 }
 
 void TestSystemSetForm::missingSampleIsSilent() {

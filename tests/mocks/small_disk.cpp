@@ -20,4 +20,14 @@ bool SmallDisk::mount(qint64 bytes) {
     return mounted_;
 }
 
+bool SmallDisk::fill(const QString& name) const {
+    QFile filler(dir_.filePath(name));
+    if (!mounted_ || !filler.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    const QByteArray block(4096, 'f');
+    // tmpfs refuses the first block it has no page for.
+    for (int i = 0; i < 1 << 20; ++i)
+        if (filler.write(block) != block.size() || !filler.flush()) return true;
+    return false;
+}
+
 }  // namespace qv::test

@@ -18,6 +18,9 @@ public:
     bool mount(qint64 bytes);
     QString path() const { return dir_.path(); }
     QString filePath(const QString& name) const { return dir_.filePath(name); }
+    // Takes the room that is left with a file of that name, so the next write fails; false when
+    // the disk did not fill.
+    bool fill(const QString& name = QStringLiteral("filler")) const;
 
 private:
     QTemporaryDir dir_;

@@ -12,6 +12,7 @@
 
 #include "app/output_folder.h"
 #include "platform/dialogs.h"
+#include "platform/settings_notice.h"
 
 namespace qv {
 
@@ -103,7 +104,8 @@ void TOutDirForm::OkButtonClick() {
     // The same folder again is no choice: the dialog waits for one or for "取消".
     if (!changed_) return;
     chosen_ = OutputFolderSetting::AsFolderPath(folder);
-    OutputFolderSetting(settings_).outPath.set(chosen_);
+    // The folder serves this run even when it cannot be remembered.
+    ConfirmSettingsSaved(settings_, dialogs_, OutputFolderSetting(settings_).outPath.set(chosen_), this);
     emit folderChosen(chosen_);
     accept();
 }
