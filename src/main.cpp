@@ -56,6 +56,7 @@ int run(int argc, char* argv[]) {
               qPrintable(folder.userRoot()));
         return 0;
     }
+    qv::SingleInstance::removeStaleSockets(QDir::tempPath());
     // The window to bring forward: the start-up window while it shows, else the mini word window
     // while it stands in for the main window, else the main window.
     QPointer<QWidget> aboutWindow, mainWindow, miniWindow;

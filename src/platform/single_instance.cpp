@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace qv {
@@ -17,7 +18,31 @@ namespace qv {
 namespace {
 
 const QByteArray kRaise = QByteArrayLiteral("raise\n");
+// Asks for the answer line alone, without bringing the program to the front; an earlier version
+// ignores it.
+const QByteArray kPing = QByteArrayLiteral("ping\n");
 constexpr int kConnectMs = 1000;
+// A left socket is asked briefly: dead ones refuse at once, a running copy answers within this.
+constexpr int kStaleReplyMs = 300;
+
+QByteArray answerFor(const QString& socketPath) {
+    return "quorvel " + QFile::encodeName(socketPath) + '\n';
+}
+
+// Whether something at the socket answers as a running copy does.
+bool answersAsRunningCopy(const QString& path) {
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(kStaleReplyMs)) return false;
+    socket.write(kPing);
+    socket.waitForBytesWritten(kStaleReplyMs);
+    const QDeadlineTimer deadline(kStaleReplyMs);
+    while (!socket.canReadLine() && !deadline.hasExpired() && socket.state() == QLocalSocket::ConnectedState)
+        if (!socket.waitForReadyRead(int(deadline.remainingTime()))) break;
+    const bool ours = socket.canReadLine() && socket.readLine() == answerFor(path);
+    socket.abort();
+    return ours;
+}
 
 // A folder only this user can enter: a socket in it cannot be put there, replaced or reached by
 // another local user.
@@ -62,7 +87,27 @@ SingleInstance::~SingleInstance() {
 }
 
 QByteArray SingleInstance::answer() const {
-    return "quorvel " + QFile::encodeName(name_) + '\n';
+    return answerFor(name_);
+}
+
+int SingleInstance::removeStaleSockets(const QString& folder) {
+    // Earlier versions put the user id in the name; this one does not.
+    static const QRegularExpression ours(QStringLiteral("^quorvel-(?:(\\d+)-)?[0-9a-f]{16}$"));
+    const uid_t me = ::getuid();
+    int removed = 0;
+    for (const QString& name :
+         QDir(folder).entryList({QStringLiteral("quorvel-*")}, QDir::System | QDir::Hidden)) {
+        const QRegularExpressionMatch m = ours.match(name);
+        if (!m.hasMatch() || (m.hasCaptured(1) && m.captured(1) != QString::number(me))) continue;
+        const QString path = QDir(folder).filePath(name);
+        const QByteArray native = QFile::encodeName(path);
+        // The entry itself, not what a link would lead to: only this user's own sockets go.
+        struct stat st {};
+        if (::lstat(native.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != me) continue;
+        if (answersAsRunningCopy(path)) continue;
+        if (::unlink(native.constData()) == 0) ++removed;
+    }
+    return removed;
 }
 
 SingleInstance::Probe SingleInstance::askRunningProgram() {
@@ -115,10 +160,11 @@ void SingleInstance::onNewConnection() {
         }
         auto handle = [this, socket] {
             if (!socket->canReadLine()) return;
-            if (socket->readLine() == kRaise) {
+            const QByteArray request = socket->readLine();
+            if (request == kRaise || request == kPing) {
                 socket->write(answer());
                 socket->flush();
-                emit activationRequested();
+                if (request == kRaise) emit activationRequested();
             }
             socket->disconnectFromServer();
         };

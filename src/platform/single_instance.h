@@ -28,6 +28,11 @@ public:
     // start runs).
     const QString& serverName() const { return name_; }
 
+    // Earlier versions left a socket ("quorvel-<user id>-<hash>") in the temporary folder at every
+    // exit. Removes the sockets of the program's naming in `folder` that are this user's and that
+    // no running copy answers; nothing of another user or of another name. Returns how many went.
+    static int removeStaleSockets(const QString& folder);
+
 signals:
     // A later start asked this program to come to the front.
     void activationRequested();

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QThread>
 #include <cstring>
+#include <list>
+#include <optional>
 
 #include "platform/single_instance.h"
 
@@ -48,6 +50,62 @@ private:
     QObject here_;
     qv::SingleInstance* instance_;
     int raised_ = 0;
+};
+
+// What a crashed program leaves: the socket file, with nobody listening on it.
+bool plantDeadSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    if (size_t(native.size()) >= sizeof(addr.sun_path)) return false;
+    memcpy(addr.sun_path, native.constData(), native.size());
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// The user's runtime folder while it lives.
+class RuntimeFolder {
+public:
+    explicit RuntimeFolder(const QString& path)
+        : had_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")), old_(qgetenv("XDG_RUNTIME_DIR")) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
+    }
+    ~RuntimeFolder() {
+        if (had_)
+            qputenv("XDG_RUNTIME_DIR", old_);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+
+private:
+    bool had_;
+    QByteArray old_;
+};
+
+// A listener on a thread of its own that accepts every connection and never answers.
+class Stranger {
+public:
+    bool listen(const QString& path) {
+        server_->moveToThread(&thread_);
+        thread_.start();
+        bool ok = false;
+        QMetaObject::invokeMethod(
+            server_, [&] { ok = server_->listen(path); }, Qt::BlockingQueuedConnection);
+        return ok;
+    }
+    ~Stranger() {
+        QMetaObject::invokeMethod(
+            server_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+
+private:
+    QThread thread_;
+    QLocalServer* server_ = new QLocalServer;
 };
 
 }  // namespace
@@ -104,18 +162,9 @@ private slots:
     void aSocketLeftByADeadProgramIsTakenOver() {
         QTemporaryDir folder;
         qv::SingleInstance start(folder.path());
-        // What a crashed program leaves: the socket file, with nobody listening on it.
         const QString path = start.serverName();
         QLocalServer::removeServer(path);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        QVERIFY(fd >= 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const QByteArray native = QFile::encodeName(path);
-        QVERIFY(size_t(native.size()) < sizeof(addr.sun_path));
-        memcpy(addr.sun_path, native.constData(), native.size());
-        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-        ::close(fd);
+        QVERIFY(plantDeadSocket(path));
         QVERIFY(QFile::exists(path));
 
         RunningCopy first(folder.path());
@@ -130,23 +179,73 @@ private slots:
     void aSocketThatDoesNotAnswerIsNotARunningCopy() {
         QTemporaryDir folder;
         RunningCopy copy(folder.path());
-        QThread thread;
-        auto* stranger = new QLocalServer;
-        stranger->moveToThread(&thread);
-        thread.start();
-        bool listening = false;
-        QMetaObject::invokeMethod(
-            stranger, [&] { listening = stranger->listen(copy.serverName()); }, Qt::BlockingQueuedConnection);
-        QVERIFY(listening);
+        Stranger stranger;
+        QVERIFY(stranger.listen(copy.serverName()));
         QVERIFY(copy.claim());
         // The program now listens there itself and answers the next start.
         qv::SingleInstance second(folder.path());
         QVERIFY(!second.claim());
         QTRY_COMPARE(copy.raised(), 1);
-        QMetaObject::invokeMethod(
-            stranger, [&] { delete stranger; }, Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
+    }
+
+    // The sockets earlier versions left in the temporary folder go at start: only this user's, of
+    // the program's naming, that no running copy answers. Asking a running copy does not bring it
+    // to the front.
+    void staleSocketsOfThisUserGo() {
+        QTemporaryDir tmp;
+        QVERIFY(QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QTemporaryDir library;
+        std::optional<RuntimeFolder> runtime(std::in_place, tmp.path());
+        RunningCopy copy(library.path());
+        runtime.reset();
+        QVERIFY(copy.claim());
+        QCOMPARE(QFileInfo(copy.serverName()).path(), tmp.path());
+
+        const QString me = QString::number(::getuid());
+        const QString hash = QStringLiteral("0123456789abcdef");
+        struct Planted {
+            QString name;
+            enum { Dead, Silent, File } kind;
+            bool otherOwner;
+            bool stays;
+        };
+        const QList<Planted> planted = {
+            {"quorvel-" + me + "-" + hash, Planted::Dead, false, false},
+            {"quorvel-" + hash.left(15) + "0", Planted::Dead, false, false},
+            {"quorvel-" + me + "-fedcba9876543210", Planted::Silent, false, false},
+            {"quorvel-" + me + "-00000000000000aa", Planted::Dead, true, true},
+            {"quorvel-" + QString::number(::getuid() + 1) + "-" + hash, Planted::Dead, false, true},
+            {"quorvel-" + me + "-" + hash + "-x", Planted::Dead, false, true},
+            {"quorvel-" + me + "-00000000000000bb", Planted::File, false, true},
+            {"other-" + me + "-" + hash, Planted::Dead, false, true},
+        };
+        std::list<Stranger> strangers;
+        for (const Planted& p : planted) {
+            const QString path = QDir(tmp.path()).filePath(p.name);
+            if (p.kind == Planted::Dead)
+                QVERIFY(plantDeadSocket(path));
+            else if (p.kind == Planted::Silent)
+                QVERIFY(strangers.emplace_back().listen(path));
+            else
+                QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+            if (p.otherOwner) {
+                // Another user's file: only root can plant one.
+                if (::getuid() != 0) QSKIP("planting another user's socket needs root");
+                QCOMPARE(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+            }
+        }
+        QCOMPARE(qv::SingleInstance::removeStaleSockets(tmp.path()), 3);
+        for (const Planted& p : planted)
+            QVERIFY2(QFileInfo::exists(QDir(tmp.path()).filePath(p.name)) == p.stays, qPrintable(p.name));
+        QVERIFY(QFileInfo::exists(copy.serverName()));
+        QCoreApplication::processEvents();
+        QCOMPARE(copy.raised(), 0);
+        // The running copy still answers the next start.
+        runtime.emplace(tmp.path());
+        qv::SingleInstance second(library.path());
+        runtime.reset();
+        QVERIFY(!second.claim());
+        QTRY_COMPARE(copy.raised(), 1);
     }
 };
 
