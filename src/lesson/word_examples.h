@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace qv::data {
 class Session;
@@ -30,6 +31,21 @@ public:
 
 private:
     QHash<QString, WordExample> byWord_;
+};
+
+// The inflected forms a lesson's words are taught with (went, gone; children; better, best): the
+// book file's TB_WordForm, by word and part of speech, each form under its caption ("过去式").
+class WordForms {
+public:
+    // Like WordExamples::load: a book without the table has no forms.
+    void load(data::Session& session, const QString& lesson, const QByteArray& wordKey);
+    void clear() { byWord_.clear(); }
+    // "过去式 went · 过去分词 gone" for the word under that part of speech; empty when it has none.
+    QString text(const QString& word, const QString& partOfSpeech) const;
+    int size() const { return int(byWord_.size()); }
+
+private:
+    QHash<QString, QStringList> byWord_;  // "word\tpos" -> "caption form", in the book's order
 };
 
 }  // namespace qv::lesson

@@ -208,6 +208,7 @@ void FirstMemorization::loadLesson() {
         }
         if (!restored) lesson_.load(options_.view().randomOrder, s_.random, s_.keys.wordFieldKey());
         examples_.load(s_.session, lesson_.lessonName, s_.keys.wordFieldKey());
+        forms_.load(s_.session, lesson_.lessonName, s_.keys.wordFieldKey());
         afterLoad(row);
     } catch (const data::DbError& e) {
         showError(e.message());
@@ -310,6 +311,7 @@ void FirstMemorization::showBrowseRow(bool afterLoad) {
         v.example = e->sentence;
         v.exampleTranslation = e->translation;
     }
+    if (row.danCi) v.forms = forms_.text(*row.danCi, row.ciXing.value_or(QString()));
     emit rowShown(1, v);
     browse_.show(v.word, v.meaning, afterLoad);
     // Browsing is done once every word of the lesson has been shown.

@@ -30,6 +30,7 @@ class UnfinishedStore;
 struct RowView {
     QString word, phonetic, meaning, position;
     QString example, exampleTranslation;  // browse: the word's example sentence, when the book has one
+    QString forms;                        // browse: its taught forms ("过去式 went · 过去分词 gone")
     QString above, below;                 // read-after: the previous and the next word
     bool flagged = false;                 // read-after: the word has been read after
     int recNo = 0;
@@ -146,6 +147,7 @@ private:
     SystemSettings system_;
     WordLessonSession lesson_;
     lesson::WordExamples examples_;
+    lesson::WordForms forms_;
     WordDrills drills_;
     std::unique_ptr<UnfinishedStore> store_;
     QTimer Timer1;

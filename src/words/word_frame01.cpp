@@ -99,7 +99,7 @@ void TWordFrame01::wireBrowse() {
     connect(browse_.sBitBtn3, &QPushButton::clicked, &flow_, &words::FirstMemorization::stop);
     connect(browse_.sBitBtn4, &QPushButton::clicked, &flow_, &words::FirstMemorization::prior);
     connect(browse_.sBitBtn5, &QPushButton::clicked, &flow_, &words::FirstMemorization::next);
-    connect(browse_.LL_ExampleButton, &QPushButton::clicked, &flow_, &words::FirstMemorization::speakExample);
+    connect(browse_.notes.button, &QPushButton::clicked, &flow_, &words::FirstMemorization::speakExample);
     connect(browse_.sSpeedButton5, &QToolButton::clicked, this, &TWordFrame01::showFullScreen);
     connect(browse_.sBitBtn6, &QPushButton::clicked, this, [this] {
         if (host())
@@ -232,7 +232,7 @@ void TWordFrame01::showMode(int mode, const QList<int>& images) {
     readAfter_.clear();
     browse_.LL_DispLabel->clear();
     browse_.LL_ChineseLabel->clear();
-    browse_.showExample({}, {});
+    browse_.notes.show({}, {}, {});
     judge_.clear();
     spell_.clear();
     judge_.sLabel7->setText(mode == 3 ? flow_.drills().prompt() : QString());
@@ -254,7 +254,7 @@ void TWordFrame01::showRow(int mode, const words::RowView& row) {
         case 1:
             browse_.LL_DispLabel->setText(row.word);
             browse_.LL_ChineseLabel->setText(row.meaning);
-            browse_.showExample(row.example, row.exampleTranslation);
+            browse_.notes.show(row.forms, row.example, row.exampleTranslation);
             browse_.LL_JSPanel->setText(row.position);
             syncGrid(row.recNo);
             break;

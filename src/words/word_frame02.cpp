@@ -47,26 +47,13 @@ TWordFrame02::TWordFrame02(AppServices& services, QWidget* parent)
     root->addWidget(header_.sPanel1);
     root->addWidget(modes_.sPanel2);
     root->addWidget(sPageControl1, 1);
-    // The example sentence appears under the page once the answer is shown.
-    ExamplePanel = new QFrame(this);
-    ExamplePanel->setObjectName(QStringLiteral("ExamplePanel"));
-    ExamplePanel->setFrameShape(QFrame::StyledPanel);
-    auto* example = new QHBoxLayout(ExamplePanel);
-    ExampleLabel = new QLabel(ExamplePanel);
-    ExampleLabel->setObjectName(QStringLiteral("ExampleLabel"));
-    ExampleLabel->setWordWrap(true);
-    ExampleLabel->setTextFormat(Qt::PlainText);
-    ExampleButton = new QPushButton(QStringLiteral("听例句"), ExamplePanel);
-    ExampleButton->setObjectName(QStringLiteral("ExampleButton"));
-    example->addWidget(ExampleLabel, 1);
-    example->addWidget(ExampleButton, 0, Qt::AlignVCenter);
-    ExamplePanel->hide();
-    root->addWidget(ExamplePanel);
-    connect(ExampleButton, &QPushButton::clicked, &flow_, &words::WordReview::speakExample);
-    connect(&flow_, &words::WordReview::exampleShown, this,
-            [this](const QString& sentence, const QString& translation) {
-                ExampleLabel->setText(QStringLiteral("例句：%1\n%2").arg(sentence, translation));
-                ExamplePanel->setVisible(!sentence.isEmpty());
+    // The word's forms and example sentence appear under the page once the answer is shown.
+    notes_.build(this, QString());
+    root->addWidget(notes_.panel);
+    connect(notes_.button, &QPushButton::clicked, &flow_, &words::WordReview::speakExample);
+    connect(&flow_, &words::WordReview::notesShown, this,
+            [this](const QString& forms, const QString& sentence, const QString& translation) {
+                notes_.show(forms, sentence, translation);
             });
     wireHeader();
     wireRecall();

@@ -51,9 +51,7 @@ private:
     HeaderPanel header_;
     ModeBar modes_;
     QStackedWidget* sPageControl1 = nullptr;
-    QFrame* ExamplePanel = nullptr;
-    QLabel* ExampleLabel = nullptr;
-    QPushButton* ExampleButton = nullptr;  // 听例句
+    WordNotesPanel notes_;  // the forms and the example once the answer is shown
     words::RecallPage recall_;
     words::ChoosePage choose_;
     words::DictationPage dictation_;

@@ -67,6 +67,10 @@ WordReview::WordReview(AppServices& services, QObject* parent)
         recorder_.answer(lesson_.row().danCi.value_or(QString()), right);
     });
     connect(&choose_, &HearChooseDrill::speakRequested, this, &WordReview::speak);
+    // The notes of the word asked stay until the next question.
+    connect(&choose_, &HearChooseDrill::answered, this, &WordReview::showNotes);
+    connect(&choose_, &HearChooseDrill::questionShown, this, &WordReview::clearNotes);
+    connect(&choose_, &HearChooseDrill::questionCleared, this, &WordReview::clearNotes);
     connect(&choose_, &HearChooseDrill::answered, this, &WordReview::feedback);
     connect(&choose_, &HearChooseDrill::passFinished, this, [this] {
         // Both choices are the same hear-and-choose drill.
@@ -222,6 +226,7 @@ void WordReview::chooseMode(int mode) {
     mode_ = mode;
     recorder_.setMode(mode);
     choose_.stop();
+    clearNotes();
     TXie_Timer.stop();
     reveal_ = 0;
     wordShown_ = meaningShown_ = false;
@@ -270,9 +275,12 @@ const lesson::WordExample* WordReview::currentExample() const {
     return lesson_.hasRows() && row.danCi ? examples_.find(*row.danCi) : nullptr;
 }
 
-void WordReview::showExample() {
+void WordReview::showNotes() {
     const lesson::WordExample* e = currentExample();
-    emit exampleShown(e ? e->sentence : QString(), e ? e->translation : QString());
+    const lesson::WordRow row = lesson_.row();
+    const QString forms =
+        lesson_.hasRows() && row.danCi ? forms_.text(*row.danCi, row.ciXing.value_or(QString())) : QString();
+    emit notesShown(forms, e ? e->sentence : QString(), e ? e->translation : QString());
 }
 
 void WordReview::speakExample() {
@@ -319,6 +327,7 @@ void WordReview::loadLesson() {
         if (restored) lesson_.loadAccents(s_.keys.wordFieldKey());
         if (!restored) order = lesson_.load(header_.randomOrder, s_.random, s_.keys.wordFieldKey());
         examples_.load(s_.session, lesson_.lessonName, s_.keys.wordFieldKey());
+        forms_.load(s_.session, lesson_.lessonName, s_.keys.wordFieldKey());
         // A resumed pass still counts the whole lesson: its table keeps every word.
         total_ = lesson_.total();
         afterLoad(order, restored);
@@ -335,7 +344,7 @@ void WordReview::afterLoad(const QList<int>& order, bool restored) {
     switch (mode_) {
         case 1:
             emit labelsCleared(1);
-            emit exampleShown({}, {});
+            clearNotes();
             reveal_ = 0;
             wordShown_ = meaningShown_ = false;
             showCounters();
@@ -378,7 +387,7 @@ void WordReview::rowChanged() {
     if (queue_.moving()) return;
     if (mode_ == 1) {
         emit labelsCleared(1);
-        emit exampleShown({}, {});
+        clearNotes();
         if (!loading_) presentRecall();
     } else if (mode_ == 3 && lesson_.hasRows()) {
         // The loading flag is not consulted: the first row is presented when the load reaches it.
@@ -413,7 +422,7 @@ void WordReview::clickMeaning() {
     if (!meaningShown_) ++reveal_;
     meaningShown_ = true;
     emit recallRevealed(2, lesson::MeaningText(lesson_.row()));
-    showExample();
+    showNotes();
     if (reveal_ > 1) setRecallStage(1, kJudgePrompt);
 }
 
@@ -473,7 +482,7 @@ void WordReview::chooseMeaning(bool on) {
 
 void WordReview::presentDictation() {
     const lesson::WordRow row = lesson_.row();
-    emit exampleShown({}, {});
+    clearNotes();
     emit dictationShown(row.danCi.value_or(QString()), lesson_.phoneticOf(row), lesson::MeaningText(row));
     showCounters();
     emit focusEdit();
@@ -487,7 +496,7 @@ void WordReview::dictationAnswer(const QString& typed) {
     const bool right = lesson::WordAnswerRight(typed, word);
     emit dictationAnswered(right);
     if (!right) emit correctionShown(lesson::CorrectionHtml(lesson::MarkDifferences(typed, word, false)));
-    showExample();
+    showNotes();
     feedback(right);
     if (pause_.answered(right)) {
         emit countersShown(mode_, total_, total_);

@@ -114,9 +114,10 @@ signals:
     void dictationAnswered(bool right);
     // After a wrong dictation: the word with the letters that differ marked (rich text).
     void correctionShown(const QString& html);
-    // The word's example sentence after the answer (recall: the meaning shown; dictation: the answer
-    // checked); empty texts when the next word comes or the word has none.
-    void exampleShown(const QString& sentence, const QString& translation);
+    // The word's forms and example sentence after the answer (recall: the meaning shown; hear and
+    // choose: an answer chosen; dictation: the answer checked); empty texts when the next word
+    // comes or the word has none.
+    void notesShown(const QString& forms, const QString& sentence, const QString& translation);
     void optionShown(int option);
     void focusEdit();
     void hintDue();
@@ -132,7 +133,8 @@ private:
     void setRecallStage(int subPage, const QString& prompt);
     void feedback(bool right);
     const lesson::WordExample* currentExample() const;
-    void showExample();
+    void showNotes();
+    void clearNotes() { emit notesShown({}, {}, {}); }
     void startChoosePass(const QList<int>& rows, const QList<int>& queue);
     void showError(const QString& message);
     QList<int> modeImages();
@@ -146,6 +148,7 @@ private:
     SystemSettings system_;
     WordLessonSession lesson_;
     lesson::WordExamples examples_;
+    lesson::WordForms forms_;
     lesson::DrillQueue queue_;
     HearChooseDrill choose_;
     std::unique_ptr<UnfinishedStore> store_;

@@ -300,6 +300,30 @@ private slots:
         }
     }
 
+    // A book's forms live in TB_WordForm by lesson, word and part of speech, the word and the
+    // form enciphered like TB_Word's; a book without forms has no such table.
+    void formsGoToTheirBooksSideTable() {
+        const QByteArray key = keys_.wordFieldKey();
+        data::Query q(session_);
+        q.setDatabaseName("Kids");
+        q.setSqlText("select Lesson, DanCi, CiXing, Kind, Form from TB_WordForm order by ID");
+        q.open();
+        QStringList rows;
+        for (q.first(); !q.eof(); q.next())
+            rows << QStringList{q.fieldByName("Lesson").asString().right(3),
+                                data::DecipherForeign(q.fieldByName("DanCi").asString(), key),
+                                q.fieldByName("CiXing").asString(), q.fieldByName("Kind").asString(),
+                                data::DecipherForeign(q.fieldByName("Form").asString(), key)}
+                        .join('|');
+        QCOMPARE(rows, (QStringList{"第1组|fish|n.|复数|fish/fishes", "第1组|grow|v.|过去式|grew",
+                                    "第1组|grow|v.|过去分词|grown", "第2组|sleep|v.|过去式|slept",
+                                    "第2组|sleep|v.|过去分词|slept", "第2组|happy|adj.|比较级|happier",
+                                    "第2组|happy|adj.|最高级|happiest"}));
+        QVERIFY(
+            columnOf(session_, "Words900", "select name from sqlite_master where name='TB_WordForm'", "name")
+                .isEmpty());
+    }
+
     void plainFieldsArePlain() {
         QCOMPARE(columnOf(session_, "Kids", "select YinBiao from TB_Word order by ID", "YinBiao"),
                  test::tsvColumn(test::fixtureCourse() + "/words/kids.tsv", "ipa"));

@@ -38,6 +38,24 @@ private slots:
         QCOMPARE(src.help.size(), 2);
     }
 
+    // Forms go to their word's rows under its part of speech, in the order books list them,
+    // whatever order the source gives.
+    void formsAttachToTheirWordsRows() {
+        const CourseSource src = CourseSource::load(qv::test::fixtureCourse());
+        QHash<QString, QStringList> forms;
+        for (const qv::tools::CourseBook& b : src.wordBooks)
+            for (const qv::tools::CourseUnit& u : b.units)
+                for (const qv::tools::CourseLesson& l : u.lessons)
+                    for (const qv::tools::CourseItem& item : l.items)
+                        for (const qv::tools::WordForm& f : item.forms)
+                            forms[item.foreign + ' ' + item.partOfSpeech] << f.caption + ' ' + f.form;
+        QCOMPARE(forms.value("grow v."), (QStringList{"过去式 grew", "过去分词 grown"}));
+        QCOMPARE(forms.value("sleep v."), (QStringList{"过去式 slept", "过去分词 slept"}));
+        QCOMPARE(forms.value("happy adj."), (QStringList{"比较级 happier", "最高级 happiest"}));
+        QCOMPARE(forms.value("fish n."), (QStringList{"复数 fish/fishes"}));
+        QCOMPARE(forms.size(), 4);
+    }
+
     void fixtureLimitKeepsTheDefaultsSmall() {
         CourseSource src = CourseSource::load(qv::test::fixtureCourse());
         src.limitForFixture();
@@ -120,6 +138,29 @@ private slots:
         QTest::newRow("parent not yet defined") << "docs/grammar/tree.tsv" << 3 << "2\t9\t名词"
                                                 << "docs/grammar/tree.tsv:3:"
                                                 << "the parent 9";
+        QTest::newRow("form of a word no book has") << "words/inflections.tsv" << 2 << "grown\tv.\tpast\tgrew"
+                                                    << "words/inflections.tsv:2:"
+                                                    << "no word book has the word \"grown\" as v.";
+        QTest::newRow("form under a part of speech the word is not")
+            << "words/inflections.tsv" << 4 << "fish\tadj.\tcomparative\tfisher"
+            << "words/inflections.tsv:4:"
+            << "no word book has the word \"fish\" as adj.";
+        QTest::newRow("kind that does not fit the part of speech")
+            << "words/inflections.tsv" << 5 << "happy\tadj.\tpast\thappied"
+            << "words/inflections.tsv:5:"
+            << "does not belong to a word of part of speech adj.";
+        QTest::newRow("unknown kind of form") << "words/inflections.tsv" << 2 << "grow\tv.\tfuture\twill grow"
+                                              << "words/inflections.tsv:2:"
+                                              << "\"future\" is not a kind of form";
+        QTest::newRow("form given twice") << "words/inflections.tsv" << 3 << "grow\tv.\tpast\tgrowed"
+                                          << "words/inflections.tsv:3:"
+                                          << "grow (v.) has its past twice";
+        QTest::newRow("form that is no plain word") << "words/inflections.tsv" << 2 << "grow\tv.\tpast\tgrew!"
+                                                    << "words/inflections.tsv:2:"
+                                                    << "is not a plain word";
+        QTest::newRow("form left empty") << "words/inflections.tsv" << 2 << "grow\tv.\tpast\t"
+                                         << "words/inflections.tsv:2:"
+                                         << "every column needs a value";
         QTest::newRow("missing help start page") << "help/Main.htm" << -1 << ""
                                                  << "help/Main.htm:"
                                                  << "is missing";

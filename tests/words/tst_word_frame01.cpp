@@ -275,6 +275,30 @@ private slots:
         QCOMPARE(f.text("GD_RomanLabel"), QString("英 /hɒt/"));
     }
 
+    // Taught forms show under the meaning with or without an example; the speak button only goes
+    // with an example, and a word with neither hides the panel.
+    void formsShowUnderTheMeaning() {
+        QList<test::FixtureWord> words = MakeWords(3);
+        words[0].forms = {{QStringLiteral("过去式"), QStringLiteral("went")},
+                          {QStringLiteral("过去分词"), QStringLiteral("gone")}};
+        words[0].example = QStringLiteral("They went home.");
+        words[0].exampleTranslation = QStringLiteral("他们回家了。");
+        words[1].forms = {{QStringLiteral("复数"), QStringLiteral("children")}};
+        WordFixture f({{"L1", words}});
+        f.settings.writeBool("WordSteno", "RandomOrder", false);
+        f.openModule();
+        QCOMPARE(f.text("LL_FormsLabel"), QString("过去式 went · 过去分词 gone"));
+        QVERIFY(!f.child<QLabel>("LL_FormsLabel")->isHidden());
+        QVERIFY(!f.child<QPushButton>("LL_ExampleButton")->isHidden());
+        f.click("sBitBtn5");
+        QVERIFY(!f.child<QFrame>("LL_ExamplePanel")->isHidden());
+        QCOMPARE(f.text("LL_FormsLabel"), QString("复数 children"));
+        QVERIFY(f.child<QLabel>("LL_ExampleLabel")->isHidden());
+        QVERIFY(f.child<QPushButton>("LL_ExampleButton")->isHidden());
+        f.click("sBitBtn5");
+        QVERIFY(f.child<QFrame>("LL_ExamplePanel")->isHidden());
+    }
+
     void gridClicksSpeakAtOnceOrAfterAMoment() {
         WordFixture f({{"L1", MakeWords(5, "word", 60, 0)}});
         f.settings.writeBool("WordSteno", "RandomOrder", false);

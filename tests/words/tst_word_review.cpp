@@ -4,12 +4,14 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
 #include "lesson/answer_check.h"
+#include "media/test_sounds.h"
 #include "word_fixture.h"
 #include "words/unfinished_store.h"
 #include "words/word_frame02.h"
@@ -166,6 +168,49 @@ private slots:
         QVERIFY(!r.child<QFrame>("ExamplePanel")->isHidden());
         QVERIFY(r.text("ExampleLabel").startsWith(QStringLiteral("例句：Say word")));
         r.child<QToolButton>("sSpeedButton8")->click();
+        QVERIFY(r.child<QFrame>("ExamplePanel")->isHidden());
+    }
+
+    // Hear and choose: the asked word's forms and example appear once an answer is chosen, right
+    // or wrong, 听例句 speaks it, and the next question hides them.
+    void hearAndChooseShowsTheNotesAfterTheAnswer_data() {
+        QTest::addColumn<bool>("right");
+        QTest::newRow("right answer") << true;
+        QTest::newRow("wrong answer") << false;
+    }
+    void hearAndChooseShowsTheNotesAfterTheAnswer() {
+        QFETCH(bool, right);
+        QList<test::FixtureWord> words = MakeWords(5);
+        for (int i = 0; i < words.size(); ++i) {
+            test::FixtureWord& w = words[i];
+            w.example = QStringLiteral("Say ") + w.danCi + '.';
+            w.exampleTranslation = QStringLiteral("说这个词。");
+            w.exampleSound = test::mp3Bytes(test::sineTone(44100, 1, 300, 700 + 40 * i));
+            w.forms = {{QStringLiteral("复数"), w.danCi + 's'}};
+        }
+        WordFixture f({{"L1", words}});
+        Review r(f);
+        r.open(2);
+        r.question();
+        QVERIFY(r.child<QFrame>("ExamplePanel")->isHidden());
+        const int asked = r.drill().question().row;
+        const int slot = r.drill().question().correctSlot;
+        r.child<QToolButton>(
+             QStringLiteral("sSpeedButton_%1").arg(QChar('A' + (right ? slot : (slot + 1) % 4))))
+            ->click();
+        QVERIFY(!r.child<QFrame>("ExamplePanel")->isHidden());
+        const QString word = QStringLiteral("word%1").arg(asked, 2, 10, QChar('0'));
+        QCOMPARE(r.text("ExampleLabel"), QStringLiteral("例句：Say %1.\n说这个词。").arg(word));
+        QCOMPARE(r.text("FormsLabel"), QStringLiteral("复数 %1s").arg(word));
+        r.child<QPushButton>("ExampleButton")->click();
+        for (int ms = 0; ms < 500; ++ms) {
+            f.device.advance(1);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(f.device.hasRecord(3));
+        const double hz = 700 + 40 * (asked - 1);
+        QVERIFY(qAbs(test::zeroCrossingHz(f.device.record(3).samples, 2, 44100) - hz) < 15);
+        r.question();
         QVERIFY(r.child<QFrame>("ExamplePanel")->isHidden());
     }
 

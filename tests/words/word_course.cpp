@@ -82,6 +82,14 @@ void BuildWordCourse(const TempProgramFolder& home, const data::CipherKeys& keys
             "Memo, "
             "Sound_LiJu BLOB)",
             {});
+    bool forms = false;
+    for (const FixtureLesson& lesson : lessons)
+        for (const FixtureWord& w : lesson.words) forms = forms || !w.forms.isEmpty();
+    if (forms)
+        run(session, "Book",
+            "create table TB_WordForm (ID AUTOINC, Lesson WideString(50), DanCi Memo, CiXing WideString(10), "
+            "Kind WideString(20), Form Memo)",
+            {});
     for (const FixtureLesson& lesson : lessons) {
         run(session, "Menu", "insert into TB_cLesson (Unit, Lesson) values (:u, :l)",
             {{"u", kFixtureUnit}, {"l", lesson.name}});
@@ -116,6 +124,15 @@ void BuildWordCourse(const TempProgramFolder& home, const data::CipherKeys& keys
                      {"d", data::EncipherForeign(w.danCi, key)},
                      {"m", data::EncipherText(w.american.toUtf8(), key)},
                      {"s", blobOrNull(w.britishSound)}});
+        for (const FixtureWord& w : lesson.words)
+            for (const auto& [kind, form] : w.forms)
+                run(session, "Book",
+                    "insert into TB_WordForm (Lesson, DanCi, CiXing, Kind, Form) values (:l, :d, :x, :k, :f)",
+                    {{"l", lesson.name},
+                     {"d", data::EncipherForeign(w.danCi, key)},
+                     {"x", textOrNull(w.ciXing)},
+                     {"k", kind},
+                     {"f", data::EncipherForeign(form, key)}});
     }
 }
 

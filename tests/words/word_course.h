@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <utility>
 
 namespace qv::data {
 class CipherKeys;
@@ -25,6 +26,8 @@ struct FixtureWord {
     // it has one: the American transcription of its recording and a British recording.
     QString american{};
     QByteArray britishSound{};
+    // Taught forms as (caption, form) pairs, into TB_WordForm under the word's part of speech.
+    QList<std::pair<QString, QString>> forms{};
 };
 
 struct FixtureLesson {

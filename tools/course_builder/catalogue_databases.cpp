@@ -4,6 +4,7 @@
 #include "database_file.h"
 #include "recordings.h"
 #include "shipped_databases.h"
+#include "word_forms.h"
 
 namespace qv::tools {
 
@@ -142,6 +143,7 @@ void writeBook(const QString& path, const CourseBook& book, BookKind kind, ClipS
         db.script(accentSchema());
         for (const DatabaseFile::Values& v : accents) db.insert(QStringLiteral("TB_WordAccent"), v);
     }
+    if (f.words) writeWordForms(db, book, key);
     tx.commit();
 }
 

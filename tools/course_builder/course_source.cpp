@@ -11,6 +11,7 @@
 #include "media/audio_reader.h"
 #include "source_error.h"
 #include "tsv_table.h"
+#include "word_forms.h"
 
 namespace qv::tools {
 
@@ -367,6 +368,9 @@ CourseSource CourseSource::load(const QString& folder) {
                         if (item.phones.isEmpty())
                             item.phones = phones.value(item.foreign + '\t' + item.partOfSpeech);
     }
+
+    if (const QString rel = QStringLiteral("words/inflections.tsv"); reader.exists(rel))
+        attachWordForms(reader.table(rel, {"word", "pos", "kind", "form"}), rel, src.wordBooks);
 
     {
         const QString rel = QStringLiteral("voice/letters.tsv");

@@ -13,6 +13,13 @@ struct SourcePlace {
     QString text() const { return line > 0 ? QStringLiteral("%1:%2").arg(file).arg(line) : file; }
 };
 
+// A taught form of a word ("过去式", "went"), from words/inflections.tsv.
+struct WordForm {
+    QString caption;
+    QString form;
+    SourcePlace place;
+};
+
 // One word or sentence of a course book. For a sentence, `foreign` is the sentence and `chinese` its
 // translation; phonetic and partOfSpeech are empty. An audio path (absolute) replaces the
 // synthesised recording.
@@ -30,6 +37,8 @@ struct CourseItem {
     // Phones the natural voice reads for the word instead of its text ("l ih1 v"), for words it says
     // otherwise than the row means (the verb "live", "use", "close").
     QString phones;
+    // The word's inflected forms under its part of speech, in the order they are shown.
+    QList<WordForm> forms;
 };
 
 struct CourseLesson {

@@ -137,18 +137,8 @@ void BrowsePage::build(QWidget* page) {
     }
     col->addWidget(LL_Panel1);
     col->addWidget(LL_Panel2);
-    LL_ExamplePanel = panel(page, QStringLiteral("LL_ExamplePanel"));
-    auto* example = new QHBoxLayout(LL_ExamplePanel);
-    LL_ExampleLabel = label(LL_ExamplePanel, QStringLiteral("LL_ExampleLabel"));
-    LL_ExampleLabel->setWordWrap(true);
-    LL_ExampleLabel->setTextFormat(Qt::PlainText);
-    LL_ExampleButton =
-        bitButton(LL_ExamplePanel, QStringLiteral("LL_ExampleButton"), QStringLiteral("听例句"));
-    LL_ExampleButton->setToolTip(QStringLiteral("朗读例句"));
-    example->addWidget(LL_ExampleLabel, 1);
-    example->addWidget(LL_ExampleButton, 0, Qt::AlignVCenter);
-    LL_ExamplePanel->hide();
-    col->addWidget(LL_ExamplePanel);
+    notes.build(page, QStringLiteral("LL_"));
+    col->addWidget(notes.panel);
 
     auto* buttons = new QHBoxLayout;
     LL_JSPanel = label(page, QStringLiteral("LL_JSPanel"));
@@ -177,10 +167,33 @@ void BrowsePage::build(QWidget* page) {
     col->addWidget(DBGridEh1, 1);
 }
 
-void BrowsePage::showExample(const QString& sentence, const QString& translation) {
-    LL_ExampleLabel->setText(sentence.isEmpty() ? QString()
-                                                : QStringLiteral("例句：%1\n%2").arg(sentence, translation));
-    LL_ExamplePanel->setVisible(!sentence.isEmpty());
+void WordNotesPanel::build(QWidget* parent, const QString& prefix) {
+    panel = pages::panel(parent, prefix + QStringLiteral("ExamplePanel"));
+    auto* row = new QHBoxLayout(panel);
+    auto* texts = new QVBoxLayout;
+    formsLabel = label(panel, prefix + QStringLiteral("FormsLabel"));
+    formsLabel->setWordWrap(true);
+    formsLabel->setTextFormat(Qt::PlainText);
+    exampleLabel = label(panel, prefix + QStringLiteral("ExampleLabel"));
+    exampleLabel->setWordWrap(true);
+    exampleLabel->setTextFormat(Qt::PlainText);
+    texts->addWidget(formsLabel);
+    texts->addWidget(exampleLabel);
+    button = bitButton(panel, prefix + QStringLiteral("ExampleButton"), QStringLiteral("听例句"));
+    button->setToolTip(QStringLiteral("朗读例句"));
+    row->addLayout(texts, 1);
+    row->addWidget(button, 0, Qt::AlignVCenter);
+    panel->hide();
+}
+
+void WordNotesPanel::show(const QString& forms, const QString& sentence, const QString& translation) {
+    formsLabel->setText(forms);
+    formsLabel->setVisible(!forms.isEmpty());
+    exampleLabel->setText(sentence.isEmpty() ? QString()
+                                             : QStringLiteral("例句：%1\n%2").arg(sentence, translation));
+    exampleLabel->setVisible(!sentence.isEmpty());
+    button->setVisible(!sentence.isEmpty());
+    panel->setVisible(!forms.isEmpty() || !sentence.isEmpty());
 }
 
 void BrowsePage::layoutGridColumns() {

@@ -59,17 +59,25 @@ struct ModeBar {
     static void setImage(QToolButton* button, int image);
 };
 
+// What a word page shows beside the meaning: the word's taught forms ("过去式 went · 过去分词 gone")
+// and its example sentence with its translation and a button that speaks it. Hidden while the word
+// has neither (sentence books, older word books); the button only while it has an example.
+struct WordNotesPanel {
+    QFrame* panel = nullptr;         // <prefix>ExamplePanel
+    QLabel* formsLabel = nullptr;    // <prefix>FormsLabel
+    QLabel* exampleLabel = nullptr;  // <prefix>ExampleLabel
+    QPushButton* button = nullptr;   // <prefix>ExampleButton, 听例句
+    void build(QWidget* parent, const QString& prefix);
+    void show(const QString& forms, const QString& sentence, const QString& translation);
+};
+
 struct BrowsePage {
     QFrame* LL_Panel1 = nullptr;
     QFrame* LL_Panel2 = nullptr;
     QLabel* LL_DispLabel = nullptr;
     QLabel* LL_ChineseLabel = nullptr;
-    // A word's example sentence and its translation under the meaning, with a button that speaks
-    // it; hidden while the row has none (sentence books, older word books).
-    QFrame* LL_ExamplePanel = nullptr;
-    QLabel* LL_ExampleLabel = nullptr;
-    QPushButton* LL_ExampleButton = nullptr;  // 听例句
-    void showExample(const QString& sentence, const QString& translation);
+    // The word's forms and example under the meaning (LL_ExamplePanel...).
+    WordNotesPanel notes;
     QLabel* LL_JSPanel = nullptr;
     QPushButton* sBitBtn1 = nullptr;       // 播 放
     QPushButton* sBitBtn2 = nullptr;       // 暂 停, kept hidden
