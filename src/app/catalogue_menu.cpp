@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "lesson_picker.h"
+#include "level_tag.h"
 
 namespace qv {
 
@@ -19,7 +20,9 @@ void markItem(QAction* a, const CatalogueNode& node) {
 }
 
 QMenu* addNodeMenu(QMenu* parent, int index, const CatalogueNode& node) {
-    auto* sub = new QMenu(MenuCaption(index, node.name), parent);
+    // A book's school level stands beside its name; its units carry it only for the lesson picker.
+    const QString caption = MenuCaption(index, node.name);
+    auto* sub = new QMenu(node.level == 1 ? BookCaption(caption, node.schoolLevel) : caption, parent);
     markItem(parent->addMenu(sub), node);
     return sub;
 }

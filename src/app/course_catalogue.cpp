@@ -89,7 +89,38 @@ private:
     data::SqliteStatement units_, lessons_;
 };
 
+QHash<QString, QString> levelsOf(data::Session& session, const QString& database) {
+    QHash<QString, QString> out;
+    try {
+        data::Query q(session);
+        q.setDatabaseName(database);
+        q.setSqlText(
+            QStringLiteral("select name from sqlite_master where type='table' and name='TB_cBookLevel'"));
+        q.open();
+        if (q.eof()) return out;
+        q.close();
+        q.setSqlText(QStringLiteral("select Book, Level from TB_cBookLevel order by ID"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            out.insert(q.fieldByName(QStringLiteral("Book")).asString(),
+                       q.fieldByName(QStringLiteral("Level")).asString());
+    } catch (const data::DbError& e) {
+        qWarning("Book levels: %s", qPrintable(e.message()));
+        out.clear();
+    }
+    return out;
+}
+
 }  // namespace
+
+QHash<QString, QString> ReadBookLevels(data::Session& session) {
+    return levelsOf(session, QString::fromLatin1(data::kMenuData));
+}
+
+QString BookWithLevel(const QString& book, const QHash<QString, QString>& levels) {
+    const QString level = levels.value(book);
+    return level.isEmpty() ? book : book + QStringLiteral("（") + level + QStringLiteral("）");
+}
 
 QString UserLibraryBook(CatalogueKind kind) {
     return kind == CatalogueKind::Word ? QStringLiteral("用户词库") : QStringLiteral("用户句子");
@@ -122,10 +153,12 @@ QList<CatalogueNode> BuildCatalogueTree(CatalogueKind kind, const ConnectionInfo
         qWarning("Course menu: %s", qPrintable(e.message()));
         return books;
     }
+    const QHash<QString, QString> levels = word ? levelsOf(session, menuName) : QHash<QString, QString>();
     // Made at the first book that needs it; a database that cannot be read fails each such book.
     std::unique_ptr<CatalogueReader> readers[2];
     for (const QString& book : bookNames) {
         CatalogueNode b{book, 1, current && current->bookName == book, {}};
+        b.schoolLevel = levels.value(book);
         const bool user = book == UserLibraryBook(kind);
         const QString db = user ? userName : menuName;
         try {
@@ -133,6 +166,7 @@ QList<CatalogueNode> BuildCatalogueTree(CatalogueKind kind, const ConnectionInfo
             if (!reader) reader = std::make_unique<CatalogueReader>(session.database(db), word);
             for (const QString& unit : reader->units(book)) {
                 CatalogueNode u{unit, 2, current && current->unitName == unit, {}};
+                u.schoolLevel = b.schoolLevel;
                 const QList<QString> lessons = reader->lessons(unit);
                 // The course books keep their words in files of their own; the counts shown are
                 // the user library's.

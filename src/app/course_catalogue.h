@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -22,6 +23,8 @@ struct CatalogueNode {
     QList<CatalogueNode> children;
     // A lesson's words (sentences); -1 where the catalogue does not know them.
     int count = -1;
+    // The school level of a word book ("小学"...), also on its units; empty where none is given.
+    QString schoolLevel{};
 };
 
 // Where a loader finds a database: its file and password, copied from the configured
@@ -43,6 +46,12 @@ QList<CatalogueNode> BuildCatalogueTree(CatalogueKind kind, const ConnectionInfo
 
 // The user word library (units → lessons) from the session's User_Data connection.
 QList<CatalogueNode> BuildUserWordTree(data::Session& session);
+
+// The school level of each word book that has one, from the catalogue's TB_cBookLevel on the
+// session's menu connection; empty for a catalogue without levels or one that cannot be read.
+QHash<QString, QString> ReadBookLevels(data::Session& session);
+// A book as lists name it with its level: "高中英语（高中）"; the bare name without a level.
+QString BookWithLevel(const QString& book, const QHash<QString, QString>& levels);
 
 // "n.name" with n the 1-based position of the item among its siblings.
 QString MenuCaption(int index, const QString& name);

@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "level_tag.h"
+
 namespace qv {
 
 namespace {
@@ -76,7 +78,12 @@ LessonPicker::LessonPicker(const CatalogueNode& unit, const QString& countNoun, 
     buttons->addWidget(ok_);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(search_);
+    auto* top = new QHBoxLayout;
+    top->addWidget(search_, 1);
+    QLabel* level = MakeLevelTag(this, QStringLiteral("LevelTag"));
+    ShowLevel(level, unit.schoolLevel);
+    top->addWidget(level);
+    layout->addLayout(top);
     layout->addWidget(list_, 1);
     layout->addLayout(buttons);
 

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/course_catalogue.h"
 #include "app/due_forecast_panel.h"
 #include "app/system_settings.h"
 #include "lesson/review_states.h"
@@ -245,9 +246,10 @@ void TRecordFrame::showCalendar() {
 
 void TRecordFrame::showLessons() {
     lessons_->setRowCount(int(stats_.lessons.size()));
+    const QHash<QString, QString> levels = ReadBookLevels(s_.session);
     for (int r = 0; r < stats_.lessons.size(); ++r) {
         const auto& l = stats_.lessons[r];
-        lessons_->setItem(r, 0, cell(l.place.book));
+        lessons_->setItem(r, 0, cell(BookWithLevel(l.place.book, levels)));
         lessons_->setItem(r, 1, cell(l.place.unit));
         lessons_->setItem(r, 2, cell(l.place.lesson));
         lessons_->setItem(r, 3, cell(QString::number(l.met), true));

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/course_catalogue.h"
 #include "app/lesson_label.h"
 #include "app/module_host.h"
 #include "app/shell_state.h"
@@ -164,8 +165,8 @@ void TWordFrame01::wireFlow() {
     connect(&flow_, &Flow::positionCaptionShown, header_.LearnPositionLabel, &QLabel::setText);
     connect(&flow_, &Flow::headerShown, this, &TWordFrame01::showHeader);
     connect(&flow_, &Flow::lessonShown, header_.SelLessonLabel, [this](const QString& lesson) {
-        header_.SelLessonLabel->setText(lesson);
-        header_.SelLessonLabel->setToolTip(lesson);
+        const QString book = flow_.lesson().bookName;
+        header_.showLesson(lesson, book, ReadBookLevels(s_.session).value(book));
     });
     connect(&flow_, &Flow::rowShown, this, &TWordFrame01::showRow);
     connect(&flow_, &Flow::stepsShown, this, &TWordFrame01::showSteps);

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/course_catalogue.h"
 #include "app/lesson_label.h"
 #include "app/module_host.h"
 #include "app/shell_state.h"
@@ -217,8 +218,9 @@ void TWordFrame02::wireFlow() {
     connect(&flow_, &Flow::positionCaptionShown, header_.LearnPositionLabel, &QLabel::setText);
     connect(&flow_, &Flow::headerShown, this, [this](const lesson::HeaderView& h) { header_.show(h); });
     connect(&flow_, &Flow::lessonShown, this, [this](const QString& lesson) {
-        header_.SelLessonLabel->setText(lesson);
-        header_.SelLessonLabel->setToolTip(lesson);
+        // Today's review spans every book.
+        const QString book = flow_.todayReview() ? QString() : flow_.lesson().bookName;
+        header_.showLesson(lesson, book, ReadBookLevels(s_.session).value(book));
     });
     connect(&flow_, &Flow::countersShown, this, &TWordFrame02::showCounters);
     connect(&flow_, &Flow::labelsCleared, this, [this](int mode) {

@@ -147,6 +147,35 @@ private slots:
         QVERIFY(f.shell.menusReady);
     }
 
+    // A book's school level stands in the menu's right-hand column and on the lesson picker of its
+    // big units; a book without one, and the user library, show none. The book keeps its name.
+    void bookLevelsStandBesideTheirNames() {
+        MenuFixture f;
+        data::Database& menu = f.session.database(data::kMenuData);
+        menu.execute("create table TB_cBookLevel (ID AUTOINC, Book WideString(50), Level WideString(20))");
+        menu.execute("insert into TB_cBookLevel (Book, Level) values ('少儿英语', '小学')");
+        menu.execute(
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 500) "
+            "insert into TB_cLesson (Unit, Lesson) select '第二单元', '大组' || i from n");
+        f.open();
+        f.frame->current = CourseChoice{0, "少儿英语", 0, "第一单元", 0, "第1组"};
+        f.menus().startLoader(CatalogueKind::Word);
+        f.menus().waitForLoaders();
+        QMenu* m = f.menus().WordLibSelect_Menu;
+        QCOMPARE(captions(m), (QStringList{"1.少儿英语\t小学*", "2.用户词库"}));
+        QMenu* kids = sub(m, 0);
+        QCOMPARE(captions(kids).value(0), QString("1.第一单元*"));
+        kids->actions()[1]->trigger();
+        auto* picker = f.w->findChild<LessonPicker*>();
+        QVERIFY(picker);
+        QCOMPARE(picker->findChild<QLabel*>("LevelTag")->text(), QString("小学"));
+        QVERIFY(!picker->findChild<QLabel*>("LevelTag")->isHidden());
+        picker->findChild<QPushButton*>("sButtonOk")->click();
+        QCOMPARE(f.frame->chosen.size(), 1);
+        QCOMPARE(f.frame->chosen[0].bookName, QString("少儿英语"));
+        QCOMPARE(f.frame->chosen[0].unitName, QString("第二单元"));
+    }
+
     void aBookWhoseDatabaseFailsLeavesTheOtherBooksWhole() {
         MenuFixture f;
         f.home.writeFile("data/u_Data.dat", "not a database");
@@ -283,6 +312,7 @@ private slots:
         QVERIFY(picker);
         QVERIFY(picker->isVisible());
         QCOMPARE(picker->windowTitle(), QString("选择课程 - 大单元"));
+        QVERIFY(picker->findChild<QLabel*>("LevelTag")->isHidden());
         QCOMPARE(picker->shownLessons().size(), 2000);
         QCOMPARE(picker->currentLesson(), 1499);
         auto* list = picker->findChild<QTableView*>("LessonList");

@@ -14,6 +14,8 @@
 #include "app/bar_frame.h"
 #include "app/due_forecast_panel.h"
 #include "app/navigation_bar.h"
+#include "data/database.h"
+#include "data/database_registry.h"
 #include "lesson/learning_record.h"
 #include "lesson/review_states.h"
 #include "record/calendar_heat_map.h"
@@ -126,6 +128,20 @@ private slots:
         // The play button sounds the word's recording from its book.
         f.find<QToolButton>("PlayButton0")->click();
         QCOMPARE(f.play.status(3), 1);
+    }
+
+    // The lesson table names each book with its school level, when the catalogue gives one.
+    void theLessonTableShowsTheBooksLevel() {
+        Fixture f;
+        f.openWindow();
+        data::Database& menu = f.session.database(data::kMenuData);
+        menu.execute("create table TB_cBookLevel (ID AUTOINC, Book WideString(50), Level WideString(20))");
+        menu.execute(QStringLiteral("insert into TB_cBookLevel (Book, Level) values ('%1', '初中')")
+                         .arg(test::kFixtureBook));
+        f.add("word01", Outcome::Right);
+        QVERIFY(f.open());
+        QCOMPARE(f.column("LessonTable", 0), QStringList{test::kFixtureBook + "（初中）"});
+        QCOMPARE(f.column("LessonTable", 2), QStringList{"L1"});
     }
 
     void aWordWithoutARecordingIsToldNotPlayed() {

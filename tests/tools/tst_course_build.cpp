@@ -324,6 +324,15 @@ private slots:
                 .isEmpty());
     }
 
+    // Levels go beside the catalogue's books, for the books that have one.
+    void bookLevelsGoBesideTheCatalogue() {
+        QCOMPARE(rowsOf(session_, data::kMenuData, "select Book, Level from TB_cBookLevel order by ID"),
+                 QStringList{"少儿英语|小学"});
+        QCOMPARE(
+            columnOf(session_, data::kMenuData, "select Book from TB_cBook order by ID", "Book").value(0),
+            QString("少儿英语"));
+    }
+
     void plainFieldsArePlain() {
         QCOMPARE(columnOf(session_, "Kids", "select YinBiao from TB_Word order by ID", "YinBiao"),
                  test::tsvColumn(test::fixtureCourse() + "/words/kids.tsv", "ipa"));

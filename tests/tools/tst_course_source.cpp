@@ -113,9 +113,10 @@ private slots:
             << "sentences/sentences_900.tsv" << 2 << "英语900句一\t问候语\tCafé, please.\t请来杯咖啡。"
             << "sentences/sentences_900.tsv:2:"
             << "not plain ASCII";
-        QTest::newRow("reserved database file") << "words/books.tsv" << 2 << "少儿英语\tu_Data.dat\tkids"
-                                                << "words/books.tsv:2:"
-                                                << "is reserved";
+        QTest::newRow("reserved database file")
+            << "words/books.tsv" << 2 << "少儿英语\tu_Data.dat\tkids\t小学"
+            << "words/books.tsv:2:"
+            << "is reserved";
         QTest::newRow("user library name")
             << "sentences/books.tsv" << 2 << "用户句子\ts_900.dat\tsentences_900"
             << "sentences/books.tsv:2:"

@@ -19,6 +19,8 @@
 
 #include "app/system_settings.h"
 #include "app/widgets/fit_label.h"
+#include "data/database.h"
+#include "data/database_registry.h"
 #include "media/test_sounds.h"
 #include "word_fixture.h"
 
@@ -297,6 +299,30 @@ private slots:
         QVERIFY(f.child<QPushButton>("LL_ExampleButton")->isHidden());
         f.click("sBitBtn5");
         QVERIFY(f.child<QFrame>("LL_ExamplePanel")->isHidden());
+    }
+
+    // The book's school level is a tag beside the lesson's name and in its tooltip; a book the
+    // catalogue gives no level shows none.
+    void theBooksLevelStandsBesideTheLesson_data() {
+        QTest::addColumn<QString>("level");
+        QTest::newRow("a senior-middle book") << QString("高中");
+        QTest::newRow("a book without a level") << QString();
+    }
+    void theBooksLevelStandsBesideTheLesson() {
+        QFETCH(QString, level);
+        WordFixture f({{"L1", MakeWords(3)}});
+        data::Database& menu = f.session.database(data::kMenuData);
+        menu.execute("create table TB_cBookLevel (ID AUTOINC, Book WideString(50), Level WideString(20))");
+        if (!level.isEmpty())
+            menu.execute(QStringLiteral("insert into TB_cBookLevel (Book, Level) values ('%1', '%2')")
+                             .arg(test::kFixtureBook, level));
+        f.openModule();
+        auto* tag = f.child<QLabel>("LevelTag");
+        QCOMPARE(tag->isHidden(), level.isEmpty());
+        QCOMPARE(tag->text(), level);
+        QCOMPARE(f.text("SelLessonLabel"), QString("L1"));
+        const QString book = level.isEmpty() ? test::kFixtureBook : test::kFixtureBook + "（" + level + "）";
+        QCOMPARE(f.child<QLabel>("SelLessonLabel")->toolTip(), book + "\nL1");
     }
 
     void gridClicksSpeakAtOnceOrAfterAMoment() {

@@ -1,3 +1,4 @@
+#include "book_levels.h"
 #include "data/cipher.h"
 #include "data/cipher_keys.h"
 #include "data/transaction.h"
@@ -89,6 +90,7 @@ void writeMenuDatabase(const QString& path, const CourseSource& source, const da
     data::Transaction tx(db.database());
     writeCatalogue(db, BookKind::Words, source.wordBooks, QString::fromUtf8(kUserWordBook),
                    QString::fromUtf8(kUserWordUnit), QString::fromUtf8(kUserWordLesson));
+    writeBookLevels(db, source.wordBooks);
     writeCatalogue(db, BookKind::Sentences, source.sentenceBooks, QString::fromUtf8(kUserSentenceBook),
                    QString::fromUtf8(kUserSentenceUnit), QString::fromUtf8(kUserSentenceLesson));
     tx.commit();

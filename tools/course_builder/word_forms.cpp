@@ -49,8 +49,9 @@ QString formKindCaption(const QString& kind) {
 void attachWordForms(const TsvTable& table, const QString& relative, QList<CourseBook>& books) {
     // Forms are typed words: letters, with a hyphen or apostrophe; "/" joins accepted variants
     // (learnt/learned).
-    static const QRegularExpression formText(QStringLiteral("^[A-Za-z][A-Za-z'-]*( [A-Za-z'-]+)*"
-                                                            "(/[A-Za-z][A-Za-z'-]*( [A-Za-z'-]+)*)*$"));
+    static const QRegularExpression formText(
+        QStringLiteral("^[A-Za-z][A-Za-z'-]*( [A-Za-z'-]+)*"
+                       "(/[A-Za-z][A-Za-z'-]*( [A-Za-z'-]+)*)*$"));
     QHash<QString, QList<WordForm>> forms;
     QSet<QString> seen;
     for (const TsvTable::Row& row : table.rows()) {
@@ -64,13 +65,16 @@ void attachWordForms(const TsvTable& table, const QString& relative, QList<Cours
         const Kind* k = kindOf(kind);
         if (!k) throw BuildError(at.file, at.line, QStringLiteral("\"%1\" is not a kind of form").arg(kind));
         if (!QString::fromLatin1(k->partsOfSpeech).split(' ').contains(pos))
-            throw BuildError(at.file, at.line,
-                             QStringLiteral("a %1 form does not belong to a word of part of speech %2").arg(kind, pos));
+            throw BuildError(
+                at.file, at.line,
+                QStringLiteral("a %1 form does not belong to a word of part of speech %2").arg(kind, pos));
         if (!formText.match(form).hasMatch())
-            throw BuildError(at.file, at.line, QStringLiteral("the form \"%1\" is not a plain word").arg(form));
+            throw BuildError(at.file, at.line,
+                             QStringLiteral("the form \"%1\" is not a plain word").arg(form));
         const QString key = word + '\t' + pos;
         if (seen.contains(key + '\t' + kind))
-            throw BuildError(at.file, at.line, QStringLiteral("%1 (%2) has its %3 twice").arg(word, pos, kind));
+            throw BuildError(at.file, at.line,
+                             QStringLiteral("%1 (%2) has its %3 twice").arg(word, pos, kind));
         seen.insert(key + '\t' + kind);
         forms[key].append({QString::fromUtf8(k->caption), form, at});
     }
@@ -93,8 +97,9 @@ void attachWordForms(const TsvTable& table, const QString& relative, QList<Cours
         if (!used.contains(it.key())) {
             const SourcePlace& at = it->first().place;
             const QStringList wordPos = it.key().split('\t');
-            throw BuildError(at.file, at.line,
-                             QStringLiteral("no word book has the word \"%1\" as %2").arg(wordPos[0], wordPos[1]));
+            throw BuildError(
+                at.file, at.line,
+                QStringLiteral("no word book has the word \"%1\" as %2").arg(wordPos[0], wordPos[1]));
         }
 }
 
@@ -114,11 +119,12 @@ void writeWordForms(DatabaseFile& db, const CourseBook& book, const QByteArray& 
                 if (!any) db.script(wordFormSchema());
                 any = true;
                 for (const WordForm& f : item.forms)
-                    db.insert(QStringLiteral("TB_WordForm"), {{"Lesson", l.name},
-                                                               {"DanCi", data::EncipherForeign(item.foreign, wordKey)},
-                                                               {"CiXing", item.partOfSpeech},
-                                                               {"Kind", f.caption},
-                                                               {"Form", data::EncipherForeign(f.form, wordKey)}});
+                    db.insert(QStringLiteral("TB_WordForm"),
+                              {{"Lesson", l.name},
+                               {"DanCi", data::EncipherForeign(item.foreign, wordKey)},
+                               {"CiXing", item.partOfSpeech},
+                               {"Kind", f.caption},
+                               {"Form", data::EncipherForeign(f.form, wordKey)}});
             }
 }
 

@@ -14,7 +14,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/course_catalogue.h"
 #include "app/glyph_icon.h"
+#include "app/level_tag.h"
 #include "app/widgets/page_widgets.h"
 #include "lesson/header_options.h"
 #include "lesson/header_view.h"
@@ -57,13 +59,24 @@ void HeaderPanel::build(QWidget* parent, const QString& muteName) {
     g->addWidget(sCheckBox2, 1, 1);
     g->addWidget(sCheckBox3, 1, 2);
     g->addWidget(label(sPanel1, QStringLiteral("sLabel6"), QStringLiteral("学习课程:")), 1, 3);
-    g->addWidget(SelLessonLabel, 1, 4, 1, 3);
+    LevelTag = MakeLevelTag(sPanel1, QStringLiteral("LevelTag"));
+    auto* lesson = new QHBoxLayout;
+    lesson->addWidget(SelLessonLabel, 1);
+    lesson->addWidget(LevelTag);
+    g->addLayout(lesson, 1, 4, 1, 3);
     auto* position = new QHBoxLayout;
     sLabel8 = label(sPanel1, QStringLiteral("sLabel8"), QStringLiteral("当前位置:"));
     position->addWidget(sLabel8);
     position->addWidget(LearnPositionLabel, 1);
     g->addLayout(position, 1, 7);
     g->setColumnStretch(7, 1);
+}
+
+void HeaderPanel::showLesson(const QString& lesson, const QString& book, const QString& level) {
+    SelLessonLabel->setText(lesson);
+    SelLessonLabel->setToolTip(book.isEmpty() ? lesson
+                                              : BookWithLevel(book, {{book, level}}) + '\n' + lesson);
+    ShowLevel(LevelTag, level);
 }
 
 void HeaderPanel::show(const lesson::HeaderView& h) {

@@ -40,6 +40,7 @@ struct HeaderPanel {
     QCheckBox* sCheckBox3 = nullptr;  // 关闭声音
     QSlider* sTrackBar1 = nullptr;
     QLabel* SelLessonLabel = nullptr;
+    QLabel* LevelTag = nullptr;  // the book's school level beside the lesson, when it has one
     QLabel* LearnPositionLabel = nullptr;
     QLabel* sLabel8 = nullptr;  // "当前位置:"
     void build(QWidget* parent, const QString& muteName = QStringLiteral("sCheckBox3"));
@@ -47,6 +48,8 @@ struct HeaderPanel {
     void show(const lesson::HeaderView& h);
     // The speed slider (-50..+50) at the program's speech rate, without reporting it as a change.
     void showSpeed(int rate);
+    // The lesson learned, its book and the book's school level (empty: none) in the tooltip.
+    void showLesson(const QString& lesson, const QString& book, const QString& level);
     // Hands the learner's changes of the counts and the three options to the module's header.
     void wire(lesson::HeaderOptions& options);
 };
