@@ -311,6 +311,7 @@ private slots:
     void theBooksLevelStandsBesideTheLesson() {
         QFETCH(QString, level);
         WordFixture f({{"L1", MakeWords(3)}});
+        f.openWindow();
         data::Database& menu = f.session.database(data::kMenuData);
         menu.execute("create table TB_cBookLevel (ID AUTOINC, Book WideString(50), Level WideString(20))");
         if (!level.isEmpty())
