@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 
+#include "clip_duration.h"
 #include "course_source.h"
 #include "data/cipher.h"
 #include "data/cipher_keys.h"
@@ -79,6 +80,9 @@ public:
                 problem("data\\QvCuVar.Dat: CuTable must have one row");
         });
         section("sound files", [this] { soundFiles(); });
+        report_.problems << durations_.errors();
+        report_.warnings << durations_.warnings();
+        report_.durations = durations_.summary();
     }
 
 private:
@@ -202,11 +206,14 @@ private:
             const QString where = QStringLiteral("%1 word %2").arg(book, q->fieldByName("ID").asString());
             lessonWords.insert(q->fieldByName("Lesson").asString() + '\n' +
                                q->fieldByName("DanCi").asString());
-            deciphered(where + " DanCi", q->fieldByName("DanCi").asString(), false, key);
+            const QString word = deciphered(where + " DanCi", q->fieldByName("DanCi").asString(), false, key);
             deciphered(where + " CiYi", q->fieldByName("CiYi").asString(), true, key);
             if (q->fieldByName("CiXing").asString().size() > 10)
                 problem(where + ": the part of speech is too long");
             recording(where + " Sound_Qv", q->fieldByName("Sound_Qv").asBytes());
+            if (const QString ipa = q->fieldByName("YinBiao").asString(); !ipa.isEmpty())
+                durations_.add(QStringLiteral("%1 \"%2\"").arg(where, word), ipa,
+                               media::decodeMemory(q->fieldByName("Sound_Qv").asBytes()));
             recording(where + " Sound_Chi", q->fieldByName("Sound_Chi").asBytes());
             const QString lesson = q->fieldByName("Lesson").asString();
             if (!lessons.contains(lesson))
@@ -474,6 +481,7 @@ private:
     const data::CipherKeys& keys_;
     const CheckExpectations& expect_;
     CheckReport& report_;
+    ClipDurationCheck durations_;
     data::Session session_;
     CollectingDialogs dialogs_;
 };
@@ -506,24 +514,10 @@ QString audioLimitProblem(const media::PcmBuffer& pcm) {
     constexpr qint64 kMaxEdgeMs = 20;
     constexpr double kLoudnessToleranceDb = 2.0;
     const media::RecordingStyle style;
-    // Silence is what stays below the trimmer's thresholds in every 1 ms window: the trimmer's own
-    // 5 ms windows fall anywhere on a decoded clip, so a faint first or last burst must count here.
-    const int ch = pcm.channels;
-    const qint64 window = std::max(1, pcm.sampleRate / 1000);
-    const double peak = pcm::peak(pcm);
-    qint64 first = -1, end = -1;
-    for (qint64 from = 0; from < pcm.frames(); from += window) {
-        const qint64 to = std::min(pcm.frames(), from + window);
-        double sum = 0;
-        for (qint64 i = from * ch; i < to * ch; ++i)
-            sum += double(pcm.samples[size_t(i)]) * pcm.samples[size_t(i)];
-        const double level = std::sqrt(sum / double((to - from) * ch));
-        if (first < 0 && level >= peak * style.trim.threshold) first = from;
-        if (level >= peak * style.trim.endThreshold) end = to;
-    }
-    if (first < 0 || end < 0) return QStringLiteral("the recording is silent");
-    const qint64 leadMs = first * 1000 / pcm.sampleRate;
-    const qint64 tailMs = (pcm.frames() - end) * 1000 / pcm.sampleRate;
+    const SpeechSpan span = speechSpan(pcm);
+    if (span.silent()) return QStringLiteral("the recording is silent");
+    const qint64 leadMs = span.first * 1000 / pcm.sampleRate;
+    const qint64 tailMs = (pcm.frames() - span.end) * 1000 / pcm.sampleRate;
     if (leadMs > kMaxEdgeMs) return QStringLiteral("%1 ms of silence before the speech").arg(leadMs);
     if (tailMs > kMaxEdgeMs) return QStringLiteral("%1 ms of silence after the speech").arg(tailMs);
     const double loudness = pcm::speechLoudness(pcm);
@@ -546,7 +540,12 @@ QString CheckReport::summary() const {
         .arg(sentenceLessons)
         .arg(recordings)
         .arg(problems.isEmpty() ? QStringLiteral("no problems")
-                                : QStringLiteral("%1 problems").arg(problems.size()));
+                                : QStringLiteral("%1 problems").arg(problems.size())) +
+           (durations.isEmpty()
+                ? QString()
+                : QStringLiteral("; word recordings: %1, %2 outside the usual length to review")
+                      .arg(durations)
+                      .arg(warnings.size()));
 }
 
 DataChecker::DataChecker(const QString& programFolder, const data::CipherKeys& keys)

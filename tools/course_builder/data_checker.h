@@ -28,6 +28,8 @@ struct CheckExpectations {
 
 struct CheckReport {
     QStringList problems;
+    QStringList warnings;  // to review, not failed: word recordings of an unusual length
+    QString durations;     // the word recordings' speech per syllable
     int wordBooks = 0;
     int words = 0;
     int examples = 0;  // word rows with an example sentence

@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
                                                   : qv::tools::CheckExpectations::fullCourse();
         const qv::tools::CheckReport report = qv::tools::DataChecker(outDir, keys).run(expect);
         for (const QString& p : report.problems) err << "problem: " << p << '\n';
+        for (const QString& w : report.warnings) err << "warning: " << w << '\n';
         err << "check: " << report.summary() << '\n';
         int status = report.ok() ? 0 : 2;
         if (parser.isSet(dictionaries) && parser.isSet(source)) {
