@@ -25,7 +25,8 @@ private slots:
         QList<tools::ClipSet::Id> ids;
         for (const QString& t : texts_) ids << clips.english(t, t);
         clips.produce();
-        for (int i = 0; i < texts_.size(); ++i) clips_.insert(texts_[i], media::decodeMemory(clips.bytes(ids[i])));
+        for (int i = 0; i < texts_.size(); ++i)
+            clips_.insert(texts_[i], media::decodeMemory(clips.bytes(ids[i])));
     }
 
     void syllablesComeFromTheIpa_data() {
@@ -62,11 +63,16 @@ private slots:
         QTest::addColumn<QString>("ipa");
         QTest::addColumn<QString>("clip");
         QTest::addColumn<bool>("error");
-        QTest::newRow("cat said by a phrase's clip") << "kæt" << "passport control" << true;
-        QTest::newRow("cat said four times (2 s)") << "kæt" << "cat x4" << true;
-        QTest::newRow("five syllables with the clip of it") << "ˌɪntəˈnæʃnəl" << "it" << true;
-        QTest::newRow("cat with the clip of suitcase") << "kæt" << "suitcase" << false;
-        QTest::newRow("a phrase cut to one short word") << "ˈpɑːspɔːt kənˈtrəʊl" << "it" << true;
+        QTest::newRow("cat said by a phrase's clip") << "kæt"
+                                                     << "passport control" << true;
+        QTest::newRow("cat said four times (2 s)") << "kæt"
+                                                   << "cat x4" << true;
+        QTest::newRow("five syllables with the clip of it") << "ˌɪntəˈnæʃnəl"
+                                                            << "it" << true;
+        QTest::newRow("cat with the clip of suitcase") << "kæt"
+                                                       << "suitcase" << false;
+        QTest::newRow("a phrase cut to one short word") << "ˈpɑːspɔːt kənˈtrəʊl"
+                                                        << "it" << true;
     }
     void wrongLengthsAreCaught() {
         QFETCH(QString, ipa);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "media/pcm_buffer.h"
 #include "media/clip_recipe.h"
+#include "media/pcm_buffer.h"
 #include "pcm_tools.h"
 #include "sound_shape.h"
 
@@ -43,13 +43,14 @@ void ClipDurationCheck::add(const QString& where, const QString& ipa, const medi
     const int syllables = ipaSyllables(ipa);
     perSyllable_.append(ms / syllables);
     const double ratio = ms / expectedMs(syllables);
-    const QString text = QStringLiteral("%1: %2 ms of speech for %3 syllable%4 (/%5/), %6 times the usual %7 ms")
-                             .arg(where)
-                             .arg(qRound(ms))
-                             .arg(syllables)
-                             .arg(syllables == 1 ? QString() : QStringLiteral("s"), ipa)
-                             .arg(ratio, 0, 'f', 2)
-                             .arg(qRound(expectedMs(syllables)));
+    const QString text =
+        QStringLiteral("%1: %2 ms of speech for %3 syllable%4 (/%5/), %6 times the usual %7 ms")
+            .arg(where)
+            .arg(qRound(ms))
+            .arg(syllables)
+            .arg(syllables == 1 ? QString() : QStringLiteral("s"), ipa)
+            .arg(ratio, 0, 'f', 2)
+            .arg(qRound(expectedMs(syllables)));
     if (ratio < kFloor || ratio > kCeiling)
         errors_ << text;
     else if (ratio < kLow || ratio > kHigh)
@@ -60,7 +61,9 @@ QString ClipDurationCheck::summary() const {
     if (perSyllable_.isEmpty()) return QStringLiteral("no word clips");
     QList<double> v = perSyllable_;
     std::sort(v.begin(), v.end());
-    const auto at = [&v](double q) { return qRound(v[qBound(0, int(q * (v.size() - 1)), int(v.size()) - 1)]); };
+    const auto at = [&v](double q) {
+        return qRound(v[qBound(0, int(q * (v.size() - 1)), int(v.size()) - 1)]);
+    };
     return QStringLiteral("median %1 ms per syllable, 1 %–99 % %2–%3 ms, range %4–%5 ms")
         .arg(at(0.5))
         .arg(at(0.01))
