@@ -532,15 +532,15 @@ QString CheckReport::summary() const {
     return QStringLiteral(
                "%1 word books, %2 words (%3 with an example), %4 sentence books, %5 sentences in %6 lessons, "
                "%7 recordings checked; %8")
-        .arg(wordBooks)
-        .arg(words)
-        .arg(examples)
-        .arg(sentenceBooks)
-        .arg(sentences)
-        .arg(sentenceLessons)
-        .arg(recordings)
-        .arg(problems.isEmpty() ? QStringLiteral("no problems")
-                                : QStringLiteral("%1 problems").arg(problems.size())) +
+               .arg(wordBooks)
+               .arg(words)
+               .arg(examples)
+               .arg(sentenceBooks)
+               .arg(sentences)
+               .arg(sentenceLessons)
+               .arg(recordings)
+               .arg(problems.isEmpty() ? QStringLiteral("no problems")
+                                       : QStringLiteral("%1 problems").arg(problems.size())) +
            (durations.isEmpty()
                 ? QString()
                 : QStringLiteral("; word recordings: %1, %2 outside the usual length to review")
