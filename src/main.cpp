@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QTranslator>
+#include <optional>
 #include <utility>
 
 #include "app/about_form.h"
@@ -96,23 +97,30 @@ int run(int argc, char* argv[]) {
     services.recorder = &recorder;
     services.soundService = &soundService;
 
-    // The learning record opens its file on a thread of its own: the start does not wait for it.
-    qv::lesson::LearningRecord record(folder.path(qv::lesson::LearningRecord::defaultFile()),
-                                      keys.databasePassword(), clock, &dialogs);
-    services.record = &record;
-    services.learningLog = &record;
-    // Built from the record on a worker when first asked for.
-    qv::lesson::ReviewStates review(&record, clock, settings, session, folder);
-    services.review = &review;
+    // The learning record opens its file on a thread of its own, and the review states are built
+    // from it on a worker when first asked for. The main window is the first to use them: both
+    // wait for the start-up window's first paint, so that the key derivation does not compete
+    // with it for the processor.
+    std::optional<qv::lesson::LearningRecord> record;
+    std::optional<qv::lesson::ReviewStates> review;
+    const auto openRecord = [&] {
+        record.emplace(folder.path(qv::lesson::LearningRecord::defaultFile()), keys.databasePassword(), clock,
+                       &dialogs);
+        services.record = &*record;
+        services.learningLog = &*record;
+        review.emplace(&*record, clock, settings, session, folder);
+        services.review = &*review;
+    };
 
     qv::TAboutForm about(services);
     aboutWindow = &about;
-    // The start-up window is up: now the sound server connection, ready before the first module
-    // can play, and the window icon (an icon theme search and the SVG plugin; the frameless
-    // start-up window shows none).
+    // The start-up window is up: now the learning record, the sound server connection (ready
+    // before the first module can play), and the window icon (an icon theme search and the SVG
+    // plugin; the frameless start-up window shows none).
     bool restStarted = false;
     const auto startTheRest = [&] {
         if (std::exchange(restStarted, true)) return;
+        openRecord();
         audio.open();
         QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.quorvel.quorvel"),
                                                      QIcon(QStringLiteral(":/com.quorvel.quorvel.svg"))));
@@ -129,7 +137,7 @@ int run(int argc, char* argv[]) {
     mainForm.setFullScreenForm(&fullScreen);
     qv::TSystemSetForm systemSet(sound, settings, dialogs, folder, &mainForm);
     mainForm.setSystemSetForm(&systemSet);
-    mainForm.setDueForecast(&review);
+    mainForm.setDueForecast(&*review);
 
     // The end of every clip on the word player goes to the module that plays automatically.
     qv::ClipRouter router([&]() -> qv::ClipEndListener* {

@@ -5,6 +5,8 @@
 // QV_BENCH_BEFORE=<another build of bench_module_open> runs it in turn as "before". The program
 // folder is build/program (QUORVEL_PROGRAM overrides it); the platform is offscreen unless
 // QT_QPA_PLATFORM says otherwise.
+// BM_FirstSpeech: the first word the program speaks in a fresh process (--child-speak), split into
+// loading the speech library and the synthesis after it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include "media/sound_play.h"
 #include "media/sound_recorder.h"
 #include "media/sound_service.h"
+#include "media/speech_synth.h"
 #include "module_factory.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -109,6 +112,22 @@ int child(int argc, char* argv[], int code) {
     return 0;
 }
 
+// The first spoken word of a process; prints "<library load ms> <first word ms> <cpu ms>", the
+// word's time counted from the start of the load.
+int childSpeak(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const double cpuStart = qv::bench::processCpuMs();
+    QElapsedTimer t;
+    t.start();
+    qv::media::SpeechSynth::pluginEngines();
+    const double load = double(t.nsecsElapsed()) / 1e6;
+    qv::media::SpeechSynth synth;
+    const qv::media::PcmBuffer pcm = synth.speak(QStringLiteral("hello"), qv::media::englishVoice());
+    const double word = double(t.nsecsElapsed()) / 1e6;
+    std::printf("%f %f %f\n", load, word, qv::bench::processCpuMs() - cpuStart);
+    return pcm.isEmpty() ? 1 : 0;
+}
+
 QString programFolder() {
     const QString env = qEnvironmentVariable("QUORVEL_PROGRAM");
     return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../program") : env;
@@ -148,10 +167,29 @@ void BM_FirstOpen(benchmark::State& state) {
     state.SetLabel(info ? info->frameName : "?");
 }
 
+void BM_FirstSpeech(benchmark::State& state) {
+    std::vector<double> load, cpu;
+    std::vector<qv::bench::Variant> variants = {
+        {"first_word", {}, [&]() -> double {
+             QProcess p;
+             p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child-speak")});
+             if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
+             const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).split(' ');
+             if (parts.size() != 3) return -1;
+             load.push_back(parts[0].toDouble());
+             cpu.push_back(parts[2].toDouble());
+             return parts[1].toDouble();
+         }}};
+    qv::bench::runInterleaved(state, variants);
+    state.counters["library_load_ms"] = qv::bench::median(load);
+    state.counters["first_word_cpu_ms"] = qv::bench::median(cpu);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && QByteArray(argv[1]) == "--child") return child(argc, argv, QByteArray(argv[2]).toInt());
+    if (argc == 2 && QByteArray(argv[1]) == "--child-speak") return childSpeak(argc, argv);
     QCoreApplication app(argc, argv);
     // Every module with a frame of its own.
     for (const qv::ModuleInfo& m : qv::StandardModules().all())
@@ -161,6 +199,10 @@ int main(int argc, char** argv) {
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(9);
+    benchmark::RegisterBenchmark("BM_FirstSpeech", BM_FirstSpeech)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(9);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
