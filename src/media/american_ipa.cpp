@@ -24,6 +24,8 @@ const QHash<QString, QString>& phoneIpa() {
 QString phone(const QString& name, bool stressed) {
     if (name == QLatin1String("ah")) return stressed ? QStringLiteral("ʌ") : QStringLiteral("ə");
     if (name == QLatin1String("er")) return stressed ? QStringLiteral("ɜːr") : QStringLiteral("ər");
+    // The unstressed ending of "happy" is written short, as dictionaries write both accents.
+    if (name == QLatin1String("iy") && !stressed) return QStringLiteral("i");
     return phoneIpa().value(name);  // pauses and unknown names write nothing
 }
 

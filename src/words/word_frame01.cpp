@@ -50,6 +50,8 @@ TWordFrame01::TWordFrame01(AppServices& services, QWidget* parent)
         sPageControl1->addWidget(page);
     }
     browse_.build(sPageControl1->widget(0));
+    // The phonetic column has room for both accents' transcriptions.
+    browse_.shares = {0.28, 0.34, 0.38};
     readAfter_.build(sPageControl1->widget(1));
     judge_.build(sPageControl1->widget(2), true);
     spell_.build(sPageControl1->widget(3), false);

@@ -136,6 +136,8 @@ private slots:
                                      << "bɜːrd";
         QTest::newRow("affricates, eng") << "changing"
                                          << "ˈtʃeɪndʒɪŋ";
+        QTest::newRow("unstressed ending of happy is short") << "happy"
+                                                             << "ˈhæpi";
         QTest::newRow("two words") << "thank you"
                                    << "θæŋk juː";
         QTest::newRow("nothing to say") << "!!!"

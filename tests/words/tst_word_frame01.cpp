@@ -255,6 +255,7 @@ private slots:
         f.openModule();
         auto* grid = f.child<QTableView>("DBGridEh1");
         QCOMPARE(grid->model()->index(0, 1).data().toString(), QString("英 /hɒt/  美 /hɑːt/"));
+        QCOMPARE(grid->model()->index(0, 1).data(Qt::ToolTipRole).toString(), QString("英 /hɒt/  美 /hɑːt/"));
         QCOMPARE(grid->model()->index(1, 1).data().toString(), QString("ˈwɜːd"));
         f.clickMode(2);
         QCOMPARE(f.text("GD_RomanLabel"), QString("英 /hɒt/  美 /hɑːt/"));
@@ -531,9 +532,9 @@ private slots:
         auto* grid = f.child<QTableView>("DBGridEh1");
         const auto check = [grid] {
             const double room = grid->width() - 57;
-            QCOMPARE(grid->columnWidth(0), int(std::nearbyint(room * 0.35)));
-            QCOMPARE(grid->columnWidth(1), int(std::nearbyint(room * 0.20)));
-            QCOMPARE(grid->columnWidth(2), int(std::nearbyint(room * 0.45)));
+            QCOMPARE(grid->columnWidth(0), int(std::nearbyint(room * 0.28)));
+            QCOMPARE(grid->columnWidth(1), int(std::nearbyint(room * 0.34)));
+            QCOMPARE(grid->columnWidth(2), int(std::nearbyint(room * 0.38)));
         };
         check();
         // A reload in place: another lesson, then the random-order box.

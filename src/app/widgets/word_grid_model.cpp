@@ -26,18 +26,21 @@ bool WordGridModel::lessThan(const QModelIndex& left, const QModelIndex& right) 
 QVariant WordGridModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::FontRole && index.isValid() && index.column() < fonts_.size())
         return fonts_[index.column()];
-    const QVariant v = QSortFilterProxyModel::data(index, role);
-    if (role == Qt::DisplayRole && index.isValid() &&
-        columns_.value(shownIndex(sourceName(mapToSource(index).column()))).phonetic) {
-        if (!phoneticText_) return phoneticToIpa(v.toString());
-        const QModelIndex source = mapToSource(index);
-        QString word;
-        for (int c = 0; sourceModel() && c < sourceModel()->columnCount(); ++c)
-            if (sourceName(c).compare(QLatin1String("DanCi"), Qt::CaseInsensitive) == 0)
-                word = sourceModel()->index(source.row(), c).data().toString();
-        return phoneticText_(word, v.toString());
-    }
-    return v;
+    const bool phonetic =
+        index.isValid() && columns_.value(shownIndex(sourceName(mapToSource(index).column()))).phonetic;
+    // A phonetic too long for its column shows whole in its tooltip.
+    if (phonetic && (role == Qt::DisplayRole || role == Qt::ToolTipRole)) return phoneticAt(index);
+    return QSortFilterProxyModel::data(index, role);
+}
+
+QString WordGridModel::phoneticAt(const QModelIndex& index) const {
+    const QString stored = QSortFilterProxyModel::data(index, Qt::DisplayRole).toString();
+    if (!phoneticText_) return phoneticToIpa(stored);
+    const int row = mapToSource(index).row();
+    for (int c = 0; c < sourceModel()->columnCount(); ++c)
+        if (sourceName(c).compare(QLatin1String("DanCi"), Qt::CaseInsensitive) == 0)
+            return phoneticText_(sourceModel()->index(row, c).data().toString(), stored);
+    return phoneticText_(QString(), stored);
 }
 
 QVariant WordGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -40,6 +40,7 @@ protected:
 
 private:
     QString sourceName(int sourceColumn) const;
+    QString phoneticAt(const QModelIndex& index) const;
     int shownIndex(const QString& name) const;
 
     QList<Column> columns_{{QStringLiteral("DanCi"), QStringLiteral("单词")},
