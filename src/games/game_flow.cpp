@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/shell_state.h"
+#include "app/system_settings.h"
 #include "data/cipher_keys.h"
 #include "data/database_registry.h"
 #include "data/db_error.h"
@@ -219,6 +220,8 @@ bool GameFlow::loadLesson(QList<int> order, int* total, bool randomOrder) {
             }
         }
         lesson::FillWordTable(*ABSQuery_Word, *ABSQuery_Temp, order, s_.keys.wordFieldKey());
+        accents_.clear();
+        accents_.add(s_.session, QString::fromLatin1(data::kWordData), lessonName_, s_.keys.wordFieldKey());
         lastOrder_ = order;
         recorder_.present();
         return true;
@@ -240,7 +243,8 @@ void GameFlow::speakFrom(data::Query& table, const QString& text, QString (*form
     for (int r = 0; r < table.recordCount(); ++r) {
         const QString danCi = table.valueAt(r, word).toString();
         if ((form ? form(danCi) : danCi) != text) continue;
-        const QByteArray bytes = table.valueAt(r, clip).toByteArray();
+        QByteArray bytes = accents_.clipOf(danCi, SystemSettings(s_.settings).accent());
+        if (bytes.isEmpty()) bytes = table.valueAt(r, clip).toByteArray();
         if (bytes.isEmpty()) return;
         s_.soundService->PlayRecordClip(bytes, false, speed_);
         emit wordSpoken(text);

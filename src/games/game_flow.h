@@ -13,6 +13,7 @@
 #include "lesson/course_flow.h"
 #include "lesson/drill_recorder.h"
 #include "lesson/lesson_progress.h"
+#include "lesson/word_accents.h"
 
 class QWidget;
 
@@ -139,6 +140,8 @@ protected:
     lesson::LessonProgress progress_;
     // The record order of the last load.
     QList<int> lastOrder_;
+    // The lesson's words in their second accent: 英式 speaks their British recordings.
+    lesson::WordAccents accents_;
 };
 
 // "恭喜顺利过关，继续努力哦！" and the next-step line: the won message of both games.

@@ -1,13 +1,16 @@
 #include "item_lesson.h"
 
 #include "app/app_services.h"
+#include "app/system_settings.h"
 #include "data/cipher.h"
 #include "data/cipher_keys.h"
 #include "data/database_registry.h"
 #include "data/db_error.h"
 #include "data/query.h"
+#include "lesson/word_accents.h"
 #include "lesson/word_lesson.h"
 #include "platform/dialogs.h"
+#include "platform/phonetic.h"
 #include "sentence_lesson.h"
 
 namespace qv::lesson {
@@ -84,6 +87,9 @@ void ItemLesson::load(const AppServices& services, LessonContent content, const 
         for (const char* name : {"Sound_Qv", "Sound_Chi", "Lesson"}) CopyField(from, to, name);
     });
 
+    WordAccents accents;
+    if (words) accents.add(session_, QString::fromLatin1(data::kWordData), course.lessonName, key);
+    const Accent accent = SystemSettings(services.settings).accent();
     items_.reserve(order.size());
     const auto text = [&work](const char* name) { return work.fieldByName(QLatin1String(name)).asString(); };
     for (work.first(); !work.eof(); work.next()) {
@@ -98,6 +104,11 @@ void ItemLesson::load(const AppServices& services, LessonContent content, const 
             item.meaning = text("JuYi");
         }
         item.soundForeign = work.fieldByName(QStringLiteral("Sound_Qv")).asBytes();
+        if (words) {
+            item.shownPhonetic = accents.phoneticOf(item.text, phoneticToIpa(item.phonetic), accent);
+            if (const QByteArray british = accents.clipOf(item.text, accent); !british.isEmpty())
+                item.soundForeign = british;
+        }
         item.soundChinese = work.fieldByName(QStringLiteral("Sound_Chi")).asBytes();
         item.lesson = text("Lesson");
         items_.append(std::move(item));

@@ -28,6 +28,9 @@ enum class LessonContent { Words = 0, Sentences = 1 };
 // empty.
 struct LessonItem {
     QString text, phonetic, partOfSpeech, meaning;
+    // The phonetic as shown beside the item's recording (in IPA, both accents where the book has
+    // them); soundForeign is the recording of the accent chosen in 系统设置.
+    QString shownPhonetic;
     QByteArray soundForeign, soundChinese;
     QString lesson;
 

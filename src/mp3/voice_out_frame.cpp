@@ -278,7 +278,7 @@ void TVoiceOutFrame::showLesson(int count) {
 
 void TVoiceOutFrame::showItem(const lesson::LessonItem& item) {
     FD_DispLabel->setText(item.text);
-    FD_RomanLabel->setText(item.phonetic);
+    FD_RomanLabel->setText(item.shownPhonetic);
     FD_ChineseLabel->setText(item.meaningLine());
 }
 

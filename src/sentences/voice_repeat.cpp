@@ -5,12 +5,11 @@
 #include "app/system_settings.h"
 #include "media/sound_recorder.h"
 #include "media/sound_service.h"
-#include "platform/phonetic.h"
 
 namespace qv::sentences {
 
 RepeatItemView RepeatItemViewOf(const lesson::LessonItem& item) {
-    return {item.text, phoneticToIpa(item.phonetic), item.meaningLine()};
+    return {item.text, item.shownPhonetic, item.meaningLine()};
 }
 
 RepeatSteps RepeatStepsAt(int row, int count) {

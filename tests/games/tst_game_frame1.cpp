@@ -3,9 +3,11 @@
 #include <QSet>
 #include <QtTest>
 
+#include "app/system_settings.h"
 #include "data/query.h"
 #include "game_fixture.h"
 #include "games/game_frame1.h"
+#include "media/test_sounds.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -15,7 +17,10 @@ namespace {
 QList<FixtureLesson> lessons() {
     QList<FixtureWord> noted = MakeWords(15, QStringLiteral("note"), 120);
     noted[0].danCi = QStringLiteral("apple(red)pie (food)");
-    return {{QStringLiteral("十五个"), MakeWords(15, QStringLiteral("word"), 120)},
+    QList<FixtureWord> words = MakeWords(15, QStringLiteral("word"), 120);
+    words[0].american = QStringLiteral("wɜːrd");
+    words[0].britishSound = mp3Bytes(sineTone(44100, 1, 120, 880));
+    return {{QStringLiteral("十五个"), words},
             {QStringLiteral("十四个"), MakeWords(14, QStringLiteral("few"))},
             {QStringLiteral("带注释"), noted}};
 }
@@ -158,6 +163,22 @@ private slots:
         // The picture shows where the cards were: the grid paints nothing over it there.
         QVERIFY(frame->findChild<QWidget*>("RzGridPanel1")->childAt(card(w1)->geometry().center()) ==
                 nullptr);
+    }
+
+    // A word card speaks the word in the accent chosen in 系统设置, changed while the game runs.
+    void spokenWordsFollowTheAccent() {
+        loadAndDeal();
+        fx->device.setKeepSamples(true);
+        const auto pitchOfWord01 = [this] {
+            press(text(cardWith("word01")));
+            press(text(cardWith("word01")));  // unselected again
+            fx->device.advance(100);
+            QCoreApplication::processEvents();
+            return zeroCrossingHz(fx->device.record(media::SoundPlay::kWordPlayer).samples, 2, 44100);
+        };
+        QVERIFY(qAbs(pitchOfWord01() - ForeignHz(0)) < 15);
+        SystemSettings(fx->settings).setAccent(Accent::British);
+        QVERIFY(qAbs(pitchOfWord01() - 880) < 20);
     }
 
     void feedbackSoundsFollowTheBox() {

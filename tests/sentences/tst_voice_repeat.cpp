@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/system_settings.h"
 #include "platform/phonetic.h"
 #include "sentences/voice_repeat_frame.h"
 #include "test_sounds.h"
@@ -121,6 +122,34 @@ private slots:
         // 发 音 plays the current item again.
         r.get<QToolButton>("sSpeedButton11")->click();
         QCOMPARE(r.played(), 5);
+        QVERIFY(qAbs(r.lastPitch() - test::ForeignHz(1)) < 15);
+    }
+
+    // A word whose book gives both accents shows both transcriptions beside its American model; in
+    // 英式 the learner repeats after its British recording under the British transcription.
+    void theModelFollowsTheAccent_data() {
+        QTest::addColumn<bool>("british");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("hz");
+        QTest::newRow("美式") << false << "英 /ɑːsk/  美 /æsk/" << test::ForeignHz(0);
+        QTest::newRow("英式") << true << "英 /ɑːsk/" << 880.0;
+    }
+    void theModelFollowsTheAccent() {
+        QFETCH(bool, british);
+        QFETCH(QString, shown);
+        QFETCH(double, hz);
+        QList<test::FixtureWord> words = MakeWords(2, "word", 200);
+        words[0].yinBiao = QStringLiteral("ɑːsk");
+        words[0].american = QStringLiteral("æsk");
+        words[0].britishSound = test::mp3Bytes(test::sineTone(44100, 1, 200, 880));
+        Repeat r({{"第1组", words}});
+        if (british) SystemSettings(r.settings).setAccent(Accent::British);
+        r.device.setKeepSamples(true);
+        r.open();
+        QCOMPARE(r.label("FD_RomanLabel"), shown);
+        QVERIFY(qAbs(r.lastPitch() - hz) < 20);
+        r.get<QToolButton>("sSpeedButton4")->click();
+        QCOMPARE(r.label("FD_RomanLabel"), QString("ˈwɜːd"));
         QVERIFY(qAbs(r.lastPitch() - test::ForeignHz(1)) < 15);
     }
 
