@@ -132,23 +132,37 @@ Iconv& converter(const char* to, const char* from) {
 
 }  // namespace
 
-QString EncipherText(const QByteArray& text, const QByteArray& keyText) {
+namespace {
+
+// The enciphered blocks of size bytes (zero-padded to whole blocks, at least one), as upper-case
+// hex, handed to write(const char* hex, qsizetype length).
+template <class Fill, class Write>
+void encipher(qsizetype size, const QByteArray& keyText, Fill fill, Write write) {
     const des_ctx& ctx = schedule(keyText);
-    const qsizetype blocks = std::max<qsizetype>(1, (text.size() + DES_BLOCK_SIZE - 1) / DES_BLOCK_SIZE);
+    const qsizetype blocks = std::max<qsizetype>(1, (size + DES_BLOCK_SIZE - 1) / DES_BLOCK_SIZE);
     // On the stack for a word or a sentence, zero-padded to whole blocks.
     QVarLengthArray<uint8_t, 256> block(blocks * DES_BLOCK_SIZE, 0);
-    memcpy(block.data(), text.constData(), size_t(text.size()));
+    fill(block.data());
     // Electronic code book: every block on its own, so one call over the whole buffer does it,
     // in place.
     des_encrypt(&ctx, size_t(block.size()), block.data(), block.data());
-    // Upper-case hex straight into the result: an import enciphers two fields a row.
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    QString hex(block.size() * 2, Qt::Uninitialized);
-    QChar* out = hex.data();
+    QVarLengthArray<char, 512> hex(block.size() * 2);
+    char* out = hex.data();
     for (const uint8_t b : block) {
-        *out++ = QLatin1Char(kDigits[b >> 4]);
-        *out++ = QLatin1Char(kDigits[b & 15]);
+        *out++ = kDigits[b >> 4];
+        *out++ = kDigits[b & 15];
     }
+    write(hex.constData(), hex.size());
+}
+
+}  // namespace
+
+QString EncipherText(const QByteArray& text, const QByteArray& keyText) {
+    QString hex;
+    encipher(
+        text.size(), keyText, [&](uint8_t* block) { memcpy(block, text.constData(), size_t(text.size())); },
+        [&](const char* digits, qsizetype length) { hex = QString::fromLatin1(digits, length); });
     return hex;
 }
 
@@ -222,6 +236,37 @@ QString fromCodePage(const QByteArray& bytes, int codePage) {
     }
     const QByteArray utf8 = cd.convert(bytes.constData(), size_t(bytes.size()), 1, QByteArrayLiteral("?"));
     return QString::fromUtf8(utf8).normalized(QString::NormalizationForm_C);
+}
+
+namespace {
+
+// The hex of text in codePage appended to out. An ASCII text (most words) goes from its UTF-16
+// straight into the cipher's blocks, with no conversion and no buffer of its own.
+void appendEnciphered(QByteArray& out, const QString& text, int codePage, const QByteArray& key) {
+    auto append = [&](const char* digits, qsizetype length) { out.append(digits, length); };
+    if (isAscii(text)) {
+        encipher(
+            text.size(), key,
+            [&](uint8_t* block) {
+                for (const QChar c : text) *block++ = uint8_t(c.unicode());
+            },
+            append);
+        return;
+    }
+    const QByteArray bytes = toCodePage(text, codePage);
+    encipher(
+        bytes.size(), key, [&](uint8_t* block) { memcpy(block, bytes.constData(), size_t(bytes.size())); },
+        append);
+}
+
+}  // namespace
+
+void AppendEncipheredForeign(QByteArray& out, const QString& text, const QByteArray& key) {
+    appendEnciphered(out, text, 863, key);
+}
+
+void AppendEncipheredChinese(QByteArray& out, const QString& text, const QByteArray& key) {
+    appendEnciphered(out, text, 936, key);
 }
 
 QString EncipherForeign(const QString& text, const QByteArray& key) {

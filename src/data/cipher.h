@@ -16,6 +16,10 @@ QString EncipherForeign(const QString& text, const QByteArray& key);
 QString DecipherForeign(const QString& cipherHex, const QByteArray& key);
 QString EncipherChinese(const QString& text, const QByteArray& key);
 QString DecipherChinese(const QString& cipherHex, const QByteArray& key);
+// The same hex as EncipherForeign and EncipherChinese (ASCII), appended to out: for many fields
+// written into one buffer, as an import does.
+void AppendEncipheredForeign(QByteArray& out, const QString& text, const QByteArray& key);
+void AppendEncipheredChinese(QByteArray& out, const QString& text, const QByteArray& key);
 
 // Code page conversions used by the above (exposed for tests and the import dialogs).
 QByteArray toCodePage(const QString& text, int codePage);

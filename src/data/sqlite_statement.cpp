@@ -130,6 +130,12 @@ void SqliteStatement::bind(int index, const QVariant& value) {
     if (rc != SQLITE_OK) fail();
 }
 
+void SqliteStatement::bindText(int index, const char* utf8, qsizetype size) {
+    if (sqlite3_bind_text64(stmt_, index, utf8, sqlite3_uint64(size), SQLITE_STATIC, SQLITE_UTF8) !=
+        SQLITE_OK)
+        fail();
+}
+
 int SqliteStatement::columnCount() const {
     return stmt_ ? sqlite3_column_count(stmt_) : 0;
 }

@@ -32,6 +32,9 @@ public:
     bool step();
     void reset();
     void bind(int index, const QVariant& value);  // 1-based
+    // UTF-8 text bound where it lies, without a copy: the bytes must stay until the next reset or
+    // step.
+    void bindText(int index, const char* utf8, qsizetype size);
     int columnCount() const;
     QString columnName(int column) const;
     QString declaredType(int column) const;

@@ -2,7 +2,6 @@
 
 #include "data/database.h"
 #include "data/session.h"
-#include "data/write_ahead.h"
 #include "user_library_store.h"
 
 namespace qv::userlib {
@@ -45,7 +44,7 @@ ImportCounts LibraryImporter::run(const SheetData& sheet, bool dropFirst, const 
         } while (room <= 0);
     };
     // The batches commit without a disk sync each; every committed batch still survives a crash.
-    const std::unique_ptr<data::WriteAheadScope> writeAhead = store_.bulkWrites();
+    const std::unique_ptr<BulkWrites> bulk = store_.bulkWrites();
     QList<FiledEntry> batch;
     batch.reserve(kBatchRows);
     for (int start = first; start < sheet.rowCount; start += kBatchRows) {

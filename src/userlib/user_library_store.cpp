@@ -11,9 +11,17 @@
 
 namespace qv::userlib {
 
+struct UserLibraryStore::Inserts {
+    sqlite3* handle = nullptr;
+    std::unique_ptr<data::SqliteStatement> whole, rest;
+    int restRows = 0;
+};
+
 UserLibraryStore::UserLibraryStore(data::Session& session, const LibraryKind& kind,
                                    const QByteArray& fieldKey, const QString& connection)
     : session_(session), kind_(kind), key_(fieldKey), connection_(connection) {}
+
+UserLibraryStore::~UserLibraryStore() = default;
 
 data::Database& UserLibraryStore::database() const {
     return session_.database(connection_);
@@ -274,39 +282,116 @@ void UserLibraryStore::removeEntry(qint64 id) {
     exec("delete from " + kind_.itemTable + " Where ID=:id", {{"id", id}});
 }
 
+namespace {
+
+// Rows one insert statement of a batch takes: the statement's own work (the table and its index
+// opened, the ID sequence read and written back) is done once for them all rather than once a
+// row. Up to four parameters a row keep it under the engine's 999.
+constexpr int kRowsPerInsert = 100;
+
+// UTF-8 of text appended to out; an ASCII text (a part of speech) without a buffer of its own.
+void appendUtf8(QByteArray& out, const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) {
+            out.append(text.toUtf8());
+            return;
+        }
+    for (const QChar c : text) out.append(char(c.unicode()));
+}
+
+}  // namespace
+
 void UserLibraryStore::appendBatch(const QString& unit, const QList<FiledEntry>& batch) {
     if (batch.isEmpty()) return;
     const bool withPart = !kind_.partField.isEmpty();
-    const QString insertItem =
-        QStringLiteral("insert into %1 (%2, %3, Book, Unit, Lesson%4) values (?, ?, ?, ?, ?%5)")
-            .arg(kind_.itemTable, kind_.foreignField, kind_.chineseField,
-                 withPart ? QStringLiteral(", ") + kind_.partField : QString(),
-                 withPart ? QStringLiteral(", ?") : QString());
+    // ?1 the book, ?2 the unit; then per row its text, meaning, group (and part of speech).
+    const int perRow = withPart ? 4 : 3;
+    auto insertText = [&](int rows) {
+        QString sql = QStringLiteral("insert into %1 (%2, %3, Lesson%4, Book, Unit) values ")
+                          .arg(kind_.itemTable, kind_.foreignField, kind_.chineseField,
+                               withPart ? QStringLiteral(", ") + kind_.partField : QString());
+        for (int r = 0, p = 3; r < rows; ++r, p += perRow) {
+            if (r > 0) sql += QLatin1Char(',');
+            sql += QStringLiteral("(?%1,?%2,?%3").arg(p).arg(p + 1).arg(p + 2);
+            if (withPart) sql += QStringLiteral(",?%1").arg(p + 3);
+            sql += QStringLiteral(",?1,?2)");
+        }
+        return sql;
+    };
     data::Database& db = database();
     data::Transaction tx(db);
-    // One prepared statement for the whole batch: thousands of rows per second.
-    data::SqliteStatement item(db.handle(), insertItem);
+    const QByteArray book = kind_.book.toUtf8(), unitName = unit.toUtf8();
+    // The statements are prepared once for the batch, or once for all the batches of a bulk scope
+    // on this connection (preparing a hundred rows' insert costs as much as running it).
+    Inserts local;
+    Inserts& inserts = bulk_ ? (inserts_ ? *inserts_ : *(inserts_ = std::make_unique<Inserts>())) : local;
+    if (inserts.handle != db.handle()) {
+        inserts = Inserts();
+        inserts.handle = db.handle();
+    }
+    // Every field of a chunk's rows, one after another, bound where they lie; ends[k] is where
+    // the k-th ends.
+    QByteArray fields;
+    fields.reserve(kRowsPerInsert * 160);
+    std::vector<qsizetype> ends(size_t(kRowsPerInsert * perRow));
     QString lastGroup;
-    for (const FiledEntry& f : batch) {
-        if (f.group != lastGroup && !groupExists(f.group))
-            exec("insert into " + kind_.lessonTable + " (Book, Unit, Lesson) values (:b, :u, :l)",
-                 {{"b", kind_.book}, {"u", unit}, {"l", f.group}});
-        lastGroup = f.group;
-        item.reset();
-        item.bind(1, encipherText(f.entry.text));
-        item.bind(2, encipherMeaning(f.entry.meaning));
-        item.bind(3, kind_.book);
-        item.bind(4, unit);
-        item.bind(5, f.group);
-        if (withPart) item.bind(6, f.entry.partOfSpeech);
-        item.step();
+    QByteArray groupName;
+    for (qsizetype start = 0; start < batch.size(); start += kRowsPerInsert) {
+        const int rows = int(std::min<qsizetype>(kRowsPerInsert, batch.size() - start));
+        fields.clear();
+        size_t k = 0;
+        for (qsizetype i = start; i < start + rows; ++i) {
+            const FiledEntry& f = batch[i];
+            if (f.group != lastGroup) {
+                // New groups go into the catalogue in order of first use, before their entries.
+                if (!groupExists(f.group))
+                    exec("insert into " + kind_.lessonTable + " (Book, Unit, Lesson) values (:b, :u, :l)",
+                         {{"b", kind_.book}, {"u", unit}, {"l", f.group}});
+                lastGroup = f.group;
+                groupName = f.group.toUtf8();
+            }
+            data::AppendEncipheredForeign(fields, f.entry.text, key_);
+            ends[k++] = fields.size();
+            data::AppendEncipheredChinese(fields, f.entry.meaning, key_);
+            ends[k++] = fields.size();
+            fields.append(groupName);
+            ends[k++] = fields.size();
+            if (withPart) {
+                appendUtf8(fields, f.entry.partOfSpeech);
+                ends[k++] = fields.size();
+            }
+        }
+        std::unique_ptr<data::SqliteStatement>& st = rows == kRowsPerInsert ? inserts.whole : inserts.rest;
+        if (!st || (&st == &inserts.rest && inserts.restRows != rows)) {
+            st = std::make_unique<data::SqliteStatement>(db.handle(), insertText(rows));
+            if (&st == &inserts.rest) inserts.restRows = rows;
+        }
+        st->reset();
+        st->bindText(1, book.constData(), book.size());
+        st->bindText(2, unitName.constData(), unitName.size());
+        for (size_t j = 0; j < k; ++j) {
+            const qsizetype from = j ? ends[j - 1] : 0;
+            st->bindText(int(j) + 3, fields.constData() + from, ends[j] - from);
+        }
+        st->step();
     }
     tx.commit();
 }
 
-std::unique_ptr<data::WriteAheadScope> UserLibraryStore::bulkWrites() {
+std::unique_ptr<BulkWrites> UserLibraryStore::bulkWrites() {
     indexGroups();  // before the batches' transactions, so none of them carries it
-    return std::make_unique<data::WriteAheadScope>(database());
+    return std::make_unique<BulkWrites>(*this);
+}
+
+BulkWrites::BulkWrites(UserLibraryStore& store)
+    : store_(store), log_(std::make_unique<data::WriteAheadScope>(store.database())) {
+    store_.bulk_ = true;
+}
+
+BulkWrites::~BulkWrites() {
+    // The statements go before the log is left: the file changes its mode only without them.
+    store_.bulk_ = false;
+    store_.inserts_.reset();
 }
 
 }  // namespace qv::userlib

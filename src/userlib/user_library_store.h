@@ -11,6 +11,7 @@
 namespace qv::data {
 class Session;
 class Database;
+class SqliteStatement;
 class WriteAheadScope;
 }  // namespace qv::data
 
@@ -33,6 +34,22 @@ struct FiledEntry {
 // The outcome of a unit or group name the learner typed.
 enum class NameResult { Done, Empty, Exists, Unchanged };
 
+class UserLibraryStore;
+
+// Many batches in a row (an import), from UserLibraryStore::bulkWrites(): the connection writes
+// through a write-ahead log and the batches' insert statements are prepared once, until it ends.
+class BulkWrites {
+public:
+    explicit BulkWrites(UserLibraryStore& store);
+    ~BulkWrites();
+    BulkWrites(const BulkWrites&) = delete;
+    BulkWrites& operator=(const BulkWrites&) = delete;
+
+private:
+    UserLibraryStore& store_;
+    std::unique_ptr<data::WriteAheadScope> log_;
+};
+
 // The learner's own library in User_Data: units, groups (full name = unit name + the group's own
 // name) and entries, with the enciphered fields. Every value reaches SQL as a bound parameter;
 // every change of more than one row is one transaction. Engine errors throw data::DbError and
@@ -41,6 +58,7 @@ class UserLibraryStore {
 public:
     UserLibraryStore(data::Session& session, const LibraryKind& kind, const QByteArray& fieldKey,
                      const QString& connection);
+    ~UserLibraryStore();
 
     const LibraryKind& kind() const { return kind_; }
 
@@ -76,7 +94,7 @@ public:
     void appendBatch(const QString& unit, const QList<FiledEntry>& batch);
     // For many batches in a row: the connection writes through a write-ahead log until the
     // returned scope ends (see data::WriteAheadScope), which may wait for other readers of the file.
-    std::unique_ptr<data::WriteAheadScope> bulkWrites();
+    std::unique_ptr<BulkWrites> bulkWrites();
 
     // The trimmed name; what the frame shows after a rename.
     static QString firstGroupName(const QString& unit) { return unit + QStringLiteral("第1组"); }
@@ -92,6 +110,13 @@ private:
     // reads the whole lesson table and an import of many groups slows down quadratically.
     void indexGroups() const;
     data::Database& database() const;
+
+    friend class BulkWrites;
+    // appendBatch's insert statements of a bulk scope: one for a whole chunk of rows, one for a
+    // shorter last chunk, prepared on handle.
+    struct Inserts;
+    std::unique_ptr<Inserts> inserts_;
+    bool bulk_ = false;
 
     data::Session& session_;
     LibraryKind kind_;

@@ -145,6 +145,9 @@ void TestCipher::fieldCipherRoundTrip_data() {
     QTest::newRow("foreign") << false << u"Déjà vu"_qs << u"Déjà vu"_qs;
     QTest::newRow("foreign decomposed comes back composed") << false << u"Noe\u0308l"_qs << u"Noël"_qs;
     QTest::newRow("foreign empty") << false << QString() << QString();
+    QTest::newRow("foreign ASCII word") << false << u"apple"_qs << u"apple"_qs;
+    QTest::newRow("foreign long ASCII sentence") << false << QString(300, u'w') << QString(300, u'w');
+    QTest::newRow("chinese ASCII") << true << u"n. 1"_qs << u"n. 1"_qs;
     QTest::newRow("chinese meaning") << true << u"苹果；一种水果"_qs << u"苹果；一种水果"_qs;
     QTest::newRow("chinese outside 936") << true << u"笑😀脸"_qs << u"笑?脸"_qs;
 }
@@ -156,6 +159,10 @@ void TestCipher::fieldCipherRoundTrip() {
     const QByteArray key("a field key of thirty bytes!!");
     const QString hex = chinese ? EncipherChinese(text, key) : EncipherForeign(text, key);
     QCOMPARE(hex, EncipherText(toCodePage(text, chinese ? 936 : 863), key));
+    // Appended to a buffer that already holds fields, as an import writes them: the same digits.
+    QByteArray fields("earlier fields");
+    (chinese ? AppendEncipheredChinese : AppendEncipheredForeign)(fields, text, key);
+    QCOMPARE(QString::fromLatin1(fields), "earlier fields" + hex);
     QCOMPARE(chinese ? DecipherChinese(hex, key) : DecipherForeign(hex, key), back);
     // Another key gives a different cipher text, so the key is really used.
     QVERIFY(hex != (chinese ? EncipherChinese(text, "other") : EncipherForeign(text, "other")));

@@ -39,6 +39,8 @@ private slots:
     void appendBatchMakesGroupsInOrder();
     void groupsAreFoundThroughAnIndex();
     void groupsAreFoundThroughAnIndex_data() { kinds_data(); }
+    void longBatchesKeepEveryRowInOrder();
+    void longBatchesKeepEveryRowInOrder_data() { kinds_data(); }
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -301,3 +303,55 @@ void TstUserLibraryStore::groupsAreFoundThroughAnIndex() {
 
 QTEST_GUILESS_MAIN(TstUserLibraryStore)
 #include "tst_user_library_store.moc"
+
+// Batches of many rows, several statements each, with groups changing inside a statement's rows and
+// between them, in a bulk scope and outside one: every row lands once, in order, with its fields.
+void TstUserLibraryStore::longBatchesKeepEveryRowInOrder() {
+    QFETCH(bool, words);
+    const LibraryKind kind = words ? LibraryKind::Words() : LibraryKind::Sentences();
+    UserLibraryStore store(*session_, kind, test::kTestFieldKey, kConn);
+    store.addUnit("U");
+    QList<LibraryEntry> expected;
+    QStringList expectedGroups;
+    auto batch = [&](int from, int count, const std::function<QString(int)>& group) {
+        QList<FiledEntry> rows;
+        for (int i = from; i < from + count; ++i) {
+            // ASCII and non-ASCII texts, empty and filled parts of speech, side by side.
+            const LibraryEntry e{0, i % 2 ? QStringLiteral("café %1").arg(i) : QStringLiteral("w%1").arg(i),
+                                 words && i % 3 ? QStringLiteral("n.") : QString(),
+                                 QStringLiteral("意思%1").arg(i)};
+            rows.append({group(i), e});
+            expected.append(e);
+            expectedGroups.append(group(i));
+        }
+        store.appendBatch("U", rows);
+    };
+    {
+        const auto bulk = store.bulkWrites();
+        batch(0, 250, [](int i) { return i < 150 ? QStringLiteral("U甲") : QStringLiteral("U乙"); });
+        batch(250, 130, [](int i) { return i < 270 ? QStringLiteral("U乙") : QStringLiteral("U丙"); });
+    }
+    batch(380, 101, [](int) { return QStringLiteral("U丁"); });
+
+    QCOMPARE(store.groups("U"), QStringList({"U第1组", "U甲", "U乙", "U丙", "U丁"}));
+    QCOMPARE(Column(*session_, kConn, "select count(*) from " + kind.itemTable),
+             QStringList{QString::number(expected.size())});
+    QList<LibraryEntry> stored;
+    QStringList storedGroups;
+    for (const QString g : {"U甲", "U乙", "U丙", "U丁"}) {
+        const QList<LibraryEntry> in = store.entries(g);
+        stored += in;
+        for (qsizetype i = 0; i < in.size(); ++i) storedGroups << g;
+        // Entries come back in the order of their IDs, so the IDs follow the rows.
+        for (qsizetype i = 1; i < in.size(); ++i) QVERIFY(in[i].id > in[i - 1].id);
+    }
+    QCOMPARE(storedGroups, expectedGroups);
+    QCOMPARE(stored.size(), expected.size());
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        QCOMPARE(stored[i].text, expected[i].text);
+        QCOMPARE(stored[i].partOfSpeech, expected[i].partOfSpeech);
+        QCOMPARE(stored[i].meaning, expected[i].meaning);
+    }
+    QCOMPARE(Column(*session_, kConn, "select distinct Book || '/' || Unit from " + kind.itemTable),
+             QStringList{kind.book + "/U"});
+}
