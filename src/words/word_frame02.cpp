@@ -265,7 +265,12 @@ void TWordFrame02::showMode(int mode, const QList<int>& images) {
     }
     applyChooseFonts();
     sPageControl1->setCurrentIndex(mode - 1);
-    if (mode == 2) choose_.layoutRows();
+    // Hear and choose sizes its five rows to the page: the notes keep their place under it.
+    notes_.setKeepRoom(mode == 2);
+    if (mode == 2) {
+        layout()->activate();
+        choose_.layoutRows();
+    }
     // Option 1 stays checked when it is the stored one, but cannot be chosen again.
     dictation_.options[0]->setEnabled(mode != 3);
 }

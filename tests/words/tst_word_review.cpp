@@ -192,13 +192,18 @@ private slots:
         Review r(f);
         r.open(2);
         r.question();
-        QVERIFY(r.child<QFrame>("ExamplePanel")->isHidden());
+        // The panel keeps its place, empty, so the answer rows do not move when it fills.
+        QVERIFY(!r.child<QFrame>("ExamplePanel")->isHidden());
+        QVERIFY(r.child<QLabel>("ExampleLabel")->isHidden());
+        QVERIFY(r.child<QLabel>("FormsLabel")->isHidden());
+        const int rowHeight = r.child<QFrame>("sPanel_A")->height();
         const int asked = r.drill().question().row;
         const int slot = r.drill().question().correctSlot;
         r.child<QToolButton>(
              QStringLiteral("sSpeedButton_%1").arg(QChar('A' + (right ? slot : (slot + 1) % 4))))
             ->click();
-        QVERIFY(!r.child<QFrame>("ExamplePanel")->isHidden());
+        QVERIFY(!r.child<QLabel>("ExampleLabel")->isHidden());
+        QCOMPARE(r.child<QFrame>("sPanel_A")->height(), rowHeight);
         const QString word = QStringLiteral("word%1").arg(asked, 2, 10, QChar('0'));
         QCOMPARE(r.text("ExampleLabel"), QStringLiteral("例句：Say %1.\n说这个词。").arg(word));
         QCOMPARE(r.text("FormsLabel"), QStringLiteral("复数 %1s").arg(word));
@@ -211,6 +216,10 @@ private slots:
         const double hz = 700 + 40 * (asked - 1);
         QVERIFY(qAbs(test::zeroCrossingHz(f.device.record(3).samples, 2, 44100) - hz) < 15);
         r.question();
+        QVERIFY(r.child<QLabel>("ExampleLabel")->isHidden());
+        QVERIFY(r.child<QLabel>("FormsLabel")->text().isEmpty());
+        // Recall has no rows to keep in place: there the panel goes with its notes.
+        r.child<QToolButton>("sSpeedButton1")->click();
         QVERIFY(r.child<QFrame>("ExamplePanel")->isHidden());
     }
 

@@ -61,8 +61,8 @@ void HeaderPanel::build(QWidget* parent, const QString& muteName) {
     g->addWidget(label(sPanel1, QStringLiteral("sLabel6"), QStringLiteral("学习课程:")), 1, 3);
     LevelTag = MakeLevelTag(sPanel1, QStringLiteral("LevelTag"));
     auto* lesson = new QHBoxLayout;
-    lesson->addWidget(SelLessonLabel, 1);
     lesson->addWidget(LevelTag);
+    lesson->addWidget(SelLessonLabel, 1);
     g->addLayout(lesson, 1, 4, 1, 3);
     auto* position = new QHBoxLayout;
     sLabel8 = label(sPanel1, QStringLiteral("sLabel8"), QStringLiteral("当前位置:"));
@@ -206,7 +206,19 @@ void WordNotesPanel::show(const QString& forms, const QString& sentence, const Q
                                              : QStringLiteral("例句：%1\n%2").arg(sentence, translation));
     exampleLabel->setVisible(!sentence.isEmpty());
     button->setVisible(!sentence.isEmpty());
-    panel->setVisible(!forms.isEmpty() || !sentence.isEmpty());
+    panel->setVisible(keepRoom || !forms.isEmpty() || !sentence.isEmpty());
+}
+
+void WordNotesPanel::setKeepRoom(bool on) {
+    keepRoom = on;
+    // Room for the forms line and the two lines of the example.
+    const QMargins m = panel->layout()->contentsMargins();
+    panel->setMinimumHeight(on ? 3 * exampleLabel->fontMetrics().lineSpacing() + m.top() + m.bottom() + 8
+                               : 0);
+    if (on)
+        panel->show();
+    else if (formsLabel->text().isEmpty() && exampleLabel->text().isEmpty())
+        panel->hide();
 }
 
 void BrowsePage::layoutGridColumns() {
