@@ -140,6 +140,13 @@ private slots:
                 "update TB_Word set Sound_Chi=:b where ID=3; update TB_Word set DanCi='dog' where ID=4");
             q.setParam("b", QByteArray("not a sound"));
             q.execSql();
+            data::Query a(s);
+            a.setDatabaseName("Copy");
+            a.setSqlText(
+                "update TB_WordAccent set Sound_Ying=:b where ID=1; update TB_WordAccent set MeiYin='' where "
+                "ID=2; delete from TB_WordAccent where ID=3");
+            a.setParam("b", QByteArray("not a sound"));
+            a.execSql();
             data::Query v(s);
             v.setDatabaseName("Voice");
             v.setSqlText("delete from Phonetic where YinBiao='dz'");
@@ -159,7 +166,12 @@ private slots:
                  qPrintable(problems));
         QVERIFY2(problems.contains("英语900句 example 2: no word of lesson 介绍 has it"),
                  qPrintable(problems));
-        QVERIFY2(check.problems.size() == 6, qPrintable(problems));
+        QVERIFY2(problems.contains("少儿英语 accent 1 Sound_Ying: the recording does not decode"),
+                 qPrintable(problems));
+        QVERIFY2(problems.contains("少儿英语 accent 2: the American transcription does not decipher"),
+                 qPrintable(problems));
+        QVERIFY2(problems.contains("少儿英语: 1 words have no second accent"), qPrintable(problems));
+        QVERIFY2(check.problems.size() == 9, qPrintable(problems));
     }
 
     void everyWordLessonHasFifteenWords() {

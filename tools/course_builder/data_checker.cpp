@@ -202,6 +202,7 @@ private:
         auto q = query(data::kWordData, "select * from TB_Word order by ID");
         QHash<QString, int> perLesson;
         QSet<QString> lessonWords;  // lesson and enciphered word, as an example row points at them
+        QSet<QString> spoken;       // the same for the words whose recording was synthesised
         for (q->first(); !q->eof(); q->next()) {
             const QString where = QStringLiteral("%1 word %2").arg(book, q->fieldByName("ID").asString());
             lessonWords.insert(q->fieldByName("Lesson").asString() + '\n' +
@@ -211,6 +212,9 @@ private:
             if (q->fieldByName("CiXing").asString().size() > 10)
                 problem(where + ": the part of speech is too long");
             recording(where + " Sound_Qv", q->fieldByName("Sound_Qv").asBytes());
+            if (!q->fieldByName("Sound_Qv").asBytes().startsWith("RIFF"))
+                spoken.insert(q->fieldByName("Lesson").asString() + '\n' +
+                              q->fieldByName("DanCi").asString());
             if (const QString ipa = q->fieldByName("YinBiao").asString(); !ipa.isEmpty())
                 durations_.add(QStringLiteral("%1 \"%2\"").arg(where, word), ipa,
                                media::decodeMemory(q->fieldByName("Sound_Qv").asBytes()));
@@ -227,7 +231,38 @@ private:
                             .arg(book, lesson)
                             .arg(perLesson.value(lesson)));
         wordExamples(book, lessonWords, key);
+        wordAccents(book, lessonWords, spoken, key);
         session_.database(data::kWordData).close();
+    }
+
+    // A book's second accent: every synthesised word has its row, each row belongs to a word of
+    // its lesson, its American transcription deciphers to IPA and its British clip is a recording
+    // within the limits.
+    void wordAccents(const QString& book, const QSet<QString>& lessonWords, QSet<QString> spoken,
+                     const QByteArray& key) {
+        if (query(data::kWordData,
+                  "select name from sqlite_master where type='table' and name='TB_WordAccent'")
+                ->eof()) {
+            if (!spoken.isEmpty()) problem(book + QStringLiteral(": the words have no second accent"));
+            return;
+        }
+        columns(data::kWordData, {{"TB_WordAccent", {"ID", "Lesson", "DanCi", "MeiYin", "Sound_Ying"}}});
+        auto q = query(data::kWordData, "select * from TB_WordAccent order by ID");
+        for (q->first(); !q->eof(); q->next()) {
+            const QString where = QStringLiteral("%1 accent %2").arg(book, q->fieldByName("ID").asString());
+            const QString lesson = q->fieldByName("Lesson").asString();
+            const QString word = lesson + '\n' + q->fieldByName("DanCi").asString();
+            if (!lessonWords.contains(word))
+                problem(where + QStringLiteral(": no word of lesson %1 has it").arg(lesson));
+            spoken.remove(word);
+            const QString stored = q->fieldByName("MeiYin").asString();
+            const QString american = QString::fromUtf8(data::DecipherText(stored, key));
+            if (!looksEnciphered(stored) || american.trimmed().isEmpty() || american.contains('?'))
+                problem(where + QStringLiteral(": the American transcription does not decipher"));
+            recording(where + " Sound_Ying", q->fieldByName("Sound_Ying").asBytes());
+        }
+        if (!spoken.isEmpty())
+            problem(QStringLiteral("%1: %2 words have no second accent").arg(book).arg(spoken.size()));
     }
 
     // A book's example sentences (a table only books with examples have): texts that decipher, a
