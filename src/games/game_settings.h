@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lesson/course_keys.h"
 #include "platform/setting.h"
 
 namespace qv::games {
@@ -22,9 +23,11 @@ public:
     GameSettings(IniFile& ini, const QString& section) : ini_(ini), section_(section) {}
     const QString& section() const { return section_; }
 
-    Setting<QString> bookName = text("BookName", QStringLiteral("英语900句"));
-    Setting<QString> lessonName = text("LessonName", QStringLiteral("问候语"));
-    Setting<QString> unitName = text("UnitName", QString());
+    // A fresh install plays the first lesson of 英语900句's word book, whose units and lessons are
+    // named as in its sentence book; the unit too, so the record files the lesson as its menu does.
+    Setting<QString> bookName = text("BookName", lesson::DefaultSentenceCourse().book);
+    Setting<QString> lessonName = text("LessonName", lesson::DefaultSentenceCourse().lesson);
+    Setting<QString> unitName = text("UnitName", lesson::DefaultSentenceCourse().unit);
     Setting<int> bookIdx = integer("BookIdx", 0);
     Setting<int> unitIdx = integer("UnitIdx", 0);
     Setting<int> lessonIdx = integer("LessonIdx", 0);

@@ -8,13 +8,22 @@
 
 namespace qv::test {
 
-// The small course of tests/fixtures/coursedata.
-inline QString fixtureCourse() {
+inline QString sourceRoot() {
     QString root = qEnvironmentVariable("QUORVEL_TEST_SOURCE_DIR");
 #ifdef QV_SOURCE_DIR
     if (root.isEmpty()) root = QStringLiteral(QV_SOURCE_DIR);
 #endif
-    return root + QStringLiteral("/tests/fixtures/coursedata");
+    return root;
+}
+
+// The small course of tests/fixtures/coursedata.
+inline QString fixtureCourse() {
+    return sourceRoot() + QStringLiteral("/tests/fixtures/coursedata");
+}
+
+// The sources of the shipped course.
+inline QString shippedCourse() {
+    return sourceRoot() + QStringLiteral("/coursedata");
 }
 
 inline bool copyTree(const QString& from, const QString& to) {
