@@ -11,6 +11,7 @@
 #include "app/clip_end_listener.h"
 #include "app/clip_router.h"
 #include "app/full_screen_form.h"
+#include "app/library_guard.h"
 #include "app/main_form.h"
 #include "app/shell_state.h"
 #include "app/system_set_form.h"
@@ -87,6 +88,8 @@ int run(int argc, char* argv[]) {
     qv::data::CipherKeys keys(&settings);
     qv::ShellState shell;
     qv::AppServices services{folder, settings, dialogs, desktop, clock, random, session, keys, shell};
+    qv::LibraryGuard libraryGuard;
+    services.libraryGuard = &libraryGuard;
 
     // The sound player and recorder live for the whole run; without a sound device they run silently.
     qv::media::DeferredSystemAudio audio;

@@ -45,6 +45,9 @@ public:
                              QWidget*) override {
         return buttons.testFlag(qv::MsgButton::Cancel) ? qv::MsgButton::Cancel : qv::MsgButton::No;
     }
+    std::optional<QString> chooseText(const QString&, const QString&, const QStringList&, QWidget*) override {
+        return std::nullopt;
+    }
     std::optional<QString> inputBox(const QString&, const QString&, const QString&, QWidget*) override {
         return std::nullopt;
     }

@@ -10,6 +10,7 @@ class Clock;
 class Random;
 class ShellState;
 class LearningLog;
+class LibraryGuard;
 
 namespace data {
 class Session;
@@ -48,6 +49,8 @@ struct AppServices {
     LearningLog* learningLog = nullptr;
     // Every answered word's memory state and today's review; none: no spaced review.
     lesson::ReviewStates* review = nullptr;
+    // What writes to the learner's library in the background; a backup or restore holds it.
+    LibraryGuard* libraryGuard = nullptr;
 };
 
 }  // namespace qv

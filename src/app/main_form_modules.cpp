@@ -311,6 +311,7 @@ UserBackup& TMainForm::userBackup() {
     if (backup_) return *backup_;
     backup_ = new UserBackup(s_.folder, s_.settings, s_.dialogs, s_.keys, s_.learningLog, this);
     backup_->beforeRestore = [this] { releaseUserLibrary(); };
+    backup_->setGuard(s_.libraryGuard);
     // While a copy runs the learner sees how far it got and may stop it; the window stays
     // responsive behind the modal progress box.
     auto* box = new QProgressDialog(this);

@@ -21,6 +21,7 @@
 #include "data/sqlite_statement.h"
 #include "data/write_ahead.h"
 #include "learning_log.h"
+#include "library_guard.h"
 #include "platform/background_job.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
@@ -311,11 +312,15 @@ void UserBackup::runJob(const QString& text, std::function<QString(const JobCont
     auto* const link = new QObject(this);
     connect(job_, &BackgroundJob::finished, link, [this, link, window] {
         delete link;
+        // What was held goes on, in the library the file now holds.
+        hold_.reset();
         emit ended();
         tell(outcome_, window);
         busy_ = false;
     });
     outcome_.clear();
+    // Nothing else writes to the library while it is copied or replaced.
+    hold_ = std::make_shared<LibraryGuard::Hold>(guard_);
     job_->start([this, body = std::move(body)](const JobControl& control) {
         outcome_ = body(control);
         return QString();

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -16,6 +17,7 @@ class ProgramFolder;
 class IniFile;
 class Dialogs;
 class LearningLog;
+class LibraryGuard;
 
 namespace data {
 class CipherKeys;
@@ -94,6 +96,8 @@ public:
     // Called on the window's thread once a restore's file is chosen, before any copy starts:
     // whatever else works on the library file stops and lets it go there.
     std::function<void()> beforeRestore;
+    // The guard's workers are held from the start of a copy until it has ended.
+    void setGuard(LibraryGuard* guard) { guard_ = guard; }
     // Called on the worker after every block written to a temporary copy; returning false fails
     // the copy there, as a full disk would.
     std::function<bool(qint64 bytesWritten)> blockWritten;
@@ -120,6 +124,8 @@ private:
     Dialogs& dialogs_;
     const data::CipherKeys& keys_;
     LearningLog* record_;
+    LibraryGuard* guard_ = nullptr;
+    std::shared_ptr<void> hold_;  // while a copy runs, the guard's workers are held
     BackgroundJob* job_;
     bool busy_ = false;
     QString outcome_;  // the worker's last message; read once it has finished

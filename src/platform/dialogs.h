@@ -3,6 +3,7 @@
 #include <QFlags>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -36,6 +37,10 @@ public:
     // nullopt when cancelled.
     virtual std::optional<QString> inputBox(const QString& caption, const QString& prompt,
                                             const QString& defaultText, QWidget* parent = nullptr) = 0;
+    // A list to pick one text from, whose line the learner may also type over; the text picked or
+    // typed, nullopt when cancelled.
+    virtual std::optional<QString> chooseText(const QString& caption, const QString& prompt,
+                                              const QStringList& items, QWidget* parent = nullptr) = 0;
     // Each returns an empty string when cancelled.
     virtual QString openFile(const QString& caption, const QString& folder, const QString& filter,
                              QWidget* parent = nullptr) = 0;

@@ -128,6 +128,14 @@ std::optional<QString> QtDialogs::inputBox(const QString& caption, const QString
     return text;
 }
 
+std::optional<QString> QtDialogs::chooseText(const QString& caption, const QString& prompt,
+                                             const QStringList& items, QWidget* parent) {
+    bool ok = false;
+    const QString text = QInputDialog::getItem(parent, caption, prompt, items, 0, true, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
 QString QtDialogs::openFile(const QString& caption, const QString& folder, const QString& filter,
                             QWidget* parent) {
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);

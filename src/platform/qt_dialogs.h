@@ -21,6 +21,8 @@ public:
                          QWidget* parent) override;
     std::optional<QString> inputBox(const QString& caption, const QString& prompt, const QString& defaultText,
                                     QWidget* parent) override;
+    std::optional<QString> chooseText(const QString& caption, const QString& prompt, const QStringList& items,
+                                      QWidget* parent) override;
     QString openFile(const QString& caption, const QString& folder, const QString& filter,
                      QWidget* parent) override;
     QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter,

@@ -13,12 +13,12 @@
 #include "data/db_error.h"
 #include "data/session.h"
 #include "data/table.h"
+#include "lesson/word_book_index.h"
 #include "media/sound_service.h"
 #include "media/wav_file.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
-#include "translation/word_book_lookup.h"
 
 namespace qv::translation {
 
@@ -148,19 +148,13 @@ void ReadTranslation::translationFinished(const TranslationResult& result) {
             emit targetText(result.text);
             break;
         case TranslationResult::Outcome::NoConnection: {
-            // Offline, a word or phrase of the word books still gets its meanings from there.
-            WordBookSources sources;
-            for (auto [name, info] :
-                 {std::pair{data::kMenuData, &sources.menuData}, {data::kUserData, &sources.userData}})
-                if (data::Database* db = s_.session.find(QLatin1String(name)))
-                    *info = {db->fileName(), db->password()};
-            sources.dataFolder = s_.folder.path(QStringLiteral("data"));
-            sources.bookPassword = s_.keys.databasePassword();
-            sources.wordKey = s_.keys.wordFieldKey();
+            // Offline, a word or phrase of the word books still gets its meanings from there; the
+            // books are read once, on the look-up thread, at the first such look-up.
+            if (!books_) books_ = std::make_shared<lesson::WordBookIndex>(lesson::WordBookSourcesOf(s_));
             const quint64 request = request_;
             const QString text = pendingText_;
-            lookupPool_.start([this, request, sources, text] {
-                const QStringList meanings = LookUpInWordBooks(sources, text);
+            lookupPool_.start([this, request, books = books_, text] {
+                const QStringList meanings = lesson::LookUpInWordBooks(*books, text);
                 QMetaObject::invokeMethod(
                     this, [this, request, meanings] { lookedUp(request, meanings); }, Qt::QueuedConnection);
             });
@@ -180,7 +174,7 @@ void ReadTranslation::lookedUp(quint64 request, const QStringList& meanings) {
     if (meanings.isEmpty())
         message(kNoConnection, int(MsgIcon::Warning));
     else
-        emit targetText(WordBookAnswer(meanings));
+        emit targetText(lesson::WordBookAnswer(meanings));
 }
 
 // ---- reading aloud

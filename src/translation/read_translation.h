@@ -16,6 +16,10 @@
 
 class QWidget;
 
+namespace qv::lesson {
+class WordBookIndex;
+}
+
 namespace qv::translation {
 
 // The reading translation module without its widgets: the connection check, translating the
@@ -112,6 +116,7 @@ private:
     QString pendingText_;
     quint64 request_ = 0;     // counts translations, so a late word-book answer of an old one is dropped
     QThreadPool lookupPool_;  // looks words up in the word books while the service cannot be reached
+    std::shared_ptr<lesson::WordBookIndex> books_;
     int pendingFrom_ = 0;
     int pendingTo_ = 0;
 

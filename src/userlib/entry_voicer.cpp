@@ -145,14 +145,18 @@ VoicingCounts EntryVoicer::run(const std::function<void(int, int)>& progress,
                 (chinese ? m.chineseFailed : m.foreignFailed) = true;
             }
         };
-        // The phonetic the natural voice itself reads, in the notation of the course books: it
-        // matches the recording the entry gets.
+        // The books' own phonetic where they have the word (British, as every course word shows);
+        // else the one the natural voice itself reads, in the books' notation, which matches the
+        // recording the entry gets.
         auto transcribe = [&](Made& m) {
             if (!m.entry->needsPhonetic) return;
-            try {
-                m.phonetic = media::AmericanIpa(
-                    recipe_->synth().pronounce(data::DecipherForeign(m.entry->storedText, key_)));
-            } catch (const media::SpeechError&) {
+            const QString word = data::DecipherForeign(m.entry->storedText, key_);
+            if (bookPhonetic_) m.phonetic = bookPhonetic_(word);
+            if (m.phonetic.isEmpty()) {
+                try {
+                    m.phonetic = media::AmericanIpa(recipe_->synth().pronounce(word));
+                } catch (const media::SpeechError&) {
+                }
             }
             m.phoneticFailed = m.phonetic.isEmpty();
         };
@@ -237,7 +241,7 @@ VoicingCounts EntryVoicer::run(const std::function<void(int, int)>& progress,
 VoicingCounts EntryVoicer::RunOnFile(const LibraryFile& file, const LibraryKind& kind,
                                      const QByteArray& fieldKey,
                                      const std::function<void(int, int)>& progress,
-                                     const std::function<bool()>& stop) {
+                                     const std::function<bool()>& stop, const BookPhonetic& bookPhonetic) {
     data::Session session;
     data::Database& db = session.database(kWorkerConnection);
     db.setFileName(file.path);
@@ -247,7 +251,9 @@ VoicingCounts EntryVoicer::RunOnFile(const LibraryFile& file, const LibraryKind&
     media::SpeechSynth synth;
     const media::PinyinConverter pinyin;
     const media::ClipRecipe recipe(synth, pinyin);
-    return EntryVoicer(session, kWorkerConnection, kind, fieldKey, &recipe).run(progress, stop);
+    EntryVoicer voicer(session, kWorkerConnection, kind, fieldKey, &recipe);
+    voicer.setBookPhonetic(bookPhonetic);
+    return voicer.run(progress, stop);
 }
 
 }  // namespace qv::userlib

@@ -35,10 +35,16 @@ class EntryVoicer {
 public:
     static constexpr int kBatchEntries = 16;
     static const QString kMarkTable;
+    // The phonetic the shipped word books give a word (empty when they do not have it); may be
+    // asked on any thread.
+    using BookPhonetic = std::function<QString(const QString& word)>;
 
     // `recipe` may be null for counting alone; run() needs one.
     EntryVoicer(data::Session& session, const QString& connection, const LibraryKind& kind,
                 const QByteArray& fieldKey, const media::ClipRecipe* recipe);
+
+    // A word left without a phonetic gets the books' one when they have the word, else the voice's.
+    void setBookPhonetic(BookPhonetic lookUp) { bookPhonetic_ = std::move(lookUp); }
 
     // Entries without a recording that a pass would try.
     int pendingCount() const;
@@ -52,7 +58,8 @@ public:
     static VoicingCounts RunOnFile(const LibraryFile& file, const LibraryKind& kind,
                                    const QByteArray& fieldKey,
                                    const std::function<void(int, int)>& progress = {},
-                                   const std::function<bool()>& stop = {});
+                                   const std::function<bool()>& stop = {},
+                                   const BookPhonetic& bookPhonetic = {});
 
 private:
     struct Pending;
@@ -64,6 +71,7 @@ private:
     LibraryKind kind_;
     QByteArray key_;
     const media::ClipRecipe* recipe_;
+    BookPhonetic bookPhonetic_;
 };
 
 }  // namespace qv::userlib

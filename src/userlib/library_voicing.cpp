@@ -17,7 +17,24 @@ LibraryVoicing::LibraryVoicing(std::function<LibraryFile()> file, const LibraryK
 LibraryVoicing::~LibraryVoicing() {
     // Whoever listened may be half gone by now: a pass ended here is told to no one.
     job_->disconnect(this);
+    setGuard(nullptr);
     stopAndWait();
+}
+
+void LibraryVoicing::setGuard(LibraryGuard* guard) {
+    if (guard_) guard_->remove(this);
+    guard_ = guard;
+    if (guard_) guard_->add(this);
+}
+
+bool LibraryVoicing::holdForFileChange() {
+    const bool underWay = job_->isRunning() || again_;
+    stopAndWait();
+    return underWay;
+}
+
+void LibraryVoicing::resumeAfterFileChange() {
+    start();
 }
 
 bool LibraryVoicing::isRunning() const {
@@ -32,11 +49,16 @@ void LibraryVoicing::start() {
     }
     again_ = false;
     counts_ = std::make_shared<VoicingCounts>();
-    job_->start([file = file_(), kind = kind_, key = key_, counts = counts_](const JobControl& control) {
+    job_->start([file = file_(), kind = kind_, key = key_, counts = counts_, phonetic = bookPhonetic_,
+                 written = batchWritten](const JobControl& control) {
         try {
             *counts = EntryVoicer::RunOnFile(
-                file, kind, key, [&](int done, int total) { control.progress(done, total); },
-                [&] { return control.stopRequested(); });
+                file, kind, key,
+                [&](int done, int total) {
+                    control.progress(done, total);
+                    if (written) written(control);
+                },
+                [&] { return control.stopRequested(); }, phonetic);
         } catch (const data::DbError& e) {
             return e.message();
         } catch (const media::SpeechError& e) {

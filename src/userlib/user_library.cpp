@@ -307,6 +307,7 @@ void UserLibrary::saveEntry(LibraryEntry entry) {
     entry.text = entry.text.trimmed();
     entry.partOfSpeech = entry.partOfSpeech.trimmed();
     entry.meaning = entry.meaning.trimmed();
+    entry.phonetic = entry.phonetic.trimmed();
     const QString noun = store_.kind().itemNoun;
     // The learner is told which field is missing, and the focus goes there.
     auto missing = [&](const QString& field, EntryField where) {
@@ -316,6 +317,10 @@ void UserLibrary::saveEntry(LibraryEntry entry) {
     };
     if (entry.text.isEmpty()) {
         missing(noun, EntryField::Text);
+        return;
+    }
+    if (entry.meaning.isEmpty() && !offerMeanings(entry)) {
+        emit focusWanted(EntryField::Meaning);
         return;
     }
     if (entry.meaning.isEmpty()) {
@@ -340,8 +345,9 @@ void UserLibrary::saveEntry(LibraryEntry entry) {
         if (mode_ == EditMode::Adding) {
             id = store_.addEntry(selectedUnit(), group, entry);
         } else {
-            entry.id = entries_.value(editRow_).id;
-            store_.updateEntry(entry);
+            const LibraryEntry before = entries_.value(editRow_);
+            entry.id = before.id;
+            store_.updateEntry(entry, entry.phonetic != before.phonetic);
             id = entry.id;
         }
         setMode(EditMode::None);
@@ -352,6 +358,35 @@ void UserLibrary::saveEntry(LibraryEntry entry) {
     } catch (const std::exception& e) {
         fail(e);
     }
+}
+
+bool UserLibrary::offerMeanings(LibraryEntry& entry) {
+    if (!meaningSource_ || !store_.kind().words) return true;
+    QList<SuggestedMeaning> offered;
+    try {
+        offered = meaningSource_(entry.text);
+    } catch (const std::exception& e) {
+        qWarning("The word books' meanings are not offered: %s", e.what());
+    }
+    if (offered.isEmpty()) return true;
+    QStringList shown;
+    for (const SuggestedMeaning& m : offered) shown << m.shown;
+    const std::optional<QString> picked =
+        dialogs_.chooseText(QStringLiteral("选择词意"),
+                            QStringLiteral("词库中『") + entry.text +
+                                QStringLiteral("』的词意如下，可以选择一个，也可以自己输入："),
+                            shown, dialogParent_);
+    if (!picked) return false;
+    const QString text = picked->trimmed();
+    const int at = int(shown.indexOf(text));
+    if (at < 0) {
+        entry.meaning = text;
+        return true;
+    }
+    // A part of speech the learner typed stays; an empty one takes the book's.
+    entry.meaning = offered[at].meaning;
+    if (entry.partOfSpeech.isEmpty()) entry.partOfSpeech = offered[at].partOfSpeech;
+    return true;
 }
 
 void UserLibrary::cancelEntry() {

@@ -19,6 +19,14 @@ enum class EditMode { None = 0, Adding = 1, Editing = 2 };
 // Where the entry panel's focus goes.
 enum class EntryField { Text, Meaning, AddButton };
 
+// A meaning the shipped word books give a word: as the list shows it, and its parts.
+struct SuggestedMeaning {
+    QString shown;
+    QString partOfSpeech;
+    QString meaning;
+};
+using MeaningSource = std::function<QList<SuggestedMeaning>(const QString& word)>;
+
 // The user word or sentence library without its widgets: the units, groups and entries shown, the
 // loading chain Timer1 (units) → Timer2 (groups) → Timer3 (entries), the rename and delete rules
 // with their questions, and the entry modes (add, edit) with the duplicate question. The frame
@@ -31,6 +39,8 @@ public:
 
     // Parent of the module's message and input boxes.
     void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
+    // A word saved without a meaning is offered the books' meanings to pick from.
+    void setMeaningSource(MeaningSource source) { meaningSource_ = std::move(source); }
 
     UserLibraryStore& store() { return store_; }
     EditMode mode() const { return mode_; }
@@ -59,7 +69,8 @@ public:
     void addEntry();
     void editEntry();
     void deleteEntry();
-    // entry: the fields as typed; they are stored trimmed of surrounding blanks.
+    // entry: the fields as typed; they are stored trimmed of surrounding blanks. Its phonetic is
+    // the learner's when it differs from the one the entry had.
     void saveEntry(LibraryEntry entry);
     void cancelEntry();
 
@@ -95,11 +106,14 @@ private:
                  const std::function<NameResult(const QString&)>& apply);
     bool confirmDelete(const QString& what);
     bool ensureGroup();
+    // The meaning picked from the books' or typed in their list; false when the learner cancelled.
+    bool offerMeanings(LibraryEntry& entry);
     void fail(const std::exception& e);
 
     UserLibraryStore& store_;
     Dialogs& dialogs_;
     QWidget* dialogParent_ = nullptr;
+    MeaningSource meaningSource_;
     QTimer* timer1_ = nullptr;
     QTimer* timer2_ = nullptr;
     QTimer* timer3_ = nullptr;

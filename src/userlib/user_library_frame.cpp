@@ -17,6 +17,9 @@
 #include "data/database_registry.h"
 #include "data/session.h"
 #include "import_form.h"
+#include "lesson/word_book_index.h"
+#include "lesson/word_row.h"
+#include "platform/background_job.h"
 #include "platform/fonts.h"
 
 namespace qv {
@@ -37,11 +40,33 @@ UserLibraryFrame::UserLibraryFrame(AppServices& services, const userlib::Library
             return userlib::LibraryFile{db.fileName(), db.password()};
         },
         kind, kind.fieldKey(services.keys), this);
+    voicing_->setGuard(services.libraryGuard);
+    booksJob_ = new BackgroundJob(this);
+    if (kind.words) {
+        books_ = std::make_shared<const lesson::WordBookIndex>(lesson::WordBookSourcesOf(services));
+        voicing_->setBookPhonetic([books = books_](const QString& word) { return books->phonetic(word); });
+        library_->setMeaningSource([books = books_](const QString& word) {
+            QList<userlib::SuggestedMeaning> offered;
+            QStringList shown;
+            for (const lesson::BookWord& w : books->lookUp(word)) {
+                if (w.meaning.isEmpty()) continue;
+                lesson::WordRow row;
+                if (!w.partOfSpeech.isEmpty()) row.ciXing = w.partOfSpeech;
+                row.ciYi = w.meaning;
+                const QString text = lesson::MeaningText(row);
+                if (shown.contains(text)) continue;
+                shown << text;
+                offered << userlib::SuggestedMeaning{text, w.partOfSpeech, w.meaning};
+            }
+            return offered;
+        });
+    }
 }
 
 UserLibraryFrame::~UserLibraryFrame() {
     // The worker's last report reaches the status label while the frame is still whole.
     voicing_->stopAndWait();
+    booksJob_->waitForDone();
 }
 
 QPushButton* UserLibraryFrame::button(const char* name, const QString& caption) {
@@ -201,6 +226,12 @@ void UserLibraryFrame::StartModule() {
     cancel_->setEnabled(false);
     setFieldsEditable(false);
     library_->StartModule();
+    // Read before the first word is saved; a save that comes sooner waits for it.
+    if (books_)
+        booksJob_->start([books = books_](const JobControl&) {
+            books->build();
+            return QString();
+        });
     // An older library, or one left in the middle, gets its missing recordings now.
     voicing_->start();
 }
@@ -208,6 +239,7 @@ void UserLibraryFrame::StartModule() {
 void UserLibraryFrame::LeaveModule() {
     for (ImportForm* form : findChildren<ImportForm*>()) form->stopImport();
     voicing_->stopAndWait();
+    booksJob_->waitForDone();
 }
 
 void UserLibraryFrame::fillList(QListWidget* list, const QStringList& items, int current) {

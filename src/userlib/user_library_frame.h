@@ -19,6 +19,11 @@ class QWidget;
 
 namespace qv {
 
+class BackgroundJob;
+namespace lesson {
+class WordBookIndex;
+}
+
 // What the word and sentence libraries share on screen: the unit and group lists with their
 // buttons, the entry grid and the entry buttons, wired to the library (userlib::UserLibrary, which
 // holds the loading chain, the rules and the modes). The two frames add their entry fields.
@@ -81,6 +86,10 @@ private:
     std::unique_ptr<userlib::UserLibraryStore> store_;
     userlib::UserLibrary* library_ = nullptr;
     userlib::LibraryVoicing* voicing_ = nullptr;
+    // The shipped word books, read on a worker when the library opens: their phonetics fill the
+    // words left without one, their meanings are offered for a word saved without one.
+    std::shared_ptr<const lesson::WordBookIndex> books_;
+    BackgroundJob* booksJob_ = nullptr;
     QLabel* voiceStatus_ = nullptr;
     // Set while the view fills a list or the grid, so the change is not taken for the learner's.
     bool initialising_ = false;

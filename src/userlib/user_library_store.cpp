@@ -17,6 +17,8 @@ struct UserLibraryStore::Inserts {
     int restRows = 0;
 };
 
+const QString UserLibraryStore::kOwnPhoneticTable = QStringLiteral("TB_OwnPhonetic");
+
 UserLibraryStore::UserLibraryStore(data::Session& session, const LibraryKind& kind,
                                    const QByteArray& fieldKey, const QString& connection)
     : session_(session), kind_(kind), key_(fieldKey), connection_(connection) {}
@@ -100,12 +102,41 @@ bool UserLibraryStore::unitExists(const QString& unit) const {
     return !select("select ID From " + kind_.unitTable + " Where Unit=:dept1", {{"dept1", unit}}).isEmpty();
 }
 
+bool UserLibraryStore::ensureOwnPhoneticTable() const {
+    if (ownPhoneticTable_ || kind_.partField.isEmpty()) return ownPhoneticTable_;
+    // A library that cannot take the table (read-only) is still read, with no phonetic its own.
+    try {
+        exec("create table if not exists " + kOwnPhoneticTable + " (ID Integer, YinBiao WideString(200))",
+             {});
+        ownPhoneticTable_ = true;
+    } catch (const data::DbError& e) {
+        qWarning("%s is not made: %s", qPrintable(kOwnPhoneticTable), qPrintable(e.detail()));
+    }
+    return ownPhoneticTable_;
+}
+
+void UserLibraryStore::noteOwnPhonetic(qint64 id, const QString& phonetic) const {
+    ensureOwnPhoneticTable();
+    exec("delete from " + kOwnPhoneticTable + " Where ID=:id", {{"id", id}});
+    if (!phonetic.isEmpty())
+        exec("insert into " + kOwnPhoneticTable + " (ID, YinBiao) values (:id, :y)",
+             {{"id", id}, {"y", phonetic}});
+}
+
 QList<LibraryEntry> UserLibraryStore::entries(const QString& group) const {
-    const QString part = kind_.partField.isEmpty() ? QStringLiteral("''") : kind_.partField;
+    const bool words = !kind_.partField.isEmpty();
+    const bool notes = ensureOwnPhoneticTable();
+    // A note counts only while the phonetic is still the one typed.
+    const QString part = words ? kind_.partField : QStringLiteral("''");
+    const QString phonetic = words ? QStringLiteral("YinBiao") : QStringLiteral("''");
+    const QString own = notes ? "exists (select 1 from " + kOwnPhoneticTable +
+                                    " o where o.ID=" + kind_.itemTable +
+                                    ".ID and o.YinBiao=" + kind_.itemTable + ".YinBiao)"
+                              : QStringLiteral("0");
     QList<LibraryEntry> out;
     for (const QVariantList& r :
-         select("select ID, " + kind_.foreignField + ", " + part + ", " + kind_.chineseField + " From " +
-                    kind_.itemTable + " Where Lesson=:dept1 Order by ID",
+         select("select ID, " + kind_.foreignField + ", " + part + ", " + kind_.chineseField + ", " +
+                    phonetic + ", " + own + " From " + kind_.itemTable + " Where Lesson=:dept1 Order by ID",
                 {{"dept1", group}})) {
         LibraryEntry e;
         e.id = r[0].toLongLong();
@@ -113,6 +144,8 @@ QList<LibraryEntry> UserLibraryStore::entries(const QString& group) const {
         e.text = r[1].isNull() ? QString() : data::DecipherForeign(r[1].toString(), key_);
         e.partOfSpeech = r[2].toString();
         e.meaning = r[3].isNull() ? QString() : data::DecipherChinese(r[3].toString(), key_);
+        e.phonetic = r[4].toString().trimmed();
+        e.ownPhonetic = r[5].toBool();
         out << e;
     }
     return out;
@@ -253,33 +286,52 @@ qint64 UserLibraryStore::addEntry(const QString& unit, const QString& group, con
              p);
     } else {
         p.insert("p", e.partOfSpeech);
+        p.insert("y", e.phonetic.isEmpty() ? QVariant() : QVariant(e.phonetic));
         exec("insert into " + kind_.itemTable + " (" + kind_.foreignField + ", " + kind_.partField + ", " +
-                 kind_.chineseField + ", Book, Unit, Lesson) values (:t, :p, :m, :b, :u, :l)",
+                 kind_.chineseField + ", YinBiao, Book, Unit, Lesson) values (:t, :p, :m, :y, :b, :u, :l)",
              p);
     }
     const qint64 id = select("select max(ID) From " + kind_.itemTable, {}).value(0).value(0).toLongLong();
+    if (!kind_.partField.isEmpty()) noteOwnPhonetic(id, e.phonetic);
     tx.commit();
     return id;
 }
 
-void UserLibraryStore::updateEntry(const LibraryEntry& e) {
+void UserLibraryStore::updateEntry(const LibraryEntry& e, bool phoneticTyped) {
     Params p{{"t", encipherText(e.text)}, {"m", encipherMeaning(e.meaning)}, {"id", e.id}};
     // A changed text loses the recording of the old one (SET reads the row as it was), so the
     // entry's recordings are made again for what it says now.
     QString set = kind_.foreignField + "=:t, " + kind_.chineseField + "=:m, Sound_Qv=case when " +
                   kind_.foreignField + "=:t then Sound_Qv end, Sound_Chi=case when " + kind_.chineseField +
                   "=:m then Sound_Chi end";
-    if (!kind_.partField.isEmpty()) {
-        // The phonetic belongs to the word it was written for (the library window shows none to edit).
-        set +=
-            ", " + kind_.partField + "=:p, YinBiao=case when " + kind_.foreignField + "=:t then YinBiao end";
+    const bool words = !kind_.partField.isEmpty();
+    if (words) {
+        set += ", " + kind_.partField + "=:p";
         p.insert("p", e.partOfSpeech);
+        if (phoneticTyped) {
+            set += ", YinBiao=:y";
+            p.insert("y", e.phonetic.isEmpty() ? QVariant() : QVariant(e.phonetic));
+        } else if (ensureOwnPhoneticTable()) {
+            // A phonetic that was filled for the old word goes with it and is filled again for the
+            // new one; the learner's own stays.
+            set += ", YinBiao=case when " + kind_.foreignField + "=:t or exists (select 1 from " +
+                   kOwnPhoneticTable + " o where o.ID=:id and o.YinBiao=" + kind_.itemTable +
+                   ".YinBiao) then YinBiao end";
+        } else {
+            set += ", YinBiao=case when " + kind_.foreignField + "=:t then YinBiao end";
+        }
     }
+    data::Transaction tx(database());
     exec("update " + kind_.itemTable + " set " + set + " Where ID=:id", p);
+    if (words && phoneticTyped) noteOwnPhonetic(e.id, e.phonetic);
+    tx.commit();
 }
 
 void UserLibraryStore::removeEntry(qint64 id) {
+    data::Transaction tx(database());
     exec("delete from " + kind_.itemTable + " Where ID=:id", {{"id", id}});
+    if (ensureOwnPhoneticTable()) exec("delete from " + kOwnPhoneticTable + " Where ID=:id", {{"id", id}});
+    tx.commit();
 }
 
 namespace {

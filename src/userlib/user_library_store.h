@@ -17,12 +17,16 @@ class WriteAheadScope;
 
 namespace qv::userlib {
 
-// One word or sentence of the library, deciphered. partOfSpeech is empty for sentences.
+// One word or sentence of the library, deciphered. partOfSpeech and phonetic are empty for
+// sentences. ownPhonetic: the learner typed the phonetic (kept when the word changes); otherwise it
+// came from the word books, the voice or a saved course word, and goes when the word changes.
 struct LibraryEntry {
     qint64 id = 0;
     QString text;
     QString partOfSpeech;
     QString meaning;
+    QString phonetic{};
+    bool ownPhonetic = false;
 };
 
 // An entry appended by a batch, with the group it goes into.
@@ -84,8 +88,12 @@ public:
     void ensureFirstGroup();
 
     bool hasDuplicate(const QString& group, const QString& text) const;
+    // A phonetic given with the entry is the learner's own; an empty one is filled by the voicing.
     qint64 addEntry(const QString& unit, const QString& group, const LibraryEntry& entry);
-    void updateEntry(const LibraryEntry& entry);
+    // phoneticTyped: the learner changed the phonetic field, and entry.phonetic is what it holds
+    // now (empty: to be filled again). Otherwise the stored phonetic stays, unless the word changed
+    // and the phonetic is not the learner's own.
+    void updateEntry(const LibraryEntry& entry, bool phoneticTyped = false);
     void removeEntry(qint64 id);
 
     // Appends entries of unit as one transaction, in order and as given (no trimming); a group
@@ -95,6 +103,10 @@ public:
     // For many batches in a row: the connection writes through a write-ahead log until the
     // returned scope ends (see data::WriteAheadScope), which may wait for other readers of the file.
     std::unique_ptr<BulkWrites> bulkWrites();
+
+    // Notes the phonetics the learner typed, with the text typed: the stored columns stay as other
+    // readers of the library know them.
+    static const QString kOwnPhoneticTable;
 
     // The trimmed name; what the frame shows after a rename.
     static QString firstGroupName(const QString& unit) { return unit + QStringLiteral("第1组"); }
@@ -109,6 +121,8 @@ private:
     // Groups are looked up by name for every new group of an import; without an index each look-up
     // reads the whole lesson table and an import of many groups slows down quadratically.
     void indexGroups() const;
+    bool ensureOwnPhoneticTable() const;
+    void noteOwnPhonetic(qint64 id, const QString& phonetic) const;
     data::Database& database() const;
 
     friend class BulkWrites;
@@ -123,6 +137,7 @@ private:
     QByteArray key_;
     QString connection_;
     mutable bool groupsIndexed_ = false;
+    mutable bool ownPhoneticTable_ = false;
 };
 
 }  // namespace qv::userlib

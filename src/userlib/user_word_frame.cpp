@@ -6,6 +6,7 @@
 
 #include "import_form.h"
 #include "platform/fonts.h"
+#include "platform/phonetic.h"
 
 namespace qv {
 
@@ -16,6 +17,11 @@ TUserWordFrame::TUserWordFrame(AppServices& services, QWidget* parent)
     form->setContentsMargins(5, 0, 5, 0);
     word_ = new QLineEdit(fields);
     word_->setObjectName(QStringLiteral("sEdit1"));
+    phonetic_ = new QLineEdit(fields);
+    phonetic_->setObjectName(QStringLiteral("PhoneticEdit"));
+    phonetic_->setPlaceholderText(QStringLiteral("留空则自动填写"));
+    phonetic_->setToolTip(
+        QStringLiteral("留空时，保存后从课程词库或发音中自动填写音标；自己输入的音标不会被改动"));
     part_ = new QLineEdit(fields);
     part_->setObjectName(QStringLiteral("sEdit2"));
     meaning_ = new QPlainTextEdit(fields);
@@ -26,27 +32,36 @@ TUserWordFrame::TUserWordFrame(AppServices& services, QWidget* parent)
     word_->setFont(foreign);
     part_->setFont(foreign);
     meaning_->setFont(chinese);
+    phonetic_->setFont(designFont(QStringLiteral("QvFrench Phonetic"), 14));
     form->addRow(QStringLiteral("单 词:"), word_);
+    form->addRow(QStringLiteral("音 标:"), phonetic_);
     form->addRow(QStringLiteral("词 性:"), part_);
     form->addRow(QStringLiteral("词 意:"), meaning_);
     buildScreen(QStringLiteral("词库单元"), QStringLiteral("单词录入"), fields);
     advanceOnEnter(word_, part_);
+    advanceOnEnter(phonetic_, part_);
     advanceOnEnter(part_, meaning_);
     advanceOnEnter(meaning_, nullptr);
 }
 
 userlib::LibraryEntry TUserWordFrame::fieldsEntry() const {
-    return {0, word_->text().trimmed(), part_->text().trimmed(), meaning_->toPlainText().trimmed()};
+    const QString phonetic = phonetic_->text().trimmed();
+    return {0, word_->text().trimmed(), part_->text().trimmed(), meaning_->toPlainText().trimmed(),
+            phonetic == shownPhonetic_ ? storedPhonetic_ : phonetic};
 }
 
 void TUserWordFrame::showEntry(const userlib::LibraryEntry& entry) {
     word_->setText(entry.text);
+    storedPhonetic_ = entry.phonetic;
+    shownPhonetic_ = phoneticToIpa(entry.phonetic).trimmed();
+    phonetic_->setText(shownPhonetic_);
     part_->setText(entry.partOfSpeech);
     meaning_->setPlainText(entry.meaning);
 }
 
 void TUserWordFrame::setFieldsEditable(bool on) {
     word_->setReadOnly(!on);
+    phonetic_->setReadOnly(!on);
     part_->setReadOnly(!on);
     meaning_->setReadOnly(!on);
 }

@@ -26,7 +26,10 @@ protected:
 private:
     AppServices& s_;
     QLineEdit* word_ = nullptr;
+    QLineEdit* phonetic_ = nullptr;
     QLineEdit* part_ = nullptr;
+    // The entry's stored phonetic and how the field showed it: an unchanged field keeps the stored one.
+    QString storedPhonetic_, shownPhonetic_;
     QPlainTextEdit* meaning_ = nullptr;
 };
 

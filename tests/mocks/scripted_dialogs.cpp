@@ -38,6 +38,14 @@ std::optional<QString> ScriptedDialogs::inputBox(const QString& caption, const Q
     return v->toString();
 }
 
+std::optional<QString> ScriptedDialogs::chooseText(const QString& caption, const QString& prompt,
+                                                   const QStringList& items, QWidget*) {
+    calls_.append({Kind::Choice, prompt, caption, MsgIcon::None, {}, items});
+    const auto v = take(Kind::Choice, "choice \"" + prompt + "\"");
+    if (!v || !v->isValid()) return std::nullopt;
+    return v->toString();
+}
+
 QString ScriptedDialogs::openFile(const QString& caption, const QString& folder, const QString&, QWidget*) {
     calls_.append({Kind::OpenFile, folder, caption, MsgIcon::None, {}});
     const auto v = take(Kind::OpenFile, "open-file dialog \"" + caption + "\"");

@@ -14,18 +14,23 @@ namespace qv::test {
 // OK are answered by themselves unless strict mode is on.
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Message, Input, OpenFile, SaveFile, Folder, Balloon };
+    enum class Kind { Message, Input, Choice, OpenFile, SaveFile, Folder, Balloon };
     struct Call {
         Kind kind;
         QString text;
         QString caption;
         MsgIcon icon = MsgIcon::None;
         MsgButtons buttons;
+        QStringList items{};  // what a choice offered
     };
 
     void answerMessage(MsgButton button) { queue_.enqueue({Kind::Message, QVariant(int(button))}); }
     void answerInput(const std::optional<QString>& text) {
         queue_.enqueue({Kind::Input, text ? QVariant(*text) : QVariant()});
+    }
+    // The text picked or typed in a choice; nullopt cancels it.
+    void answerChoice(const std::optional<QString>& text) {
+        queue_.enqueue({Kind::Choice, text ? QVariant(*text) : QVariant()});
     }
     void answerOpenFile(const QString& path) { queue_.enqueue({Kind::OpenFile, path}); }
     void answerSaveFile(const QString& path) { queue_.enqueue({Kind::SaveFile, path}); }
@@ -45,6 +50,8 @@ public:
                          QWidget* parent) override;
     std::optional<QString> inputBox(const QString& caption, const QString& prompt, const QString& defaultText,
                                     QWidget* parent) override;
+    std::optional<QString> chooseText(const QString& caption, const QString& prompt, const QStringList& items,
+                                      QWidget* parent) override;
     QString openFile(const QString& caption, const QString& folder, const QString& filter,
                      QWidget* parent) override;
     QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter,

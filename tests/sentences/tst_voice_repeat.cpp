@@ -9,9 +9,15 @@
 #include <QToolButton>
 
 #include "app/system_settings.h"
+#include "data/database.h"
+#include "data/query.h"
+#include "data/session.h"
+#include "media/audio_reader.h"
 #include "platform/phonetic.h"
 #include "sentences/voice_repeat_frame.h"
 #include "test_sounds.h"
+#include "userlib/entry_voicer.h"
+#include "userlib/user_library_store.h"
 #include "word_fixture.h"
 
 using namespace qv;
@@ -255,6 +261,77 @@ private slots:
         QCOMPARE(r.get<QToolButton>("sSpeedButton1")->text(), QString("录 音"));
         r.get<QToolButton>("sSpeedButton4")->click();
         QVERIFY(r.recorder.status() != media::SoundRecorder::PlayingBack);
+    }
+
+    // A lesson of the learner's own words, whose recordings the entries' voicing made: each word
+    // shows with the phonetic filled for it and sounds at the device for as long as its recording
+    // lasts, and the learner's recording is played back beside it.
+    void aUserLessonVoicedInTheBackground() {
+        Repeat r({{"第1组", MakeWords(2, "word", 100)}});
+        const QString unit = QStringLiteral("我的单词");
+        const QString group = unit + QStringLiteral("第1组");
+        const userlib::LibraryFile file{r.home.path("data/u_Data.dat"), r.keys.databasePassword()};
+        {
+            data::Session s;
+            data::Database& db = s.database("Own");
+            db.setFileName(file.path);
+            db.setPassword(file.password);
+            userlib::UserLibraryStore store(s, userlib::LibraryKind::Words(), r.keys.wordFieldKey(), "Own");
+            QCOMPARE(store.addUnit(unit), userlib::NameResult::Done);
+            // The catalogue names the library as the book it stands for, as the shipped one does.
+            data::Database& menu = s.database("Menu");
+            menu.setFileName(r.home.path("data/m_Data.dat"));
+            menu.setPassword(file.password);
+            menu.execute(
+                QStringLiteral("insert into TB_cBook (Book, DBFileName) values ('用户词库', 'u_Data.dat')"));
+            store.appendBatch(
+                unit, {{group, {0, "yellow", "adj.", "黄色的"}}, {group, {0, "window", "n.", "窗户"}}});
+        }
+        QCOMPARE(userlib::EntryVoicer::RunOnFile(file, userlib::LibraryKind::Words(), r.keys.wordFieldKey()),
+                 (userlib::VoicingCounts{2, 0, 0}));
+        QList<int> clipMs;
+        {
+            data::Session s;
+            data::Database& db = s.database("Own");
+            db.setFileName(file.path);
+            db.setPassword(file.password);
+            data::Query q(s);
+            q.setDatabaseName("Own");
+            q.setSqlText("select Sound_Qv from TB_Word order by ID");
+            q.open();
+            for (q.first(); !q.eof(); q.next())
+                clipMs << int(media::decodeMemory(q.field(0).asBytes()).durationMs());
+        }
+        r.settings.writeString("VoiceRepeat", "cBookName", QStringLiteral("用户词库"));
+        r.settings.writeString("VoiceRepeat", "cUnitName", unit);
+        r.settings.writeString("VoiceRepeat", "cLessonName", group);
+        r.device.setKeepSamples(true);
+        r.open();
+        for (int i = 0; i < 2; ++i) {
+            if (i > 0) r.get<QToolButton>("sSpeedButton4")->click();
+            QCOMPARE(r.label("FD_DispLabel"), i == 0 ? QString("yellow") : QString("window"));
+            QVERIFY(!r.label("FD_RomanLabel").isEmpty());
+            QCOMPARE(r.played(), i + 1);
+            r.device.advance(clipMs[i] + 100);
+            QCoreApplication::processEvents();
+            const std::vector<float>& heard = r.device.record(media::SoundPlay::kWordPlayer).samples;
+            double energy = 0;
+            for (float v : heard) energy += double(v) * v;
+            const double heardMs = heard.size() / 2 / 44.1;
+            QVERIFY2(clipMs[i] > 250 && qAbs(heardMs - clipMs[i]) < 60,
+                     qPrintable(QStringLiteral("%1 ms heard of %2").arg(heardMs).arg(clipMs[i])));
+            QVERIFY(std::sqrt(energy / std::max<size_t>(heard.size(), 1)) > 0.01);
+        }
+        r.device.setTestSignal(440, 0.5f);
+        r.get<QToolButton>("sSpeedButton1")->click();
+        r.device.advance(400);
+        QCoreApplication::processEvents();
+        r.get<QToolButton>("sSpeedButton2")->click();
+        for (int i = 0; i < 50 && r.recorder.status() != media::SoundRecorder::PlayingBack; ++i) {
+            r.device.advance(10);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(r.recorder.status(), int(media::SoundRecorder::PlayingBack));
     }
 
     void leavingStopsTheClip() {

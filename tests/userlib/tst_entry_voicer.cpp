@@ -9,6 +9,8 @@
 #include "data/database.h"
 #include "data/query.h"
 #include "data/session.h"
+#include "lesson/word_books_fixture.h"
+#include "media/american_ipa.h"
 #include "media/audio_reader.h"
 #include "media/clip_recipe.h"
 #include "media/pinyin.h"
@@ -123,6 +125,50 @@ private slots:
         voicer().run();
         QCOMPARE(phoneticOf(id), QStringLiteral("tə\u02c8mɑːtəʊ"));
         QVERIFY(!soundsOf(id).foreign.isEmpty());
+    }
+
+    // A word left without a phonetic gets the shipped books' (British) one where they have the
+    // word, in any letter case, else the voice's; a phonetic the learner typed stays through every
+    // pass and every change of the word, while a filled one is filled again for the new word.
+    void phoneticsFromTheBooksFirst() {
+        const lesson::WordBookIndex books(
+            test::MakeWordBooks(dir_->filePath("data"), test::DisagreeingBooks()));
+        auto voicing = [&] {
+            EntryVoicer v = voicer();
+            v.setBookPhonetic([&](const QString& word) { return books.phonetic(word); });
+            return v.run();
+        };
+        const qint64 colour = add("Colour", "颜色");
+        const qint64 phrase = add("look after", "照顾");
+        const qint64 apple = add("apple", "苹果");
+        const qint64 own = store_->addEntry(QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"),
+                                            {0, "tomato", "n.", "西红柿", QString::fromUtf8("təˈmeɪtoʊ")});
+        voicing();
+        QCOMPARE(phoneticOf(colour), QString::fromUtf8("ˈkʌlə"));
+        QCOMPARE(phoneticOf(phrase), QString::fromUtf8("lʊk ˈɑːftə"));
+        QCOMPARE(phoneticOf(own), QString::fromUtf8("təˈmeɪtoʊ"));
+
+        // The word changes: the books' phonetic goes with the old word; the typed one stays.
+        store_->updateEntry({colour, "pear", "n.", "梨"});
+        store_->updateEntry({own, "tomatoes", "n.", "西红柿"});
+        QVERIFY(phoneticOf(colour).isEmpty());
+        voicing();
+        // Not in the books: the voice's own reading.
+        QCOMPARE(phoneticOf(colour), media::AmericanIpa(recipe_->synth().pronounce("pear")));
+        QVERIFY(!phoneticOf(colour).isEmpty());
+        QCOMPARE(phoneticOf(own), QString::fromUtf8("təˈmeɪtoʊ"));
+        const QList<LibraryEntry> shown = store_->entries("我的单词第1组");
+        QCOMPARE(shown.size(), 4);
+        QVERIFY(shown[3].ownPhonetic && !shown[0].ownPhonetic && !shown[2].ownPhonetic);
+
+        // The learner types over a filled phonetic: it is theirs from then on; emptied, it is filled.
+        store_->updateEntry({apple, "apple", "n.", "苹果", "ˈapəl"}, true);
+        store_->updateEntry({apple, "apples", "n.", "苹果", "ˈapəl"});
+        QCOMPARE(phoneticOf(apple), QString::fromUtf8("ˈapəl"));
+        store_->updateEntry({apple, "apple", "n.", "苹果", ""}, true);
+        QVERIFY(!store_->entries("我的单词第1组")[2].ownPhonetic);
+        voicing();
+        QCOMPARE(phoneticOf(apple), QString::fromUtf8("ˈæpl"));
     }
 
     void unreadableTextsAreMarkedAndSkipped() {

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "data/database_registry.h"
+#include "lesson/word_books_fixture.h"
 #include "user_library_fixture.h"
 #include "userlib/user_sentence_frame.h"
 #include "userlib/user_word_frame.h"
@@ -58,6 +59,23 @@ QStringList MessageTexts(const ScriptedDialogs& d) {
     return out;
 }
 
+// The fixture's program folder with the two disagreeing word books listed in its catalogue, on
+// the catalogue connection, under the program's password and word key.
+void AddWordBooks(Fx& fx) {
+    const lesson::WordBookSources books = test::MakeWordBooks(
+        fx.home.path("data"), test::DisagreeingBooks(), fx.keys.databasePassword(), fx.keys.wordFieldKey());
+    data::Database& menu = fx.session.database(QString::fromLatin1(data::kMenuData));
+    menu.setFileName(books.menuData.fileName);
+    menu.setPassword(books.menuData.password);
+}
+
+QList<ScriptedDialogs::Call> Choices(const ScriptedDialogs& d) {
+    QList<ScriptedDialogs::Call> out;
+    for (const auto& c : d.calls())
+        if (c.kind == ScriptedDialogs::Kind::Choice) out << c;
+    return out;
+}
+
 // The word frame with its import dialog answered in place: records what it was asked for.
 class ImportingWordFrame : public TUserWordFrame {
 public:
@@ -85,6 +103,8 @@ private slots:
     void groupDeleteKeepsOnlyGroup();
     void wordEntryRules();
     void enterMovesFocus();
+    void meaningsOfferedFromTheBooks();
+    void typedPhoneticIsKept();
     void sentenceFrame();
     void importReloadsGroups();
     void damagedLibraryTold();
@@ -358,6 +378,111 @@ void TstUserLibraryFrame::enterMovesFocus() {
     QTest::keyClick(meaning, Qt::Key_Return);
     QCOMPARE(f.focusWidget(), Fx::child<QWidget>(&f, "sBitBtn4"));
     QCOMPARE(meaning->toPlainText(), QStringLiteral("意思"));
+}
+
+// A word saved without a meaning is offered the books' meanings: cancelled, nothing is saved;
+// picked, the meaning (and an empty part of speech) comes from the book; typed, the learner's own
+// text is saved. A meaning typed, or a word the books lack, asks nothing.
+void TstUserLibraryFrame::meaningsOfferedFromTheBooks() {
+    Fx fx;
+    AddWordBooks(fx);
+    fx.store().addUnit("U");
+    TUserWordFrame f(fx.services);
+    f.StartModule();
+    RunChain(f);
+    auto* word = Fx::child<QLineEdit>(&f, "sEdit1");
+    auto* part = Fx::child<QLineEdit>(&f, "sEdit2");
+    auto* meaning = Fx::child<QPlainTextEdit>(&f, "sMemo1");
+    auto save = [&](const QString& w, const QString& p, const QString& m) {
+        Fx::click(&f, "sBitBtn1");
+        word->setText(w);
+        part->setText(p);
+        meaning->setPlainText(m);
+        Fx::click(&f, "sBitBtn4");
+    };
+    fx.dialogs.answerChoice(std::nullopt);
+    save("China", "", "");
+    QCOMPARE(Choices(fx.dialogs).size(), 1);
+    QCOMPARE(Choices(fx.dialogs)[0].caption, QStringLiteral("选择词意"));
+    QCOMPARE(Choices(fx.dialogs)[0].items, (QStringList{"[n.] 中国", "[n.] 瓷器"}));
+    QCOMPARE(f.editMode(), UserLibraryFrame::EditMode::Adding);
+    QCOMPARE(f.focusWidget(), meaning);
+    QVERIFY(fx.store().entries("U第1组").isEmpty());
+    fx.dialogs.answerChoice(QStringLiteral("[n.] 中国"));
+    Fx::click(&f, "sBitBtn4");
+    QCOMPARE(f.editMode(), UserLibraryFrame::EditMode::None);
+
+    fx.dialogs.answerChoice(QStringLiteral("[n.] 阅读"));
+    save("read", "v.", "");
+    fx.dialogs.answerChoice(QStringLiteral(" 苹果手机 "));
+    save("apple", "", "");
+    save("pear", "n.", "梨");  // typed: no choice is scripted, so one would fail the test
+    const int before = int(Choices(fx.dialogs).size());
+    save("zebra", "", "");
+    QCOMPARE(Choices(fx.dialogs).size(), before);
+    QCOMPARE(MessageTexts(fx.dialogs).last(), QStringLiteral("词意不能为空，请输入词意后再保存！"));
+    Fx::click(&f, "sBitBtn5");
+
+    QStringList saved;
+    for (const LibraryEntry& e : fx.store().entries("U第1组"))
+        saved << e.text + '|' + e.partOfSpeech + '|' + e.meaning;
+    QCOMPARE(saved, (QStringList{"China|n.|中国", "read|v.|阅读", "apple||苹果手机", "pear|n.|梨"}));
+}
+
+// The phonetic field: what the learner types is stored as theirs and stays when the word changes;
+// one filled for them shows, and goes with the word it was filled for; emptied, it is filled again.
+void TstUserLibraryFrame::typedPhoneticIsKept() {
+    Fx fx;
+    auto store = fx.store();
+    store.addUnit("U");
+    const qint64 filled = store.addEntry("U", "U第1组", {0, "apple", "n.", "苹果"});
+    fx.session.database(QString::fromLatin1(data::kUserData))
+        .execute(QStringLiteral("update TB_Word set YinBiao='ˈæpl' where ID=%1").arg(filled));
+    TUserWordFrame f(fx.services);
+    f.StartModule();
+    RunChain(f);
+    f.LeaveModule();  // the recordings are not what is looked at here
+    auto* word = Fx::child<QLineEdit>(&f, "sEdit1");
+    auto* phonetic = Fx::child<QLineEdit>(&f, "PhoneticEdit");
+    auto* meaning = Fx::child<QPlainTextEdit>(&f, "sMemo1");
+    QCOMPARE(phonetic->text(), QStringLiteral("ˈæpl"));
+    QVERIFY(phonetic->isReadOnly());
+
+    Fx::click(&f, "sBitBtn1");
+    QVERIFY(!phonetic->isReadOnly() && phonetic->text().isEmpty());
+    word->setText("tomato");
+    phonetic->setText(" təˈmeɪtoʊ ");
+    meaning->setPlainText("西红柿");
+    Fx::click(&f, "sBitBtn4");
+    auto stored = [&] {
+        QStringList out;
+        for (const LibraryEntry& e : fx.store().entries("U第1组"))
+            out << e.text + '|' + e.phonetic + (e.ownPhonetic ? "|own" : "");
+        return out;
+    };
+    QCOMPARE(stored(), (QStringList{"apple|ˈæpl", "tomato|təˈmeɪtoʊ|own"}));
+
+    auto* grid = Fx::child<QTableView>(&f, "DBGridEh1");
+    for (const auto& [row, newWord] : {std::pair{0, "apples"}, {1, "tomatoes"}}) {
+        grid->setCurrentIndex(grid->model()->index(row, 0));
+        Fx::click(&f, "sBitBtn2");
+        word->setText(QString::fromLatin1(newWord));
+        Fx::click(&f, "sBitBtn4");
+    }
+    // Each save starts a voicing pass, which may fill the new word's phonetic meanwhile, but
+    // never with the old word's.
+    QList<LibraryEntry> now = fx.store().entries("U第1组");
+    QCOMPARE(now[0].text, QStringLiteral("apples"));
+    QVERIFY(now[0].phonetic != QStringLiteral("ˈæpl") && !now[0].ownPhonetic);
+    QCOMPARE(stored()[1], QStringLiteral("tomatoes|təˈmeɪtoʊ|own"));
+    // Emptied by the learner: no longer theirs, to be filled again.
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    Fx::click(&f, "sBitBtn2");
+    phonetic->clear();
+    Fx::click(&f, "sBitBtn4");
+    f.LeaveModule();
+    now = fx.store().entries("U第1组");
+    QVERIFY(now[1].phonetic != QStringLiteral("təˈmeɪtoʊ") && !now[1].ownPhonetic);
 }
 
 void TstUserLibraryFrame::sentenceFrame() {

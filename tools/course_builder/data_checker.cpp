@@ -39,6 +39,9 @@ public:
     std::optional<QString> inputBox(const QString&, const QString&, const QString&, QWidget*) override {
         return {};
     }
+    std::optional<QString> chooseText(const QString&, const QString&, const QStringList&, QWidget*) override {
+        return std::nullopt;
+    }
     QString openFile(const QString&, const QString&, const QString&, QWidget*) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&, QWidget*) override { return {}; }
     QString selectFolder(const QString&, const QString&, QWidget*) override { return {}; }
