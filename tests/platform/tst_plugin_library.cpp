@@ -76,7 +76,7 @@ private slots:
 
     void failuresAreToldInChinese_data() {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("contents");  // "": no file; "copy": the charts' library under that name
+        QTest::addColumn<QString>("contents");  // "": no file; "copy:<path>": that file under the name
         QTest::addColumn<int>("abi");
         QTest::addColumn<QString>("told");
         QTest::newRow("missing") << "quorvel_speech.so"
@@ -85,9 +85,14 @@ private slots:
         QTest::newRow("not a library")
             << "quorvel_speech.so"
             << "not an ELF file" << SpeechEngines::kAbi << "程序组件 %1/quorvel_speech.so 无法载入：";
-        QTest::newRow("no entry") << "quorvel_speech.so"
-                                  << "copy" << 999
-                                  << "程序组件 %1/quorvel_speech.so 与本程序的版本不符，请重新安装 Quorvel。";
+        QTest::newRow("built for another version")
+            << "quorvel_speech.so"
+            << "copy:" + qEnvironmentVariable("QUORVEL_PLUGIN_DIR") + "/quorvel_charts.so" << 999
+            << "程序组件 %1/quorvel_speech.so 与本程序的版本不符，请重新安装 Quorvel。";
+        QTest::newRow("a library without the entry")
+            << "quorvel_speech.so"
+            << "copy:" QV_NO_ENTRY_LIBRARY << SpeechEngines::kAbi
+            << "程序组件 %1/quorvel_speech.so 与本程序的版本不符，请重新安装 Quorvel。";
     }
     void failuresAreToldInChinese() {
         QFETCH(QString, file);
@@ -96,9 +101,8 @@ private slots:
         QFETCH(QString, told);
         QTemporaryDir dir;
         const QString folder = QDir::cleanPath(dir.path());
-        if (contents == "copy") {
-            const QString from = qEnvironmentVariable("QUORVEL_PLUGIN_DIR") + "/quorvel_charts.so";
-            QVERIFY(QFile::copy(from, folder + "/" + file));
+        if (contents.startsWith("copy:")) {
+            QVERIFY(QFile::copy(contents.mid(5), folder + "/" + file));
         } else if (!contents.isEmpty()) {
             QFile f(folder + "/" + file);
             QVERIFY(f.open(QIODevice::WriteOnly));
