@@ -252,6 +252,11 @@ void UserLibrary::importDone() {
     emit entriesStored();
 }
 
+void UserLibrary::entriesChanged() {
+    if (mode_ != EditMode::None || selectedGroup().isEmpty()) return;
+    loadEntries(row_, entries_.value(row_).id);
+}
+
 // ---- entries
 
 bool UserLibrary::ensureGroup() {

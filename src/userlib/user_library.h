@@ -65,6 +65,9 @@ public:
     void deleteGroup();
     // An import wrote into the unit: its groups are loaded again.
     void importDone();
+    // The entries were written to in the background (their phonetics filled): the group is
+    // shown again at the same row, unless an entry is being added or edited.
+    void entriesChanged();
 
     void addEntry();
     void editEntry();

@@ -206,7 +206,10 @@ void UserLibraryFrame::wireLibrary() {
     connect(voicing_, &V::progress, this,
             [this](int done, int total) { voiceStatus_->setText(V::ProgressText(done, total)); });
     connect(voicing_, &V::finished, this, [this](const userlib::VoicingCounts& counts, bool stopped) {
-        if (!voicing_->isRunning()) voiceStatus_->setText(V::FinishedText(kind_, counts, stopped));
+        if (voicing_->isRunning()) return;
+        voiceStatus_->setText(V::FinishedText(kind_, counts, stopped));
+        // Phonetics filled meanwhile show in the entry panel.
+        if (counts.made > 0 || counts.unreadable > 0) library_->entriesChanged();
     });
     connect(voicing_, &V::failed, this, [this](const QString& message) {
         voiceStatus_->setText(QStringLiteral("无法生成发音：") + message);

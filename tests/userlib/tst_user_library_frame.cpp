@@ -193,6 +193,9 @@ void TstUserLibraryFrame::entriesGetRecordingsInTheBackground() {
     QCOMPARE(progress.last().at(1).toInt(), 2);
     QCOMPARE(Fx::child<QLabel>(&f, "VoiceStatusLabel")->text(),
              QStringLiteral("已为 1 个单词生成发音；1 个单词无法朗读，没有发音"));
+    // The phonetic filled for the current word shows once the pass is done.
+    QCOMPARE(Fx::child<QLineEdit>(&f, "sEdit1")->text(), QStringLiteral("apple"));
+    QVERIFY(!Fx::child<QLineEdit>(&f, "PhoneticEdit")->text().isEmpty());
     // apple has both recordings; the emoji entry only its Chinese one.
     const QStringList lengths = test::Column(
         fx.session, QString::fromLatin1(data::kUserData),
