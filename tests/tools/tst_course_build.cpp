@@ -102,6 +102,8 @@ private slots:
         QCOMPARE(report_.sentences,
                  int(test::tsvColumn(src + "/sentences/sentences_900.tsv", "sentence").size()));
         QCOMPARE(report_.clips.recorded, 1);
+        QCOMPARE(report_.formRows, 7);
+        QCOMPARE(report_.wordsWithForms, 4);
         QVERIFY(report_.clips.synthesised > 0);
     }
 

@@ -94,6 +94,7 @@ QString BuildReport::summary() const {
                     .arg(icons)
                     .arg(pictures)
                     .arg(helpFiles);
+    s += QStringLiteral("taught forms %1 on %2 word rows\n").arg(formRows).arg(wordsWithForms);
     s += QStringLiteral("recordings %1: %2 synthesised, %3 from the cache, %4 recorded files; %5 s")
              .arg(clips.clips)
              .arg(clips.synthesised)
@@ -173,6 +174,12 @@ BuildReport CourseBuilder::run() {
         ++report.wordBooks;
         for (const CourseUnit& u : b.units) report.wordLessons += int(u.lessons.size());
         report.words += b.itemCount();
+        for (const CourseUnit& u : b.units)
+            for (const CourseLesson& l : u.lessons)
+                for (const CourseItem& item : l.items) {
+                    report.formRows += int(item.forms.size());
+                    report.wordsWithForms += item.forms.isEmpty() ? 0 : 1;
+                }
     }
     for (const CourseBook& b : source.sentenceBooks) {
         ++report.sentenceBooks;

@@ -24,6 +24,7 @@ struct BuildReport {
     int wordBooks = 0;
     int wordLessons = 0;
     int words = 0;
+    int formRows = 0, wordsWithForms = 0;  // taught forms stored, and the word rows they belong to
     int sentenceBooks = 0;
     int sentenceLessons = 0;
     int sentences = 0;
