@@ -25,7 +25,8 @@ QString nonBlank(const data::Field& f) {
     return f.isNull() ? QString() : f.asString().trimmed();
 }
 
-// The word books' file names, in catalogue order.
+// The word books' file names, in catalogue order. The row that stands for the learner's own
+// library is not a shipped book: its words change, and they are not the books' to suggest.
 QStringList bookFiles(data::Session& session, const ConnectionInfo& menuData) {
     QStringList files;
     if (!QFileInfo(menuData.fileName).isFile()) return files;
@@ -35,7 +36,8 @@ QStringList bookFiles(data::Session& session, const ConnectionInfo& menuData) {
         menu.setPassword(menuData.password);
         data::Query q(session);
         q.setDatabaseName(QStringLiteral("LookupMenu"));
-        q.addSql(QStringLiteral("select DBFileName from TB_cBook order by ID"));
+        q.addSql(QStringLiteral("select DBFileName from TB_cBook where Book<>:user order by ID"));
+        q.setParam(QStringLiteral("user"), UserLibraryBook(CatalogueKind::Word));
         q.open();
         for (q.first(); !q.eof(); q.next()) files << q.fieldByName(QStringLiteral("DBFileName")).asString();
         q.close();

@@ -60,11 +60,14 @@ private slots:
     }
 
     // A damaged book and a catalogue row outside the data folder are passed over; the rest is read.
+    // The catalogue's row for the learner's own library is no shipped book.
     void unreadableBooksArePassedOver() {
         QTemporaryDir dir;
         QList<test::FixtureWordBook> books = test::DisagreeingBooks();
         books.prepend({QStringLiteral("w_bad.dat"), {}, true});
         books.append({QStringLiteral("../w_a.dat"), {}});
+        books.append(
+            {QStringLiteral("u_Data.dat"), {{"China", "ˈtʃaɪnɑː", "n.", "我的词"}}, false, "用户词库"});
         const WordBookIndex index(test::MakeWordBooks(dir.filePath("data"), books));
         QCOMPARE(index.wordCount(), 8);
         QCOMPARE(index.meanings("China"), (QStringList{"[n.] 中国", "[n.] 瓷器"}));

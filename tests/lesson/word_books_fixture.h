@@ -24,6 +24,7 @@ struct FixtureWordBook {
     QString fileName;  // in the data folder; a file that is not a database stands for a damaged book
     QList<BookRow> rows;
     bool damaged = false;
+    QString book{};  // the catalogue's name of it; the file name when empty
 };
 
 inline const QByteArray kBooksPassword = QByteArrayLiteral("word books of the tests");
@@ -46,7 +47,7 @@ inline lesson::WordBookSources MakeWordBooks(const QString& dataFolder, const QL
         data::Query c(session);
         c.setDatabaseName(QStringLiteral("Menu"));
         c.setSqlText(QStringLiteral("insert into TB_cBook (Book, DBFileName) values (:b, :f)"));
-        c.setParam(QStringLiteral("b"), book.fileName);
+        c.setParam(QStringLiteral("b"), book.book.isEmpty() ? book.fileName : book.book);
         c.setParam(QStringLiteral("f"), book.fileName);
         c.execSql();
         const QString path = QDir(dataFolder).filePath(book.fileName);
