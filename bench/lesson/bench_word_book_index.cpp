@@ -36,7 +36,8 @@ lesson::WordBookSources sources() {
 
 sqlite3* openKeyed(const QString& path, const QByteArray& password) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK ||
         sqlite3_key(db, password.constData(), int(password.size())) != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
@@ -49,10 +50,11 @@ QStringList bookPaths(const lesson::WordBookSources& s) {
     QStringList out;
     sqlite3* db = openKeyed(s.menuData.fileName, s.menuData.password);
     sqlite3_stmt* q = nullptr;
-    if (db && sqlite3_prepare_v2(db, "select DBFileName from TB_cBook where Book<>'用户词库' order by ID", -1, &q,
-                                 nullptr) == SQLITE_OK)
+    if (db && sqlite3_prepare_v2(db, "select DBFileName from TB_cBook where Book<>'用户词库' order by ID", -1,
+                                 &q, nullptr) == SQLITE_OK)
         while (sqlite3_step(q) == SQLITE_ROW)
-            out << QDir(s.dataFolder).filePath(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))));
+            out << QDir(s.dataFolder)
+                       .filePath(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))));
     sqlite3_finalize(q);
     sqlite3_close(db);
     return out;
@@ -68,8 +70,8 @@ int readAllWithCApi(const lesson::WordBookSources& s, const QStringList& books) 
     for (const QString& path : books) {
         sqlite3* db = openKeyed(path, s.bookPassword);
         sqlite3_stmt* q = nullptr;
-        if (!db || sqlite3_prepare_v2(db, "select DanCi, YinBiao, CiXing, CiYi from TB_Word order by ID", -1, &q,
-                                      nullptr) != SQLITE_OK)
+        if (!db || sqlite3_prepare_v2(db, "select DanCi, YinBiao, CiXing, CiYi from TB_Word order by ID", -1,
+                                      &q, nullptr) != SQLITE_OK)
             return -1;
         while (sqlite3_step(q) == SQLITE_ROW) {
             const QString word = data::DecipherForeign(text(q, 0), s.wordKey);
@@ -93,7 +95,8 @@ int lookUpWithoutIndex(const lesson::WordBookSources& s, const QStringList& book
                                       nullptr) != SQLITE_OK)
             return -1;
         sqlite3_bind_text(q, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(q) == SQLITE_ROW) found += !data::DecipherChinese(text(q, 2), s.wordKey).isEmpty();
+        while (sqlite3_step(q) == SQLITE_ROW)
+            found += !data::DecipherChinese(text(q, 2), s.wordKey).isEmpty();
         sqlite3_finalize(q);
         sqlite3_close(db);
     }
