@@ -7,6 +7,7 @@
 #include <QSet>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "data/cipher.h"
 #include "data/database.h"
@@ -120,14 +121,16 @@ VoicingCounts EntryVoicer::run(const std::function<void(int, int)>& progress,
                        (!entry->needsPhonetic || phoneticFailed || !phonetic.isEmpty());
             }
         };
-        QList<Made> made;
+        // A std::vector: both threads walk it, and a QList's begin() may detach (an empty one
+        // allocates), which would be a write on each thread.
+        std::vector<Made> made;
         bool stopped = false;
         for (int i = from; i < std::min<int>(from + kBatchEntries, int(todo.size())); ++i) {
             if (stop && stop()) {
                 stopped = true;
                 break;
             }
-            made << Made{&todo[i], {}, {}, {}};
+            made.push_back(Made{&todo[i], {}, {}, {}});
         }
         // The English recordings on a thread of their own beside the Chinese ones: the two
         // synthesisers work apart, so two cores make the batch in about half the time. stop is
