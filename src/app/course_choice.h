@@ -24,6 +24,10 @@ enum class LessonMark { None, Partly, Finished };
 struct WordRecord {
     QString danCi, yinBiao, ciXing, ciYi;
     QByteArray soundQv, soundChi;  // the English and Chinese recordings as stored
+    // The word's second accent when its book has one: the American transcription of soundQv and a
+    // British recording.
+    QString american{};
+    QByteArray britishClip{};
 };
 
 }  // namespace qv

@@ -10,6 +10,8 @@
 #include "data/query.h"
 #include "data/session.h"
 #include "data/table.h"
+#include "data/transaction.h"
+#include "data/word_accent_table.h"
 #include "media/sound_service.h"
 #include "module_frame.h"
 #include "platform/dialogs.h"
@@ -180,6 +182,8 @@ void CourseMenus::saveWordTo(int unitIdx, const QString& unit, int lessonIdx, co
                                                QStringLiteral("提示"), MsgIcon::Warning,
                                                MsgButton::Yes | MsgButton::No) != MsgButton::Yes)
             return;
+        // The word and its second accent go in together or not at all.
+        data::Transaction tx(s_.session.database(userData));
         data::Table table(s_.session);
         table.setDatabaseName(userData);
         table.setTableName(QStringLiteral("TB_Word"));
@@ -197,6 +201,11 @@ void CourseMenus::saveWordTo(int unitIdx, const QString& unit, int lessonIdx, co
         table.fieldByName(QStringLiteral("Book")).setAsString(UserLibraryBook(CatalogueKind::Word));
         table.post();
         table.close();
+        // Its second accent too, so the user lesson shows and plays it as the course did.
+        if (!word.american.isEmpty() || !word.britishClip.isEmpty())
+            data::AddWordAccent(s_.session, userData, lesson, word.danCi, word.american, word.britishClip,
+                                key);
+        tx.commit();
     } catch (const data::DbError& e) {
         s_.dialogs.showError(e.message());
         return;

@@ -25,8 +25,12 @@ bool WordLessonSession::currentWord(WordRecord* word) const {
     word->yinBiao = r.yinBiao.value_or(QString());
     word->ciXing = r.ciXing.value_or(QString());
     word->ciYi = r.ciYi.value_or(QString());
-    word->soundQv = clip(ClipKind::Foreign);
+    // The row's own recordings, whichever accent plays; the second accent goes along beside them.
+    word->soundQv = LessonSession::clip(ClipKind::Foreign);
     word->soundChi = clip(ClipKind::Chinese);
+    const lesson::WordAccent* a = accents_.find(word->danCi);
+    word->american = a ? a->american : QString();
+    word->britishClip = a ? a->britishClip : QByteArray();
     return true;
 }
 

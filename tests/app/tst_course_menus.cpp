@@ -269,6 +269,43 @@ private slots:
         QCOMPARE(q.fieldByName("Sound_Chi").asBytes(), f.frame->word.soundChi);
     }
 
+    // A word whose book gives a second accent takes it along into the user library's side table (made
+    // on first need), so its user lesson shows and plays both; a word without one adds nothing.
+    void savingAWordKeepsItsSecondAccent() {
+        MenuFixture f;
+        f.open();
+        QAction* lesson = sub(sub(f.menus().UserWord_Menu, 2), 0)->actions()[0];
+        const auto accentRows = [&f] {
+            data::Query q(f.session);
+            q.setDatabaseName(data::kUserData);
+            q.setSqlText("select name from sqlite_master where name='TB_WordAccent'");
+            q.open();
+            if (q.eof()) return -1;
+            q.close();
+            q.setSqlText("select count(*) from TB_WordAccent");
+            q.open();
+            return q.field(0).value().toInt();
+        };
+        lesson->trigger();
+        QCOMPARE(accentRows(), -1);
+
+        f.frame->word.danCi = "ask";
+        f.frame->word.american = QString::fromUtf8("æsk");
+        f.frame->word.britishClip = QByteArray("ID3 British\0clip", 16);
+        lesson->trigger();
+        QCOMPARE(accentRows(), 1);
+        data::Query q(f.session);
+        q.setDatabaseName(data::kUserData);
+        q.setSqlText("select * from TB_WordAccent");
+        q.open();
+        const QByteArray key = f.keys.wordFieldKey();
+        QCOMPARE(q.fieldByName("Lesson").asString(), lesson->text().section('.', 1));
+        QCOMPARE(data::DecipherForeign(q.fieldByName("DanCi").asString(), key), QString("ask"));
+        QCOMPARE(QString::fromUtf8(data::DecipherText(q.fieldByName("MeiYin").asString(), key)),
+                 QString::fromUtf8("æsk"));
+        QCOMPARE(q.fieldByName("Sound_Ying").asBytes(), f.frame->word.britishClip);
+    }
+
     void savingFromAnotherModuleDoesNothing() {
         MenuFixture f;
         f.w->OpenModule(ModuleCode::SentenceReading);

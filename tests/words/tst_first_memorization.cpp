@@ -4,7 +4,9 @@
 #include <QTest>
 
 #include "app/clip_router.h"
+#include "app/system_settings.h"
 #include "data/database_registry.h"
+#include "media/test_sounds.h"
 #include "word_fixture.h"
 #include "words/first_memorization.h"
 #include "words/unfinished_store.h"
@@ -99,6 +101,28 @@ private slots:
         QVERIFY(w.soundQv != w.soundChi);
         QCOMPARE(w.soundQv, b.flow.lesson().clip(ClipKind::Foreign));
         QCOMPARE(w.soundChi, b.flow.lesson().clip(ClipKind::Chinese));
+    }
+
+    // Whichever accent plays, the saved word keeps the row's own recording and takes its second
+    // accent along beside it.
+    void theCurrentWordCarriesItsSecondAccent() {
+        QList<test::FixtureWord> words = MakeWords(2, "word", 60, 90);
+        words[0].american = QStringLiteral("wɜːrd");
+        words[0].britishSound = test::mp3Bytes(test::sineTone(44100, 1, 80, 880));
+        WordFixture f({{"L1", words}});
+        f.settings.writeBool("WordSteno", "RandomOrder", false);
+        SystemSettings(f.settings).setAccent(Accent::British);
+        Flow b(f);
+        b.start();
+        WordRecord w;
+        QVERIFY(b.flow.lesson().currentWord(&w));
+        QCOMPARE(b.flow.lesson().clip(ClipKind::Foreign), words[0].britishSound);
+        QCOMPARE(w.soundQv, words[0].soundQv);
+        QCOMPARE(w.american, QString("wɜːrd"));
+        QCOMPARE(w.britishClip, words[0].britishSound);
+        b.flow.next();
+        QVERIFY(b.flow.lesson().currentWord(&w));
+        QVERIFY(w.american.isEmpty() && w.britishClip.isEmpty());
     }
 
     void playCancelsTheScrollSpeechStillToCome() {

@@ -2,6 +2,7 @@
 #include "data/cipher.h"
 #include "data/cipher_keys.h"
 #include "data/transaction.h"
+#include "data/word_accent_table.h"
 #include "database_file.h"
 #include "recordings.h"
 #include "shipped_databases.h"
@@ -79,10 +80,7 @@ QString exampleSchema() {
 }
 
 QString accentSchema() {
-    return QStringLiteral(
-        "Create table TB_WordAccent(ID AUTOINC, Lesson WideString(50), DanCi Memo, MeiYin Memo,"
-        " Sound_Ying BLOB);"
-        "Create index IX_WordAccent_Lesson on TB_WordAccent(Lesson);");
+    return data::WordAccentSchema();
 }
 
 void writeMenuDatabase(const QString& path, const CourseSource& source, const data::CipherKeys& keys) {
