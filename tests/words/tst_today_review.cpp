@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "app/due_forecast_panel.h"
+#include "app/system_settings.h"
 #include "lesson/learning_record.h"
 #include "lesson/record_database.h"
 #include "lesson/review_states.h"
@@ -25,13 +26,21 @@ namespace {
 
 constexpr qint64 kDayMs = 24 * 3600 * 1000;
 
+// Six words; the first has its second accent.
+QList<test::FixtureWord> lessonOne() {
+    QList<test::FixtureWord> words = MakeWords(6);
+    words[0].american = QStringLiteral("wɜːrd");
+    words[0].britishSound = QByteArray("ID3 British clip");
+    return words;
+}
+
 // The fixture course with a learning record and the review states beside it, as main() has them.
 struct TodayFixture : WordFixture {
     LearningRecord record{home.path("data/LearnRecord.dat"), keys.databasePassword(), clock, &dialogs};
     lesson::ReviewStates review{&record, clock, settings, session, home.folder()};
     TWordFrame02* frame = nullptr;
 
-    TodayFixture() : WordFixture({{"L1", MakeWords(6)}, {"L2", MakeWords(4, QStringLiteral("other"))}}) {
+    TodayFixture() : WordFixture({{"L1", lessonOne()}, {"L2", MakeWords(4, QStringLiteral("other"))}}) {
         services.record = &record;
         services.review = &review;
         settings.writeString("WordReview", "BookName", test::kFixtureBook);
@@ -152,6 +161,30 @@ private slots:
         const QVector<int> forecast = f.review.forecast(30);
         QCOMPARE(forecast.size(), 30);
         QVERIFY(forecast[1] >= 1);
+    }
+
+    // Today's review reads each word's second accent from its own book: both transcriptions in
+    // 美式, the British recording in 英式.
+    void dueWordsKeepTheirSecondAccent() {
+        TodayFixture f;
+        f.answer("word01", true);
+        f.answer("word02", true);
+        f.clock.advanceDays(4);
+        f.openReview();
+        f.menuHead()->trigger();
+        f.load();
+        QVERIFY(f.frame->flow().todayReview());
+        words::WordLessonSession& lesson = f.frame->flow().lesson();
+        QCOMPARE(f.tableColumn("DanCi").value(0), QString("word01"));
+        lesson.first();
+        QCOMPARE(lesson.phoneticOf(lesson.row()), QString("英 /ˈwɜːd/  美 /wɜːrd/"));
+        QVERIFY(lesson.clip(ClipKind::Foreign).isEmpty());  // the fixture's words have no recordings
+        SystemSettings(f.settings).setAccent(Accent::British);
+        QCOMPARE(lesson.phoneticOf(lesson.row()), QString("英 /ˈwɜːd/"));
+        QCOMPARE(lesson.clip(ClipKind::Foreign), QByteArray("ID3 British clip"));
+        lesson.next();
+        QCOMPARE(lesson.phoneticOf(lesson.row()), QString("ˈwɜːd"));
+        QVERIFY(lesson.clip(ClipKind::Foreign).isEmpty());
     }
 
     void aBookLessonLeavesTodaysReview() {
