@@ -1,8 +1,8 @@
 // The first click on each module after start: a fresh process per opening (bench_module_open
 // --child <code>), set up as the program is at its main window (the same services, the sound
-// devices open, the main window shown), times the module's opening from the click to its frame
-// painted (ModuleSwitcher's open, then a synchronous repaint of the window), wall and CPU.
-// QV_BENCH_BEFORE=<another build of bench_module_open> runs it in turn as "before". The program
+// devices open, the learning record and review states, the main window shown), times the module's opening
+// from the click to its frame painted (ModuleSwitcher's open, then a synchronous repaint of the window), wall
+// and CPU. QV_BENCH_BEFORE=<another build of bench_module_open> runs it in turn as "before". The program
 // folder is build/program (QUORVEL_PROGRAM overrides it); the platform is offscreen unless
 // QT_QPA_PLATFORM says otherwise.
 // BM_FirstSpeech: the first word the program speaks in a fresh process (--child-speak), split into
@@ -18,11 +18,14 @@
 #include <cstdio>
 
 #include "app/about_form.h"
+#include "app/library_guard.h"
 #include "app/main_form.h"
 #include "app/shell_state.h"
 #include "bench_interleave.h"
 #include "data/cipher_keys.h"
 #include "data/session.h"
+#include "lesson/learning_record.h"
+#include "lesson/review_states.h"
 #include "media/qt_audio_device.h"
 #include "media/sound_play.h"
 #include "media/sound_recorder.h"
@@ -94,11 +97,25 @@ int child(int argc, char* argv[], int code) {
     services.sound = &sound;
     services.recorder = &recorder;
     services.soundService = &soundService;
+    qv::LibraryGuard libraryGuard;
+    services.libraryGuard = &libraryGuard;
+    // The learning record and the review states, as the program has them at its main window.
+    qv::lesson::LearningRecord record(folder.path(qv::lesson::LearningRecord::defaultFile()),
+                                      keys.databasePassword(), clock, &dialogs);
+    services.record = &record;
+    services.learningLog = &record;
+    qv::lesson::ReviewStates review(&record, clock, settings, session, folder);
+    services.review = &review;
     qv::TAboutForm about(services);
     qv::TMainForm mainForm(services, qv::StandardModules());
     mainForm.setAboutForm(&about);
+    mainForm.setDueForecast(&review);
     mainForm.show();
     mainForm.repaint();
+    QApplication::processEvents();
+    // A learner's first click comes well after the main window's first paint, when the review
+    // states' worker (which the window's due figure starts) is done.
+    review.waitForBuild();
     QApplication::processEvents();
 
     const double cpuStart = qv::bench::processCpuMs();

@@ -89,6 +89,13 @@ private:
     data::SqliteStatement units_, lessons_;
 };
 
+// Points a session's connection at the database a loader was given; opens nothing.
+void useConnection(data::Session& session, const QString& name, const ConnectionInfo& info) {
+    data::Database& db = session.database(name);
+    db.setFileName(info.fileName);
+    db.setPassword(info.password);
+}
+
 QHash<QString, QString> levelsOf(data::Session& session, const QString& database) {
     QHash<QString, QString> out;
     try {
@@ -117,6 +124,13 @@ QHash<QString, QString> ReadBookLevels(data::Session& session) {
     return levelsOf(session, QString::fromLatin1(data::kMenuData));
 }
 
+QHash<QString, QString> ReadBookLevels(const ConnectionInfo& menuData) {
+    const QString menuName = QString::fromLatin1(data::kMenuData);
+    data::Session session;
+    useConnection(session, menuName, menuData);
+    return levelsOf(session, menuName);
+}
+
 QString BookWithLevel(const QString& book, const QHash<QString, QString>& levels) {
     const QString level = levels.value(book);
     return level.isEmpty() ? book : book + QStringLiteral("（") + level + QStringLiteral("）");
@@ -137,12 +151,8 @@ QList<CatalogueNode> BuildCatalogueTree(CatalogueKind kind, const ConnectionInfo
     const QString menuName = QString::fromLatin1(data::kMenuData);
     const QString userName = QString::fromLatin1(data::kUserData);
     data::Session session;
-    data::Database& menu = session.database(menuName);
-    menu.setFileName(menuData.fileName);
-    menu.setPassword(menuData.password);
-    data::Database& user = session.database(userName);
-    user.setFileName(userData.fileName);
-    user.setPassword(userData.password);
+    useConnection(session, menuName, menuData);
+    useConnection(session, userName, userData);
 
     QList<CatalogueNode> books;
     QList<QString> bookNames;

@@ -50,6 +50,8 @@ QList<CatalogueNode> BuildUserWordTree(data::Session& session);
 // The school level of each word book that has one, from the catalogue's TB_cBookLevel on the
 // session's menu connection; empty for a catalogue without levels or one that cannot be read.
 QHash<QString, QString> ReadBookLevels(data::Session& session);
+// The same with a connection of its own; safe to run on a worker thread.
+QHash<QString, QString> ReadBookLevels(const ConnectionInfo& menuData);
 // A book as lists name it with its level: "高中英语（高中）"; the bare name without a level.
 QString BookWithLevel(const QString& book, const QHash<QString, QString>& levels);
 

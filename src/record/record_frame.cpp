@@ -11,12 +11,17 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "app/course_catalogue.h"
 #include "app/due_forecast_panel.h"
 #include "app/system_settings.h"
+#include "data/database.h"
+#include "data/database_registry.h"
+#include "data/session.h"
 #include "lesson/review_states.h"
 #include "media/sound_service.h"
+#include "platform/background_job.h"
 #include "platform/clock.h"
 #include "platform/color_scheme.h"
 #include "platform/dialogs.h"
@@ -210,7 +215,28 @@ QDate TRecordFrame::today() const {
 
 void TRecordFrame::StartModule() {
     ApplyScheme(ColorScheme::byIndex(SystemSettings(s_.settings).skinColor()));
+    readLevels();
     refresh();
+}
+
+// Opening the catalogue can mean deriving its key, tens of milliseconds the first click on the
+// page must not wait for: the levels are read on a worker, and the lesson table names the bare
+// books until they come.
+void TRecordFrame::readLevels() {
+    if (levelsJob_) return;
+    const data::Database* menu = s_.session.find(QString::fromLatin1(data::kMenuData));
+    if (!menu) return;
+    const ConnectionInfo catalogue{menu->fileName(), menu->password()};
+    auto levels = std::make_shared<QHash<QString, QString>>();
+    levelsJob_ = new BackgroundJob(this);
+    connect(levelsJob_, &BackgroundJob::finished, this, [this, levels] {
+        levels_ = *levels;
+        if (!levels_.isEmpty()) showLessons();
+    });
+    levelsJob_->start([catalogue, levels](const JobControl&) {
+        *levels = ReadBookLevels(catalogue);
+        return QString();
+    });
 }
 
 void TRecordFrame::LeaveModule() {
@@ -246,10 +272,9 @@ void TRecordFrame::showCalendar() {
 
 void TRecordFrame::showLessons() {
     lessons_->setRowCount(int(stats_.lessons.size()));
-    const QHash<QString, QString> levels = ReadBookLevels(s_.session);
     for (int r = 0; r < stats_.lessons.size(); ++r) {
         const auto& l = stats_.lessons[r];
-        lessons_->setItem(r, 0, cell(BookWithLevel(l.place.book, levels)));
+        lessons_->setItem(r, 0, cell(BookWithLevel(l.place.book, levels_)));
         lessons_->setItem(r, 1, cell(l.place.unit));
         lessons_->setItem(r, 2, cell(l.place.lesson));
         lessons_->setItem(r, 3, cell(QString::number(l.met), true));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
+#include <QString>
 
 #include "app/app_services.h"
 #include "app/module_frame.h"
@@ -13,6 +15,8 @@ class QTableWidget;
 class QVBoxLayout;
 
 namespace qv {
+
+class BackgroundJob;
 
 namespace record {
 class CalendarHeatMap;
@@ -61,6 +65,7 @@ private:
     void showChart();
     void showWrongWords();
     void styleChart();
+    void readLevels();
 
     AppServices& s_;
     record::RecordStats stats_;
@@ -77,6 +82,9 @@ private:
     QTableWidget* wrong_ = nullptr;
     QPushButton* export_ = nullptr;
     int figures_ = 0;
+    // The catalogue's school level of each book, read on a worker when the page first starts.
+    BackgroundJob* levelsJob_ = nullptr;
+    QHash<QString, QString> levels_;
 };
 
 }  // namespace qv

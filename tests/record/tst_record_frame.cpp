@@ -140,7 +140,8 @@ private slots:
                          .arg(test::kFixtureBook));
         f.add("word01", Outcome::Right);
         QVERIFY(f.open());
-        QCOMPARE(f.column("LessonTable", 0), QStringList{test::kFixtureBook + "（初中）"});
+        // Read on a worker, so the first opening does not wait for the catalogue.
+        QTRY_COMPARE(f.column("LessonTable", 0), QStringList{test::kFixtureBook + "（初中）"});
         QCOMPARE(f.column("LessonTable", 2), QStringList{"L1"});
     }
 
