@@ -353,8 +353,29 @@ void appendUtf8(QByteArray& out, const QString& text) {
 
 }  // namespace
 
+void UserLibraryStore::prepare(PreparedBatch& batch, const LibraryEntry& entry) const {
+    data::AppendEncipheredForeign(batch.fields, entry.text, key_);
+    batch.ends.push_back(batch.fields.size());
+    data::AppendEncipheredChinese(batch.fields, entry.meaning, key_);
+    batch.ends.push_back(batch.fields.size());
+    appendUtf8(batch.fields, entry.partOfSpeech);
+    batch.ends.push_back(batch.fields.size());
+}
+
 void UserLibraryStore::appendBatch(const QString& unit, const QList<FiledEntry>& batch) {
-    if (batch.isEmpty()) return;
+    PreparedBatch prepared;
+    for (const FiledEntry& f : batch) {
+        prepare(prepared, f.entry);
+        if (prepared.groups.empty() || prepared.groups.back().group != f.group)
+            prepared.groups.push_back({f.group, 0});
+        ++prepared.groups.back().entries;
+    }
+    appendBatch(unit, prepared);
+}
+
+void UserLibraryStore::appendBatch(const QString& unit, const PreparedBatch& batch) {
+    const int total = batch.entries();
+    if (total == 0) return;
     const bool withPart = !kind_.partField.isEmpty();
     // ?1 the book, ?2 the unit; then per row its text, meaning, group (and part of speech).
     const int perRow = withPart ? 4 : 3;
@@ -372,6 +393,19 @@ void UserLibraryStore::appendBatch(const QString& unit, const QList<FiledEntry>&
     };
     data::Database& db = database();
     data::Transaction tx(db);
+    // New groups go into the catalogue in order of first use, before their entries.
+    std::vector<QByteArray> groupNames;
+    groupNames.reserve(batch.groups.size());
+    for (const PreparedBatch::Run& run : batch.groups) {
+        if (!groupNames.empty() && run.group == batch.groups[groupNames.size() - 1].group) {
+            groupNames.push_back(groupNames.back());
+            continue;
+        }
+        if (!groupExists(run.group))
+            exec("insert into " + kind_.lessonTable + " (Book, Unit, Lesson) values (:b, :u, :l)",
+                 {{"b", kind_.book}, {"u", unit}, {"l", run.group}});
+        groupNames.push_back(run.group.toUtf8());
+    }
     const QByteArray book = kind_.book.toUtf8(), unitName = unit.toUtf8();
     // The statements are prepared once for the batch, or once for all the batches of a bulk scope
     // on this connection (preparing a hundred rows' insert costs as much as running it).
@@ -381,38 +415,12 @@ void UserLibraryStore::appendBatch(const QString& unit, const QList<FiledEntry>&
         inserts = Inserts();
         inserts.handle = db.handle();
     }
-    // Every field of a chunk's rows, one after another, bound where they lie; ends[k] is where
-    // the k-th ends.
-    QByteArray fields;
-    fields.reserve(kRowsPerInsert * 160);
-    std::vector<qsizetype> ends(size_t(kRowsPerInsert * perRow));
-    QString lastGroup;
-    QByteArray groupName;
-    for (qsizetype start = 0; start < batch.size(); start += kRowsPerInsert) {
-        const int rows = int(std::min<qsizetype>(kRowsPerInsert, batch.size() - start));
-        fields.clear();
-        size_t k = 0;
-        for (qsizetype i = start; i < start + rows; ++i) {
-            const FiledEntry& f = batch[i];
-            if (f.group != lastGroup) {
-                // New groups go into the catalogue in order of first use, before their entries.
-                if (!groupExists(f.group))
-                    exec("insert into " + kind_.lessonTable + " (Book, Unit, Lesson) values (:b, :u, :l)",
-                         {{"b", kind_.book}, {"u", unit}, {"l", f.group}});
-                lastGroup = f.group;
-                groupName = f.group.toUtf8();
-            }
-            data::AppendEncipheredForeign(fields, f.entry.text, key_);
-            ends[k++] = fields.size();
-            data::AppendEncipheredChinese(fields, f.entry.meaning, key_);
-            ends[k++] = fields.size();
-            fields.append(groupName);
-            ends[k++] = fields.size();
-            if (withPart) {
-                appendUtf8(fields, f.entry.partOfSpeech);
-                ends[k++] = fields.size();
-            }
-        }
+    const char* fields = batch.fields.constData();
+    const QByteArray noGroup("");
+    size_t run = 0;
+    int leftInRun = batch.groups.empty() ? total : batch.groups[0].entries;
+    for (int start = 0; start < total; start += kRowsPerInsert) {
+        const int rows = std::min(kRowsPerInsert, total - start);
         std::unique_ptr<data::SqliteStatement>& st = rows == kRowsPerInsert ? inserts.whole : inserts.rest;
         if (!st || (&st == &inserts.rest && inserts.restRows != rows)) {
             st = std::make_unique<data::SqliteStatement>(db.handle(), insertText(rows));
@@ -421,9 +429,20 @@ void UserLibraryStore::appendBatch(const QString& unit, const QList<FiledEntry>&
         st->reset();
         st->bindText(1, book.constData(), book.size());
         st->bindText(2, unitName.constData(), unitName.size());
-        for (size_t j = 0; j < k; ++j) {
-            const qsizetype from = j ? ends[j - 1] : 0;
-            st->bindText(int(j) + 3, fields.constData() + from, ends[j] - from);
+        for (int r = 0; r < rows; ++r) {
+            while (leftInRun == 0 && run + 1 < batch.groups.size()) leftInRun = batch.groups[++run].entries;
+            --leftInRun;
+            const size_t field = size_t(start + r) * 3;
+            const int p = 3 + r * perRow;
+            auto bindField = [&](int index, size_t k) {
+                const qsizetype from = k ? batch.ends[k - 1] : 0;
+                st->bindText(index, fields + from, batch.ends[k] - from);
+            };
+            bindField(p, field);
+            bindField(p + 1, field + 1);
+            const QByteArray& group = groupNames.empty() ? noGroup : groupNames[run];
+            st->bindText(p + 2, group.constData(), group.size());
+            if (withPart) bindField(p + 3, field + 2);
         }
         st->step();
     }

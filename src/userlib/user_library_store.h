@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 #include "library_kind.h"
 
@@ -33,6 +34,27 @@ struct LibraryEntry {
 struct FiledEntry {
     QString group;
     LibraryEntry entry;
+};
+
+// A batch's entries made ready to insert (UserLibraryStore::prepare, which any thread may call):
+// each entry's enciphered text, enciphered meaning and part of speech one after another in one
+// buffer, and the groups the entries go into, as runs of entries in order.
+struct PreparedBatch {
+    QByteArray fields;
+    std::vector<qsizetype> ends;  // where each field ends, three an entry
+    struct Run {
+        QString group;
+        int entries = 0;
+    };
+    std::vector<Run> groups;
+
+    int entries() const { return int(ends.size() / 3); }
+    // Keeps the buffers' room for the next batch.
+    void clear() {
+        fields.resize(0);
+        ends.clear();
+        groups.clear();
+    }
 };
 
 // The outcome of a unit or group name the learner typed.
@@ -100,6 +122,11 @@ public:
     // named there that the library lacks is added to the catalogue first, in order of first use.
     // On a failure nothing of the batch stays.
     void appendBatch(const QString& unit, const QList<FiledEntry>& batch);
+    // The same for entries prepared beforehand, whose groups are given as runs.
+    void appendBatch(const QString& unit, const PreparedBatch& batch);
+    // Adds the entry's fields to batch (not its group). Reads only what the store was made with,
+    // so a thread of its own may prepare the next batch while this one is written.
+    void prepare(PreparedBatch& batch, const LibraryEntry& entry) const;
     // For many batches in a row: the connection writes through a write-ahead log until the
     // returned scope ends (see data::WriteAheadScope), which may wait for other readers of the file.
     std::unique_ptr<BulkWrites> bulkWrites();
