@@ -1,6 +1,7 @@
 #include "hear_choose_drill.h"
 
 #include "app/named_timer.h"
+#include "lesson/drill_queue.h"
 #include "words/word_lesson_session.h"
 
 namespace qv::words {
@@ -9,7 +10,6 @@ HearChooseDrill::HearChooseDrill(WordLessonSession& lesson, Random& random, QObj
     : QObject(parent), lesson_(lesson), random_(random) {
     NameTimer(Timer_ABCD, this, "Timer_ABCD", 1, &HearChooseDrill::Timer_ABCDTimer);
     NameTimer(Timer2, this, "Timer2", 1500, &HearChooseDrill::Timer2Timer);
-    NameTimer(Timer3, this, "Timer3", 500, &HearChooseDrill::Timer3Timer);
     NameTimer(Timer4, this, "Timer4", 1000, &HearChooseDrill::Timer4Timer);
 }
 
@@ -31,7 +31,7 @@ void HearChooseDrill::startPass(const QList<int>& rows, const QList<lesson::Word
 }
 
 void HearChooseDrill::stop() {
-    for (QTimer* t : {&Timer_ABCD, &Timer2, &Timer3, &Timer4}) t->stop();
+    for (QTimer* t : {&Timer_ABCD, &Timer2, &Timer4}) t->stop();
     accepting_ = false;
 }
 
@@ -69,6 +69,8 @@ void HearChooseDrill::answer(int slot) {
     const bool right = pass_.answer(question_, slot);
     (right ? right_ : wrong_)++;
     emit markShown(slot, right ? Mark::Right : Mark::Wrong);
+    // A wrong choice shows the right one with it, as the typed drills show the expected text.
+    if (!right) emit markShown(question_.correctSlot, Mark::Right);
     accepting_ = false;
     emit answered(right);
     emit countersShown(pass_.done(), pass_.passSize(), right_, wrong_);
@@ -76,15 +78,12 @@ void HearChooseDrill::answer(int slot) {
         emit marksCleared();
         arm(Timer4, 1000);
     } else {
-        arm(Timer2, right ? 1500 : 2500);
+        arm(Timer2, right ? lesson::AnswerPause::kRightMs : lesson::AnswerPause::kWrongMs);
     }
-    // After a wrong answer the right one is shown too, a moment later.
-    arm(Timer3, 500);
 }
 
-void HearChooseDrill::Timer3Timer() {
-    Timer3.stop();
-    if (!pass_.passFinished()) emit markShown(question_.correctSlot, Mark::Right);
+void HearChooseDrill::goOn() {
+    if (Timer2.isActive()) Timer2Timer();
 }
 
 void HearChooseDrill::Timer2Timer() {

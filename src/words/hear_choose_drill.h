@@ -16,10 +16,11 @@ namespace qv::words {
 class WordLessonSession;
 
 // The hear-and-choose drill of the review module without its widgets: a question every pass
-// entry (`Timer_ABCD`), the four answers, the marks after an answer (the chosen row at once, the
-// right row 500 ms later: `Timer3`), the next question 1.5 s after a right answer or 2.5 s after
-// a wrong one (`Timer2`), and the end of the pass 1 s after its last answer (`Timer4`). Under
-// "选择词意" the prompt is the word and the answers are meanings; under "选择单词" the reverse.
+// entry (`Timer_ABCD`), the four answers, the marks after an answer (the chosen row, and after a
+// wrong choice the right row beside it), the next question after the pause of the typed drills,
+// 1.5 s after a right answer or 3.5 s after a wrong one, or at once on goOn() (`Timer2`), and the
+// end of the pass 1 s after its last answer (`Timer4`). Under "选择词意" the prompt is the word
+// and the answers are meanings; under "选择单词" the reverse.
 class HearChooseDrill : public QObject {
     Q_OBJECT
 public:
@@ -45,11 +46,12 @@ public:
     void stop();
     // The learner chose answer row 0..3 (A..D).
     void answer(int slot);
+    // The learner has seen the marks: the pause after an answer ends now.
+    void goOn();
 
 public slots:
     void Timer_ABCDTimer();
     void Timer2Timer();
-    void Timer3Timer();
     void Timer4Timer();
 
 signals:
@@ -74,7 +76,7 @@ private:
     bool chooseMeaning_ = true;
     bool accepting_ = false;
     int right_ = 0, wrong_ = 0;
-    QTimer Timer_ABCD, Timer2, Timer3, Timer4;
+    QTimer Timer_ABCD, Timer2, Timer4;
 };
 
 }  // namespace qv::words

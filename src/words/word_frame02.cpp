@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
@@ -133,6 +134,10 @@ void TWordFrame02::wireChoose() {
         choose_.rows[i]->setCursor(Qt::PointingHandCursor);
     }
     connect(choose_.sSpeedButton4, &QToolButton::clicked, &flow_, &words::WordReview::speak);
+    // Space or Enter ends the pause after an answer, as in the other drills.
+    for (int key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), choose_.sPanel23), &QShortcut::activated, &drill,
+                &words::HearChooseDrill::goOn);
     connect(choose_.sRadioButton1, &QRadioButton::toggled, this, [this](bool on) {
         // A new pass: the prompt, the answers and the counters start again.
         choose_.clearQuestion();

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "lesson/answer_check.h"
+#include "lesson/drill_queue.h"
 #include "media/test_sounds.h"
 #include "word_fixture.h"
 #include "words/unfinished_store.h"
@@ -192,18 +193,21 @@ private slots:
         Review r(f);
         r.open(2);
         r.question();
-        // The panel keeps its place, empty, so the answer rows do not move when it fills.
-        QVERIFY(!r.child<QFrame>("ExamplePanel")->isHidden());
+        // No empty frame under the rows, but the panel keeps its room, so they do not move when it fills.
+        QVERIFY(r.child<QFrame>("ExamplePanel")->isHidden());
         QVERIFY(r.child<QLabel>("ExampleLabel")->isHidden());
         QVERIFY(r.child<QLabel>("FormsLabel")->isHidden());
         const int rowHeight = r.child<QFrame>("sPanel_A")->height();
+        const QRect room = r.child<QFrame>("ExamplePanel")->geometry();
         const int asked = r.drill().question().row;
         const int slot = r.drill().question().correctSlot;
         r.child<QToolButton>(
              QStringLiteral("sSpeedButton_%1").arg(QChar('A' + (right ? slot : (slot + 1) % 4))))
             ->click();
         QVERIFY(!r.child<QLabel>("ExampleLabel")->isHidden());
+        QVERIFY(!r.child<QFrame>("ExamplePanel")->isHidden());
         QCOMPARE(r.child<QFrame>("sPanel_A")->height(), rowHeight);
+        QCOMPARE(r.child<QFrame>("ExamplePanel")->geometry(), room);
         const QString word = QStringLiteral("word%1").arg(asked, 2, 10, QChar('0'));
         QCOMPARE(r.text("ExampleLabel"), QStringLiteral("例句：Say %1.\n说这个词。").arg(word));
         QCOMPARE(r.text("FormsLabel"), QStringLiteral("复数 %1s").arg(word));
@@ -241,30 +245,39 @@ private slots:
             const QLabel* m = r.child<QLabel>(QStringLiteral("Image_%1").arg(QChar('A' + slot)));
             return m->isVisible() && !m->pixmap().isNull();
         };
+        // The right row is marked beside the wrong one at once, and stays for the pause.
         QVERIFY(marked(wrong));
-        QVERIFY(!marked(right));
+        QVERIFY(marked(right));
         QCOMPARE(r.text("sLabel_JS_CW"), QString("1"));
         QCOMPARE(r.text("TXuan_JSLabel"), QString("完成:0"));
         // A second answer to the same question counts for nothing.
         QTest::mouseClick(r.child<QToolButton>(QStringLiteral("sSpeedButton_%1").arg(QChar('A' + right))),
                           Qt::LeftButton);
         QCOMPARE(r.text("sLabel_JS_ZQ"), QString("0"));
-        QTimer* t3 = r.frame->findChild<QTimer*>("Timer3");
-        QVERIFY(t3->isActive());
-        QCOMPARE(t3->interval(), 500);
-        r.drill().Timer3Timer();
-        QVERIFY(marked(right));
         QTimer* t2 = r.frame->findChild<QTimer*>("Timer2");
-        QCOMPARE(t2->interval(), 2500);
+        QVERIFY(t2->isActive());
+        QCOMPARE(t2->interval(), lesson::AnswerPause::kWrongMs);
         const QList<int> after = r.drill().pass().queue();
         QCOMPARE(after, before.mid(1) + QList<int>{asked});
+        // Space ends the pause: the marks go and the next question is due.
+        QApplication::setActiveWindow(f.w.get());
+        QTest::keyClick(f.w.get(), Qt::Key_Space);
+        QVERIFY(!t2->isActive());
+        QVERIFY(!marked(wrong));
+        QVERIFY(!marked(right));
+        r.question();
+        // While a question waits for its answer Enter skips nothing.
+        const int shown = r.drill().question().row;
+        QTest::keyClick(f.w.get(), Qt::Key_Return);
+        QVERIFY(r.drill().accepting());
+        QCOMPARE(r.drill().question().row, shown);
         // Right answers to all the others, then the one missed comes last.
         for (int i = 0; i < 4; ++i) {
-            r.drill().Timer2Timer();
-            r.question();
+            if (i > 0) r.question();
             r.drill().answer(r.drill().question().correctSlot);
+            QCOMPARE(t2->interval(), lesson::AnswerPause::kRightMs);
+            r.drill().Timer2Timer();
         }
-        r.drill().Timer2Timer();
         r.question();
         QCOMPARE(r.drill().question().row, asked);
         QCOMPARE(r.text("TXuan_JSLabel"), QString("完成:4"));

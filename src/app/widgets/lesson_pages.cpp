@@ -206,19 +206,26 @@ void WordNotesPanel::show(const QString& forms, const QString& sentence, const Q
                                              : QStringLiteral("例句：%1\n%2").arg(sentence, translation));
     exampleLabel->setVisible(!sentence.isEmpty());
     button->setVisible(!sentence.isEmpty());
-    panel->setVisible(keepRoom || !forms.isEmpty() || !sentence.isEmpty());
+    panel->setVisible(!forms.isEmpty() || !sentence.isEmpty());
 }
 
 void WordNotesPanel::setKeepRoom(bool on) {
-    keepRoom = on;
-    // Room for the forms line and the two lines of the example.
+    // Room for the forms line and the two lines of the example; an empty panel is hidden (no
+    // bare frame under the page) but its room stays.
+    // Measured on text of both scripts, whose fallback fonts set the lines' height.
+    const QFontMetrics fm = exampleLabel->fontMetrics();
+    const auto height = [&fm](const QString& text) {
+        return fm.boundingRect(QRect(0, 0, 4096, 4096), 0, text).height();
+    };
     const QMargins m = panel->layout()->contentsMargins();
-    panel->setMinimumHeight(on ? 3 * exampleLabel->fontMetrics().lineSpacing() + m.top() + m.bottom() + 8
+    const int spacing = qMax(0, panel->layout()->itemAt(0)->layout()->spacing());
+    panel->setMinimumHeight(on ? height(QStringLiteral("复数 Ag")) + spacing +
+                                     height(QStringLiteral("例句：Ag\n汉语")) + m.top() + m.bottom() +
+                                     2 * panel->frameWidth()
                                : 0);
-    if (on)
-        panel->show();
-    else if (formsLabel->text().isEmpty() && exampleLabel->text().isEmpty())
-        panel->hide();
+    QSizePolicy policy = panel->sizePolicy();
+    policy.setRetainSizeWhenHidden(on);
+    panel->setSizePolicy(policy);
 }
 
 void BrowsePage::layoutGridColumns() {

@@ -70,10 +70,9 @@ struct WordNotesPanel {
     QLabel* formsLabel = nullptr;    // <prefix>FormsLabel
     QLabel* exampleLabel = nullptr;  // <prefix>ExampleLabel
     QPushButton* button = nullptr;   // <prefix>ExampleButton, 听例句
-    bool keepRoom = false;
     void build(QWidget* parent, const QString& prefix);
     void show(const QString& forms, const QString& sentence, const QString& translation);
-    // While on, the panel keeps its place (empty) between words, so a page sized around it does
+    // While on, the panel keeps its place (hidden) between words, so a page sized around it does
     // not jump when a word's notes come and go.
     void setKeepRoom(bool on);
 };
