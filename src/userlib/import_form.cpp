@@ -112,9 +112,9 @@ ImportForm::ImportForm(AppServices& services, const userlib::LibraryKind& kind, 
     progressPanel_ = new QWidget(this);
     progressPanel_->setObjectName(QStringLiteral("sPanel6"));
     auto* pl = new QHBoxLayout(progressPanel_);
-    pl->addWidget(
-        new QLabel(kind.words ? QStringLiteral("单词数据导入中...") : QStringLiteral("句子数据导入中..."),
-                   progressPanel_));
+    progressCaption_ = new QLabel(progressPanel_);
+    progressCaption_->setObjectName(QStringLiteral("sPanel6Caption"));
+    pl->addWidget(progressCaption_);
     progress_ = new QProgressBar(progressPanel_);
     progress_->setObjectName(QStringLiteral("sProgressBar1"));
     pl->addWidget(progress_, 1);
@@ -315,6 +315,8 @@ void ImportForm::importRows() {
     const bool dropFirstRow = dropFirst_->isChecked();
     userlib::ImportJournal(s_.settings).begin(kind_, unit_, sheet_.rowCount - (dropFirstRow ? 1 : 0), before);
 
+    progressCaption_->setText(kind_.words ? QStringLiteral("单词数据导入中...")
+                                          : QStringLiteral("句子数据导入中..."));
     progressPanel_->show();
     progress_->setRange(0, sheet_.rowCount);
     progress_->setValue(0);
@@ -381,6 +383,11 @@ void ImportForm::importFinished(bool stopped) {
     setImporting(false);
     // Left behind when the module is being left: the learner is told at the next start.
     if (!leaving_) userlib::ImportJournal(s_.settings).end();
+    // The bar stays under the summary: its caption tells how the import ended.
+    const QString what = kind_.words ? QStringLiteral("单词数据") : QStringLiteral("句子数据");
+    progressCaption_->setText(what + (!failure_.isEmpty() ? QStringLiteral("导入失败")
+                                      : stopped           ? QStringLiteral("导入已停止")
+                                                          : QStringLiteral("导入完成")));
     if (!failure_.isEmpty())
         s_.dialogs.showError(failure_, this);
     else if (!leaving_)

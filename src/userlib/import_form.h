@@ -95,6 +95,7 @@ private:
     QTableView* grid_ = nullptr;
     QLabel* footer_ = nullptr;
     QWidget* progressPanel_ = nullptr;
+    QLabel* progressCaption_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* import_ = nullptr;
     QPushButton* cancel_ = nullptr;

@@ -23,6 +23,7 @@ std::optional<QVariant> ScriptedDialogs::take(Kind kind, const QString& what) {
 MsgButton ScriptedDialogs::messageBox(const QString& text, const QString& caption, MsgIcon icon,
                                       MsgButtons buttons, QWidget*) {
     calls_.append({Kind::Message, text, caption, icon, buttons});
+    if (lookAtMessage_) lookAtMessage_(calls_.last());
     const bool okOnly = buttons == MsgButtons(MsgButton::Ok) || buttons == MsgButtons(MsgButton::NoButton);
     if (okOnly && !strict_ && (queue_.isEmpty() || queue_.head().kind != Kind::Message)) return MsgButton::Ok;
     const auto v = take(Kind::Message, "message box \"" + text + "\"");

@@ -4,6 +4,7 @@
 #include <QQueue>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 #include "platform/dialogs.h"
 
@@ -36,6 +37,8 @@ public:
     void answerSaveFile(const QString& path) { queue_.enqueue({Kind::SaveFile, path}); }
     void answerFolder(const QString& path) { queue_.enqueue({Kind::Folder, path}); }
     void setStrict(bool on) { strict_ = on; }
+    // Runs while each message box "shows", to look at the window behind it.
+    void whileMessageShows(std::function<void(const Call&)> look) { lookAtMessage_ = std::move(look); }
 
     const QList<Call>& calls() const { return calls_; }
     QList<Call> messages() const;
@@ -71,6 +74,7 @@ private:
     QQueue<Answer> queue_;
     QList<Call> calls_;
     bool strict_ = false;
+    std::function<void(const Call&)> lookAtMessage_;
     bool balloonVisible_ = false;
 };
 

@@ -433,7 +433,14 @@ void TstImportForm::largeSheetImportsWhileTheWindowRuns() {
     QVERIFY(!Fx::child<QWidget>(&form, "sBitBtn2")->isEnabled());
     QVERIFY(!Fx::child<QWidget>(&form, "sBitBtn1")->isEnabled());
     QVERIFY(Fx::child<QWidget>(&form, "sBitBtn3")->isEnabled());
+    // Under the summary the bar is full and its caption says the import is done.
+    QString captionUnderSummary;
+    fx.dialogs.whileMessageShows([&](const ScriptedDialogs::Call&) {
+        if (bar->value() == bar->maximum())
+            captionUnderSummary = Fx::child<QLabel>(&form, "sPanel6Caption")->text();
+    });
     QVERIFY(ended.wait(20000));
+    QCOMPARE(captionUnderSummary, QStringLiteral("单词数据导入完成"));
     tick.stop();
     QVERIFY2(ticksWhileImporting > 0, "the window's event loop did not run during the import");
     QCOMPARE(bar->maximum(), 10001);
@@ -488,6 +495,10 @@ void TstImportForm::stopKeepsCommittedBatches() {
             Fx::click(&form, "sBitBtn3");
     });
     fx.dialogs.setStrict(true);
+    QString captionUnderSummary;
+    fx.dialogs.whileMessageShows([&](const ScriptedDialogs::Call&) {
+        captionUnderSummary = Fx::child<QLabel>(&form, "sPanel6Caption")->text();
+    });
     // Stopped from the dialog, the learner reads how far it got; leaving the module shows nothing.
     if (how != "leave") fx.dialogs.answerMessage(MsgButton::Ok);
     QVERIFY(Import(form));
@@ -499,7 +510,11 @@ void TstImportForm::stopKeepsCommittedBatches() {
     const int written = count.toInt();
     const auto messages = Calls(fx.dialogs, ScriptedDialogs::Kind::Message);
     QCOMPARE(messages.size(), how == "leave" ? 0 : 1);
-    if (how != "leave") QCOMPARE(messages[0].text, ImportSummary(LibraryKind::Words(), {written, 0}, true));
+    if (how != "leave") {
+        QCOMPARE(messages[0].text, ImportSummary(LibraryKind::Words(), {written, 0}, true));
+        QCOMPARE(captionUnderSummary, QStringLiteral("单词数据导入已停止"));
+    }
+    fx.dialogs.whileMessageShows({});
     // Left untold when the module (or the program) was left: the next start says how many came
     // in, once.
     QCOMPARE(ImportJournal(fx.settings).running(), how == "leave");
