@@ -15,6 +15,7 @@
 
 #include "data/database.h"
 #include "data/database_registry.h"
+#include "data/db_error.h"
 #include "data/session.h"
 #include "import_form.h"
 #include "lesson/word_book_index.h"
@@ -25,6 +26,20 @@
 namespace qv {
 
 using userlib::LibraryEntry;
+
+namespace {
+
+bool HasEntries(const userlib::UserLibraryStore& store) {
+    try {
+        for (const QString& unit : store.units())
+            if (store.unitEntryCount(unit) > 0) return true;
+        return false;
+    } catch (const data::DbError&) {
+        return true;
+    }
+}
+
+}  // namespace
 
 UserLibraryFrame::UserLibraryFrame(AppServices& services, const userlib::LibraryKind& kind, QWidget* parent)
     : ModuleFrame(parent),
@@ -207,7 +222,10 @@ void UserLibraryFrame::wireLibrary() {
             [this](int done, int total) { voiceStatus_->setText(V::ProgressText(done, total)); });
     connect(voicing_, &V::finished, this, [this](const userlib::VoicingCounts& counts, bool stopped) {
         if (voicing_->isRunning()) return;
-        voiceStatus_->setText(V::FinishedText(kind_, counts, stopped));
+        // An empty library has nothing to voice; "发音已齐全" would speak of words it does not have.
+        const bool idle = !stopped && counts == userlib::VoicingCounts{};
+        voiceStatus_->setText(idle && !HasEntries(*store_) ? QString()
+                                                           : V::FinishedText(kind_, counts, stopped));
         // Phonetics filled meanwhile show in the entry panel.
         if (counts.made > 0 || counts.unreadable > 0) library_->entriesChanged();
     });

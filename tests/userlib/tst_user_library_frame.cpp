@@ -98,6 +98,7 @@ private slots:
     void loadingChainShowsLibrary();
     void emptyLibraryFilesFirstWord();
     void entriesGetRecordingsInTheBackground();
+    void emptyLibraryClaimsNoRecordings();
     void unitNamesAskAgain();
     void unitRenameAndDelete();
     void groupDeleteKeepsOnlyGroup();
@@ -220,6 +221,24 @@ void TstUserLibraryFrame::entriesGetRecordingsInTheBackground() {
     QCOMPARE(Fx::child<QLabel>(&f, "VoiceStatusLabel")->text(), QStringLiteral("发音已齐全"));
     f.LeaveModule();
     QVERIFY(!voicing.isRunning());
+}
+
+// A library without words has no recordings to be complete: the status line stays blank, at
+// the opening pass and on 生成发音, until a word is there.
+void TstUserLibraryFrame::emptyLibraryClaimsNoRecordings() {
+    Fx fx;
+    fx.store().ensureFirstGroup();
+    TUserWordFrame f(fx.services);
+    auto& voicing = f.voicing();
+    QSignalSpy finished(&voicing, &LibraryVoicing::finished);
+    f.StartModule();
+    RunChain(f);
+    if (voicing.isRunning()) QVERIFY(finished.wait(20000));
+    QCOMPARE(Fx::child<QLabel>(&f, "VoiceStatusLabel")->text(), QString());
+    Fx::click(&f, "VoiceButton");
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(Fx::child<QLabel>(&f, "VoiceStatusLabel")->text(), QString());
+    f.LeaveModule();
 }
 
 void TstUserLibraryFrame::unitNamesAskAgain() {
