@@ -63,10 +63,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Shared libraries are found by dpkg-shlibdeps; SQLCipher is linked in. Below: what the program
 # loads at run time without linking it (the window system plugin, the icon engine, Qt's Chinese
-# translation, the Unihan readings that read Chinese aloud) and the fonts its screens are laid out for.
+# translation and the file types' Chinese names, the Unihan readings that read Chinese aloud) and
+# the fonts its screens are laid out for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n, unicode-data, fonts-noto-cjk, fonts-dejavu-core, fonts-sil-charis")
+    "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n, shared-mime-info, unicode-data, fonts-noto-cjk, fonts-dejavu-core, fonts-sil-charis")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-translations-l10n qt6-l10n-tools
-  libqt6svg6 qt6-qpa-plugins
+  libqt6svg6 qt6-qpa-plugins shared-mime-info
   qt6-charts-dev libqt6opengl6-dev
   libmpg123-dev libsndfile1-dev libsoundtouch-dev libsoxr-dev libmp3lame-dev libkissfft-dev
   libespeak-ng-dev espeak-ng-data flite1-dev unicode-data libbz2-dev

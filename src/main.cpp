@@ -1,9 +1,7 @@
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QPointer>
 #include <QTimer>
-#include <QTranslator>
 #include <optional>
 #include <utility>
 
@@ -24,6 +22,7 @@
 #include "media/sound_recorder.h"
 #include "media/sound_service.h"
 #include "module_factory.h"
+#include "platform/chinese_ui.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/ini_file.h"
@@ -44,11 +43,8 @@ int run(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.quorvel.quorvel"));
 
-    // Standard buttons and context menus in Chinese.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    // Standard buttons, context menus and file dialogs in Chinese.
+    if (!qv::UseChineseUi(app)) qWarning("Qt's Chinese translation (qtbase_zh_CN.qm) is missing.");
 
     const qv::ProgramFolder folder = qv::ProgramFolder::fromEnvironment();
     // A second start on the same learner's folder brings the running program to the front.
