@@ -1,5 +1,6 @@
 #include "course_menus.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "catalogue_menu.h"
@@ -67,9 +68,16 @@ void CourseMenus::placeMenuHead(CatalogueKind kind) {
             menu->removeAction(a);
     }
     head.clear();
+    QList<QPointer<QAction>>& unchecked = uncheckedPath_[kind == CatalogueKind::Word ? 0 : 1];
+    for (const QPointer<QAction>& a : unchecked)
+        if (a) a->setChecked(true);
+    unchecked.clear();
     ModuleFrame* f = activeFrame_();
     const QList<QAction*> actions = f ? f->courseMenuHead(kind) : QList<QAction*>{};
     if (actions.isEmpty()) return;
+    // A checked entry of the module's (今日复习) is its current lesson: no book is checked meanwhile.
+    if (std::any_of(actions.begin(), actions.end(), [](const QAction* a) { return a->isChecked(); }))
+        uncheckPath(menu, unchecked);
     QAction* before = menu->actions().value(0);
     for (QAction* a : actions) {
         menu->insertAction(before, a);
@@ -80,6 +88,16 @@ void CourseMenus::placeMenuHead(CatalogueKind kind) {
     separator->setSeparator(true);
     menu->insertAction(before, separator);
     head << separator;
+}
+
+void CourseMenus::uncheckPath(QMenu* menu, QList<QPointer<QAction>>& unchecked) {
+    for (QAction* a : menu->actions()) {
+        if (a->isCheckable() && a->isChecked()) {
+            a->setChecked(false);
+            unchecked << a;
+        }
+        if (a->menu()) uncheckPath(a->menu(), unchecked);
+    }
 }
 
 void CourseMenus::updateMenusReady() {

@@ -58,6 +58,8 @@ private:
     void onBuilt(CatalogueKind kind, const QList<CatalogueNode>& tree);
     // The active module's entries at the top of a catalogue menu, put there as it opens.
     void placeMenuHead(CatalogueKind kind);
+    // Unchecks the checked entries under `menu` (the current book, unit and lesson), noting them.
+    static void uncheckPath(QMenu* menu, QList<QPointer<QAction>>& unchecked);
     void updateMenusReady();
     ConnectionInfo connection(const char* name) const;
 
@@ -68,6 +70,9 @@ private:
     CatalogueLoader sentLoader_{CatalogueKind::Sentence};
     QMenu* lastBuilt_ = nullptr;
     QList<QPointer<QAction>> menuHead_[2];
+    // The current lesson's path, unchecked while a module's own entry stands for it; checked again
+    // when the menu next opens.
+    QList<QPointer<QAction>> uncheckedPath_[2];
     int uiBuilds_ = 0;
 };
 

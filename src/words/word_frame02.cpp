@@ -67,6 +67,7 @@ TWordFrame02::TWordFrame02(AppServices& services, QWidget* parent)
     QFont bold = todayAction_->font();
     bold.setBold(true);
     todayAction_->setFont(bold);
+    todayAction_->setCheckable(true);
     connect(todayAction_, &QAction::triggered, &flow_, &words::WordReview::chooseTodayReview);
     connect(&flow_, &words::WordReview::firstMemorizationWanted, this, [this] {
         if (host()) host()->openModuleLater(ModuleCode::WordFirst);
@@ -76,6 +77,7 @@ TWordFrame02::TWordFrame02(AppServices& services, QWidget* parent)
 QList<QAction*> TWordFrame02::courseMenuHead(CatalogueKind kind) {
     if (kind != CatalogueKind::Word) return {};
     todayAction_->setText(flow_.todayReviewCaption());
+    todayAction_->setChecked(flow_.todayReview());
     return {todayAction_};
 }
 

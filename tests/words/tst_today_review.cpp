@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 #include "app/due_forecast_panel.h"
 #include "app/system_settings.h"
@@ -86,6 +87,20 @@ struct TodayFixture : WordFixture {
         QMenu* menu = w->courseMenus()->WordLibSelect_Menu;
         emit menu->aboutToShow();
         return menu->actions().value(0);
+    }
+    // The checked entries of the word course menu as it opens, by their full names.
+    QStringList checkedEntries() {
+        QMenu* menu = w->courseMenus()->WordLibSelect_Menu;
+        emit menu->aboutToShow();
+        QStringList out;
+        const std::function<void(const QMenu*)> walk = [&](const QMenu* m) {
+            for (const QAction* a : m->actions()) {
+                if (a->isChecked()) out << a->toolTip();
+                if (a->menu()) walk(a->menu());
+            }
+        };
+        walk(menu);
+        return out;
     }
     QStringList tableColumn(const char* field) {
         data::Query& t = frame->flow().lesson().work();
@@ -192,9 +207,12 @@ private slots:
         f.answer("word01", false);
         f.clock.advanceDays(1);
         f.openReview();
+        QVERIFY(f.checkedEntries().contains(test::kFixtureBook));
         f.menuHead()->trigger();
         f.load();
         QCOMPARE(f.tableColumn("DanCi"), QStringList{"word01"});
+        // While it is the lesson, 今日复习 alone is checked in the course menu, no book.
+        QCOMPARE(f.checkedEntries(), QStringList{f.menuHead()->toolTip()});
         // Its one word recalled: the pass ends, but no book lesson is marked finished by it.
         QTest::mouseClick(f.frame->findChild<QLabel*>("HX_DispLabel"), Qt::LeftButton);
         QTest::mouseClick(f.frame->findChild<QLabel*>("HX_ChineseLabel"), Qt::LeftButton);
@@ -207,6 +225,8 @@ private slots:
                               CourseChoice{0, test::kFixtureBook, 0, test::kFixtureUnit, 1, "L2"});
         f.load();
         QVERIFY(!f.frame->flow().todayReview());
+        QVERIFY(!f.menuHead()->isChecked());
+        QVERIFY(f.checkedEntries().contains(test::kFixtureBook));
         QCOMPARE(f.tableColumn("DanCi").size(), 4);
         QCOMPARE(f.settings.readString("WordReview", "LessonName", QString()), QStringLiteral("L2"));
     }
