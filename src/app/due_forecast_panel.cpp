@@ -1,7 +1,9 @@
 #include "due_forecast_panel.h"
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -68,26 +70,65 @@ QString DueForecastPanel::summary() const {
     return summary_->text();
 }
 
+QRect DueForecastPanel::chartRect() const {
+    return rect().adjusted(12, kChartTop, -12, -kAxisHeight - 4);
+}
+
+QFont DueForecastPanel::countFont() const {
+    QFont small = font();
+    small.setPointSize(8);
+    return small;
+}
+
+QString DueForecastPanel::barLabel(int day) const {
+    if (day < 0 || day >= days_.size() || days_[day] <= 0) return {};
+    const QString count = QString::number(days_[day]);
+    const double slot = double(chartRect().width()) / days_.size();
+    return QFontMetrics(countFont()).horizontalAdvance(count) <= slot ? count : QString();
+}
+
+QString DueForecastPanel::barTip(const QPoint& pos) const {
+    const QRect chart = chartRect();
+    if (days_.isEmpty() || pos.x() < chart.left() || pos.x() > chart.right() || pos.y() > chart.bottom() + 3)
+        return {};
+    const int d =
+        std::min(int(days_.size()) - 1, int((pos.x() - chart.left()) * days_.size() / chart.width()));
+    const QString when = d == 0 ? QStringLiteral("今天") : QStringLiteral("%1天后").arg(d);
+    return days_[d] > 0 ? QStringLiteral("%1：%2 个单词").arg(when).arg(days_[d])
+                        : QStringLiteral("%1：没有要复习的单词").arg(when);
+}
+
+bool DueForecastPanel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = barTip(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    return QFrame::event(event);
+}
+
 void DueForecastPanel::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     if (days_.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRect chart = rect().adjusted(12, kChartTop, -12, -kAxisHeight - 4);
+    const QRect chart = chartRect();
     const int most = std::max(1, *std::max_element(days_.cbegin(), days_.cend()));
     const double slot = double(chart.width()) / days_.size();
     const QColor bar = palette().color(QPalette::Highlight);
-    QFont small = font();
-    small.setPointSize(8);
-    p.setFont(small);
+    p.setFont(countFont());
     for (int d = 0; d < days_.size(); ++d) {
         const int h = days_[d] == 0 ? 0 : std::max(2, int(chart.height() * days_[d] / double(most)));
         const QRectF r(chart.left() + d * slot + 1, chart.bottom() - h, slot - 2, h);
         p.fillRect(r, d == 0 ? bar : bar.lighter(140));
-        if (days_[d] > 0 && (d == 0 || days_[d] == most)) {
+        // Each count within its own slot, so neighbours never overlap.
+        if (const QString label = barLabel(d); !label.isEmpty()) {
             p.setPen(palette().color(QPalette::WindowText));
-            p.drawText(QRectF(r.left() - 10, r.top() - 14, r.width() + 20, 13), Qt::AlignCenter,
-                       QString::number(days_[d]));
+            p.drawText(QRectF(chart.left() + d * slot, r.top() - 14, slot, 13), Qt::AlignCenter, label);
         }
     }
     p.setPen(palette().color(QPalette::WindowText));

@@ -23,12 +23,21 @@ public:
 
     QString summary() const;
     const QVector<int>& days() const { return days_; }
+    // The count written above day `day`'s bar: empty for a day without words, or when the
+    // number is wider than the bar (its tooltip tells it then).
+    QString barLabel(int day) const;
+    // What the bar under `pos` tells on hover; empty away from the bars.
+    QString barTip(const QPoint& pos) const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    QRect chartRect() const;
+    QFont countFont() const;
+
     DueForecast* source_ = nullptr;
     QLabel* summary_ = nullptr;
     QVector<int> days_;
