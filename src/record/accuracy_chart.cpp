@@ -37,9 +37,12 @@ void show(QWidget* view, const QList<RecordStats::DrillLine>& drills) {
     }
     auto* weeks = new QBarCategoryAxis(chart);
     auto* percent = new QValueAxis(chart);
-    percent->setRange(0, 100);
+    // Headroom above 100 %, so a perfect week's dot is drawn whole; the ticks still end at 100.
+    percent->setRange(0, 105);
     percent->setLabelFormat(QStringLiteral("%d%%"));
-    percent->setTickCount(6);
+    percent->setTickType(QValueAxis::TicksDynamic);
+    percent->setTickAnchor(0);
+    percent->setTickInterval(20);
     if (!drills.isEmpty())
         for (const auto& w : drills.first().weeks) weeks->append(w.weekStart.toString(QStringLiteral("M/d")));
     chart->addAxis(weeks, Qt::AlignBottom);

@@ -301,7 +301,10 @@ void TRecordFrame::showWrongWords() {
         wrong_->setItem(r, 0, cell(w.text));
         wrong_->setItem(r, 1, cell(QString::number(w.wrong), true));
         wrong_->setItem(r, 2, cell(QString::number(w.answers), true));
-        wrong_->setItem(r, 3, cell(w.place.lesson));
+        // Lesson names repeat across books (问候语): the book tells which one.
+        wrong_->setItem(r, 3,
+                        cell(w.place.book.isEmpty() ? w.place.lesson
+                                                    : w.place.book + QStringLiteral(" · ") + w.place.lesson));
         auto* play = new QToolButton(wrong_);
         play->setObjectName(QStringLiteral("PlayButton%1").arg(r));
         play->setText(QStringLiteral("▶ 播放"));

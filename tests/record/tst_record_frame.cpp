@@ -119,6 +119,8 @@ private slots:
         QCOMPARE(f.column("WrongTable", 0), (QStringList{"word01", "word02"}));
         QCOMPARE(f.column("WrongTable", 1), (QStringList{"2", "1"}));
         QCOMPARE(f.column("WrongTable", 2), (QStringList{"3", "1"}));
+        const QString place = QStringLiteral("%1 · L1").arg(test::kFixtureBook);
+        QCOMPARE(f.column("WrongTable", 3), (QStringList{place, place}));
 
         // Yesterday's and today's minutes in the calendar's last two days.
         const auto& days = page->stats().calendar;
@@ -181,6 +183,10 @@ private slots:
         QCOMPARE(lines[0]->at(0).y(), 50.0);
         QCOMPARE(lines[1]->at(0).y(), 100.0);
         QCOMPARE(lines[1]->at(0).x() - lines[0]->at(0).x(), 2.0);
+        // The perfect week's dot lies whole inside the plot, below its top edge.
+        const QPointF perfect = chart->mapToPosition(lines[1]->at(0), lines[1]);
+        QVERIFY2(perfect.y() - lines[1]->markerSize() / 2 >= chart->plotArea().top(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(perfect.y()).arg(chart->plotArea().top())));
         QCOMPARE(lines[0]->color(), page->palette().color(QPalette::Highlight));
         QCOMPARE(lines[1]->color(), lines[0]->color());
         QCoreApplication::sendPostedEvents();  // the legend lays its markers out on the next pass
