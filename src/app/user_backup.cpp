@@ -398,7 +398,9 @@ QString UserBackup::restoreBody(const QString& chosen, const QString& folder, co
     QString text = QStringLiteral("用户单词、句子资料已经恢复完");
     if (taken == LearningLog::Taken::Restored) text += QStringLiteral("，学习记录也已一同恢复");
     if (!keptAs.isEmpty())
-        text += QStringLiteral("。\n恢复前的资料已自动备份为：") + QDir::toNativeSeparators(keptAs);
+        // The file's name on a line of its own, so the box never breaks it mid-word.
+        text += QStringLiteral("。\n恢复前的资料已自动备份为：\n") + QFileInfo(keptAs).fileName() +
+                QStringLiteral("\n位于：") + QDir::toNativeSeparators(QFileInfo(keptAs).absolutePath());
     return text;
 }
 

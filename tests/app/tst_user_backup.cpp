@@ -380,7 +380,10 @@ private slots:
         f.backup.Restore(kNow);
         QVERIFY(test::Finished(f.backup));
         const QString kept = f.home.path("Backup") + "/" + UserBackup::automaticBackupName(kNow);
-        QCOMPARE(f.onlyMessage(), "用户单词、句子资料已经恢复完。\n恢复前的资料已自动备份为：" + kept);
+        // The name on a line of its own, the folder after it.
+        QCOMPARE(f.onlyMessage(), "用户单词、句子资料已经恢复完。\n恢复前的资料已自动备份为：\n" +
+                                      UserBackup::automaticBackupName(kNow) + "\n位于：" +
+                                      QDir::toNativeSeparators(f.home.path("Backup")));
         QCOMPARE(f.units(f.library()), QStringList{"备份单元"});
         QCOMPARE(FileBytes(kept), before);
         QCOMPARE(f.filesIn("data"), QStringList{"u_Data.dat"});
