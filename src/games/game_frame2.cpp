@@ -26,9 +26,6 @@ QString rowStyle(const QString& name, bool word, bool selected) {
         .arg(name, background);
 }
 
-// Rows 1..6 take 14.62 % of a column, row 7 the remaining 12.28 %.
-constexpr int kRowShares[7] = {1462, 1462, 1462, 1462, 1462, 1462, 1228};
-
 }  // namespace
 
 TGameFrame2::TGameFrame2(AppServices& services, QWidget* parent)
@@ -95,7 +92,8 @@ QFrame* TGameFrame2::buildColumn(const char* name, int firstRow) {
              {static_cast<QWidget*>(row), static_cast<QWidget*>(icon), static_cast<QWidget*>(text)})
             w->installEventFilter(this);
         rows->addWidget(row, i, 0);
-        rows->setRowStretch(i, kRowShares[i]);
+        // Seven rows of one height: the line ends are worked out from the first row's.
+        rows->setRowStretch(i, 1);
         rows_[n - 1] = row;
         icons_[n - 1] = icon;
         texts_[n - 1] = text;

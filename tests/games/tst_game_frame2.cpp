@@ -202,6 +202,9 @@ private slots:
         QCoreApplication::processEvents();
         check(after);
         QVERIFY(after < before);
+        // Every row of both columns is as high as the first, the last one too.
+        for (int n = 2; n <= 14; ++n)
+            QVERIFY2(qAbs(row(n)->height() - row(1)->height()) <= 1, qPrintable(QString::number(n)));
         // The line's row centre lies on the word row's centre.
         QVERIFY(qAbs(row(pair.wordRow)->geometry().center().y() - after) <= 1);
     }
