@@ -12,9 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLibraryInfo>
 #include <QProcess>
-#include <QTranslator>
 #include <cstdio>
 
 #include "app/about_form.h"
@@ -32,6 +30,7 @@
 #include "media/sound_service.h"
 #include "media/speech_synth.h"
 #include "module_factory.h"
+#include "platform/chinese_ui.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
@@ -74,10 +73,7 @@ int child(int argc, char* argv[], int code) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    qv::UseChineseUi(app);
     const qv::ProgramFolder folder = qv::ProgramFolder::fromEnvironment();
     QDir().mkpath(folder.path(QStringLiteral("Temp")));
     qv::IniFile settings(folder.path(QStringLiteral("Config.ini")));
