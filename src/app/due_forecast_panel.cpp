@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "due_forecast.h"
+#include "platform/fonts.h"
 
 namespace qv {
 
@@ -22,10 +23,9 @@ DueForecastPanel::DueForecastPanel(QWidget* parent) : QFrame(parent) {
     setFixedHeight(130);
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("DueTodayLabel"));
-    QFont f = summary_->font();
-    f.setPointSize(11);
-    f.setBold(true);
-    summary_->setFont(f);
+    // The bold face the main window's captions already use: a bold face of the default family
+    // would be one more CJK face mapped and rasterised at start-up for this one line.
+    summary_->setFont(designFont(QString::fromUtf8("宋体"), 15, true));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 6, 10, 6);
     layout->addWidget(summary_);
