@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -136,14 +138,43 @@ std::optional<QString> QtDialogs::chooseText(const QString& caption, const QStri
     return text;
 }
 
+namespace {
+
+// The file list's "修改日期" column, written by the default locale rather than the system one.
+class DefaultLocaleDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.column() == 3)
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
+                return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+QString runFileDialog(QWidget* parent, const QString& caption, const QString& path, const QString& filter,
+                      QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, caption, path, filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    ShowFileDatesInDefaultLocale(dialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+}  // namespace
+
+void ShowFileDatesInDefaultLocale(QFileDialog& dialog) {
+    dialog.setProxyModel(new DefaultLocaleDates(&dialog));
+}
+
 QString QtDialogs::openFile(const QString& caption, const QString& folder, const QString& filter,
                             QWidget* parent) {
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    return runFileDialog(parent, caption, folder, filter, QFileDialog::AcceptOpen);
 }
 
 QString QtDialogs::saveFile(const QString& caption, const QString& suggestedPath, const QString& filter,
                             QWidget* parent) {
-    return QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter);
+    return runFileDialog(parent, caption, suggestedPath, filter, QFileDialog::AcceptSave);
 }
 
 QString QtDialogs::selectFolder(const QString& caption, const QString& folder, QWidget* parent) {

@@ -4,12 +4,17 @@
 
 #include "dialogs.h"
 
+class QFileDialog;
 class QLabel;
 class QTimer;
 
 namespace qv {
 
 class BalloonHint;
+
+// Qt's own file dialog lists the files' dates in the system locale's way ("3 Jan 2027 15:01:21"
+// under a C locale); this has its list show them in the program's locale (Chinese) instead.
+void ShowFileDatesInDefaultLocale(QFileDialog& dialog);
 
 // The production dialogs: Qt's standard boxes (translated to Chinese by the qtbase translation).
 class QtDialogs : public Dialogs {

@@ -1,5 +1,9 @@
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 #include "platform/qt_dialogs.h"
@@ -30,6 +34,31 @@ private slots:
         QCOMPARE(texts, (QStringList{"提示：", "请选择Excel词库文件!"}));
         QPointer<QWidget> alive(balloon);
         QTRY_VERIFY_WITH_TIMEOUT(!alive, 2000);
+    }
+
+    // The file dialog's list dates its files as the program's locale writes them, not the system's.
+    void fileDatesFollowTheProgramsLocale() {
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("资料备份.dat")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QFileDialog dialog(nullptr, QStringLiteral("恢复"), dir.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        qv::ShowFileDatesInDefaultLocale(dialog);
+        auto* files = dialog.findChild<QFileSystemModel*>();
+        QVERIFY(files);
+        QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
+        dialog.show();
+        QVERIFY(loaded.count() > 0 || loaded.wait(5000));
+        auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(list);
+        QAbstractItemModel* shown = list->model();
+        QTRY_VERIFY_WITH_TIMEOUT(shown->rowCount(list->rootIndex()) == 1, 5000);
+        const QString date = shown->index(0, 3, list->rootIndex()).data().toString();
+        const QDateTime when = QFileInfo(file.fileName()).lastModified();
+        QCOMPARE(date, QLocale().toString(when, QLocale::ShortFormat));
+        QVERIFY2(date != QLocale::c().toString(when, QLocale::ShortFormat), qPrintable(date));
     }
 };
 
