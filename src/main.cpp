@@ -32,6 +32,7 @@
 #include "platform/settings_notice.h"
 #include "platform/single_instance.h"
 #include "userlib/import_journal.h"
+#include "userlib/library_voicings.h"
 #include "words/mini_form.h"
 
 namespace {
@@ -86,6 +87,10 @@ int run(int argc, char* argv[]) {
     qv::AppServices services{folder, settings, dialogs, desktop, clock, random, session, keys, shell};
     qv::LibraryGuard libraryGuard;
     services.libraryGuard = &libraryGuard;
+    // The own entries' recordings go on past the library window; the end of the run stops them
+    // after the entry being recorded, before the library connection closes.
+    qv::userlib::LibraryVoicings voicings(services);
+    services.voicings = &voicings;
 
     // The sound player and recorder live for the whole run; without a sound device they run silently.
     qv::media::DeferredSystemAudio audio;

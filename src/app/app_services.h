@@ -22,6 +22,10 @@ class LearningRecord;
 class ReviewStates;
 }  // namespace lesson
 
+namespace userlib {
+class LibraryVoicings;
+}
+
 namespace media {
 class SoundPlay;
 class SoundRecorder;
@@ -51,6 +55,9 @@ struct AppServices {
     lesson::ReviewStates* review = nullptr;
     // What writes to the learner's library in the background; a backup or restore holds it.
     LibraryGuard* libraryGuard = nullptr;
+    // The own entries' recordings, made on past the library window; none: each library window
+    // keeps its own, stopped when the window goes.
+    userlib::LibraryVoicings* voicings = nullptr;
 };
 
 }  // namespace qv

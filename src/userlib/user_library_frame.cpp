@@ -49,17 +49,12 @@ UserLibraryFrame::UserLibraryFrame(AppServices& services, const userlib::Library
                                                          QString::fromLatin1(data::kUserData))) {
     library_ = new userlib::UserLibrary(*store_, services.dialogs, this);
     library_->setDialogParent(this);
-    voicing_ = new userlib::LibraryVoicing(
-        [this] {
-            const data::Database& db = s_.session.database(QString::fromLatin1(data::kUserData));
-            return userlib::LibraryFile{db.fileName(), db.password()};
-        },
-        kind, kind.fieldKey(services.keys), this);
-    voicing_->setGuard(services.libraryGuard);
+    if (!services.voicings) ownVoicings_ = std::make_unique<userlib::LibraryVoicings>(services);
+    userlib::LibraryVoicings& voicings = services.voicings ? *services.voicings : *ownVoicings_;
+    voicing_ = &voicings.of(kind);
     booksJob_ = new BackgroundJob(this);
     if (kind.words) {
-        books_ = std::make_shared<const lesson::WordBookIndex>(lesson::WordBookSourcesOf(services));
-        voicing_->setBookPhonetic([books = books_](const QString& word) { return books->phonetic(word); });
+        books_ = voicings.wordBooks();
         library_->setMeaningSource([books = books_](const QString& word) {
             QList<userlib::SuggestedMeaning> offered;
             QStringList shown;
@@ -79,8 +74,8 @@ UserLibraryFrame::UserLibraryFrame(AppServices& services, const userlib::Library
 }
 
 UserLibraryFrame::~UserLibraryFrame() {
-    // The worker's last report reaches the status label while the frame is still whole.
-    voicing_->stopAndWait();
+    // The pass outlives the frame: none of its reports may reach a frame being taken apart.
+    QObject::disconnect(voicing_, nullptr, this, nullptr);
     booksJob_->waitForDone();
 }
 
@@ -259,7 +254,6 @@ void UserLibraryFrame::StartModule() {
 
 void UserLibraryFrame::LeaveModule() {
     for (ImportForm* form : findChildren<ImportForm*>()) form->stopImport();
-    voicing_->stopAndWait();
     booksJob_->waitForDone();
 }
 

@@ -6,6 +6,7 @@
 #include "app/app_services.h"
 #include "app/module_frame.h"
 #include "library_voicing.h"
+#include "library_voicings.h"
 #include "user_library.h"
 #include "user_library_store.h"
 
@@ -36,7 +37,7 @@ public:
     ~UserLibraryFrame() override;
 
     void StartModule() override;
-    // An import still running is stopped after its batch and waited for.
+    // An import still running is stopped after its batch and waited for; the recordings go on.
     void LeaveModule() override;
     EditMode editMode() const { return library_->mode(); }
     userlib::UserLibraryStore& store() { return *store_; }
@@ -85,9 +86,13 @@ private:
     userlib::LibraryKind kind_;
     std::unique_ptr<userlib::UserLibraryStore> store_;
     userlib::UserLibrary* library_ = nullptr;
+    // Kept when the services hold no passes of their own.
+    std::unique_ptr<userlib::LibraryVoicings> ownVoicings_;
+    // The run's pass for this kind; the frame shows its reports while it exists.
     userlib::LibraryVoicing* voicing_ = nullptr;
     // The shipped word books, read on a worker when the library opens: their phonetics fill the
-    // words left without one, their meanings are offered for a word saved without one.
+    // words left without one (held by the pass too), their meanings are offered for a word saved
+    // without one.
     std::shared_ptr<const lesson::WordBookIndex> books_;
     BackgroundJob* booksJob_ = nullptr;
     QLabel* voiceStatus_ = nullptr;

@@ -6,10 +6,15 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
+#include "app/library_guard.h"
 #include "data/database_registry.h"
 #include "lesson/word_books_fixture.h"
+#include "platform/background_job.h"
 #include "user_library_fixture.h"
+#include "userlib/library_voicings.h"
 #include "userlib/user_sentence_frame.h"
 #include "userlib/user_word_frame.h"
 #include "userlib_fixture.h"
@@ -90,6 +95,34 @@ protected:
     }
 };
 
+// Holds a pass after its first batch written, until released or asked to stop.
+struct PassGate {
+    QSemaphore wrote, goOn;
+    std::atomic<bool> first{true};
+
+    explicit PassGate(LibraryVoicing& voicing) {
+        voicing.batchWritten = [this](const JobControl& control) {
+            if (!first.exchange(false)) return;
+            wrote.release();
+            while (!control.stopRequested() && !goOn.tryAcquire()) std::this_thread::yield();
+        };
+    }
+};
+
+// A library of more words than one batch, none of them voiced yet.
+void AddWords(Fx& fx, int count) {
+    fx.store().ensureFirstGroup();
+    for (int i = 1; i <= count; ++i)
+        fx.store().addEntry("我的单词", "我的单词第1组", {0, QStringLiteral("word%1").arg(i), "n.", "词"});
+}
+
+int Voiced(Fx& fx) {
+    return test::Column(fx.session, QString::fromLatin1(data::kUserData),
+                        "select count(*) from TB_Word where length(Sound_Qv) > 0 and length(Sound_Chi) > 0")
+        .value(0)
+        .toInt();
+}
+
 }  // namespace
 
 class TstUserLibraryFrame : public QObject {
@@ -99,6 +132,8 @@ private slots:
     void emptyLibraryFilesFirstWord();
     void entriesGetRecordingsInTheBackground();
     void emptyLibraryClaimsNoRecordings();
+    void recordingsGoOnAfterTheWindowCloses();
+    void closingTheProgramLeavesThePassResumable();
     void unitNamesAskAgain();
     void unitRenameAndDelete();
     void groupDeleteKeepsOnlyGroup();
@@ -176,7 +211,7 @@ void TstUserLibraryFrame::emptyLibraryFilesFirstWord() {
 }
 
 // Opening the library voices what has no recording (an older library), a saved entry gets its
-// own, the window tells how far it got, and leaving stops the worker.
+// own, and the window tells how far it got.
 void TstUserLibraryFrame::entriesGetRecordingsInTheBackground() {
     Fx fx;
     fx.store().ensureFirstGroup();
@@ -239,6 +274,87 @@ void TstUserLibraryFrame::emptyLibraryClaimsNoRecordings() {
     QVERIFY(finished.wait(20000));
     QCOMPARE(Fx::child<QLabel>(&f, "VoiceStatusLabel")->text(), QString());
     f.LeaveModule();
+}
+
+// Words imported and left at once are voiced while the learner studies elsewhere: the run's pass
+// outlives the window, tells nothing to the window gone, and a backup still holds it.
+void TstUserLibraryFrame::recordingsGoOnAfterTheWindowCloses() {
+    const int words = EntryVoicer::kBatchEntries + 4;
+    // The held pass is let go by the test, or stopped and taken up again by a backup.
+    for (const bool backupMeanwhile : {false, true}) {
+        Fx fx;
+        AddWords(fx, words);
+        LibraryGuard guard;
+        fx.services.libraryGuard = &guard;
+        LibraryVoicings voicings(fx.services);
+        fx.services.voicings = &voicings;
+        LibraryVoicing& voicing = voicings.of(LibraryKind::Words());
+        PassGate gate(voicing);
+        QSignalSpy finished(&voicing, &LibraryVoicing::finished);
+        QSignalSpy progress(&voicing, &LibraryVoicing::progress);
+        {
+            auto f = std::make_unique<TUserWordFrame>(fx.services);
+            QCOMPARE(&f->voicing(), &voicing);
+            f->StartModule();
+            RunChain(*f);
+            QVERIFY(gate.wrote.tryAcquire(1, 20000));
+            // The window shows the pass's progress while it is there.
+            QTRY_COMPARE(Fx::child<QLabel>(f.get(), "VoiceStatusLabel")->text(),
+                         LibraryVoicing::ProgressText(EntryVoicer::kBatchEntries, words));
+            f->LeaveModule();
+        }
+        QVERIFY(voicing.isRunning());
+        if (backupMeanwhile) {
+            LibraryGuard::Hold hold(&guard);
+            QVERIFY(!voicing.isRunning());
+            QCOMPARE(Voiced(fx), EntryVoicer::kBatchEntries);
+        } else {
+            gate.goOn.release();
+        }
+        // Later reports go to no one; a window left half taken apart would fail under the sanitizer.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !voicing.isRunning() && !finished.isEmpty() && !finished.last().at(1).toBool(), 20000);
+        QCOMPARE(progress.last().at(0).toInt(), progress.last().at(1).toInt());
+        QCOMPARE(Voiced(fx), words);
+
+        // A window opened again takes up the same pass and finds nothing left.
+        TUserWordFrame again(fx.services);
+        again.StartModule();
+        RunChain(again);
+        QTRY_COMPARE_WITH_TIMEOUT(Fx::child<QLabel>(&again, "VoiceStatusLabel")->text(),
+                                  QStringLiteral("发音已齐全"), 20000);
+    }
+}
+
+// The end of the run stops the pass after the entry being recorded; the next run's pass makes
+// only what is left.
+void TstUserLibraryFrame::closingTheProgramLeavesThePassResumable() {
+    const int words = EntryVoicer::kBatchEntries + 4;
+    Fx fx;
+    AddWords(fx, words);
+    {
+        LibraryVoicings voicings(fx.services);
+        fx.services.voicings = &voicings;
+        PassGate gate(voicings.of(LibraryKind::Words()));
+        TUserWordFrame f(fx.services);
+        f.StartModule();
+        RunChain(f);
+        QVERIFY(gate.wrote.tryAcquire(1, 20000));
+        f.LeaveModule();
+        QVERIFY(voicings.of(LibraryKind::Words()).isRunning());
+    }
+    fx.services.voicings = nullptr;
+    QCOMPARE(Voiced(fx), EntryVoicer::kBatchEntries);
+
+    LibraryVoicings nextRun(fx.services);
+    LibraryVoicing& voicing = nextRun.of(LibraryKind::Words());
+    QSignalSpy finished(&voicing, &LibraryVoicing::finished);
+    voicing.start();
+    QVERIFY(finished.wait(20000));
+    const auto counts = finished.last().at(0).value<VoicingCounts>();
+    QCOMPARE(counts.made, words - EntryVoicer::kBatchEntries);
+    QCOMPARE(counts.pending, 0);
+    QCOMPARE(Voiced(fx), words);
 }
 
 void TstUserLibraryFrame::unitNamesAskAgain() {
