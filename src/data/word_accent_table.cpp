@@ -25,12 +25,20 @@ void AddWordAccent(Session& session, const QString& database, const QString& les
         create.setSqlText(WordAccentSchema());
         create.execSql();
     }
+    // One row a word in a lesson: a word saved again, or an own word voiced again, replaces its row.
+    const QString danCi = EncipherForeign(word, wordKey);
+    Query drop(session);
+    drop.setDatabaseName(database);
+    drop.setSqlText(QStringLiteral("delete from TB_WordAccent where Lesson=:l and DanCi=:d"));
+    drop.setParam(QStringLiteral("l"), lesson);
+    drop.setParam(QStringLiteral("d"), danCi);
+    drop.execSql();
     Query q(session);
     q.setDatabaseName(database);
     q.setSqlText(QStringLiteral(
         "insert into TB_WordAccent (Lesson, DanCi, MeiYin, Sound_Ying) values (:l, :d, :m, :s)"));
     q.setParam(QStringLiteral("l"), lesson);
-    q.setParam(QStringLiteral("d"), EncipherForeign(word, wordKey));
+    q.setParam(QStringLiteral("d"), danCi);
     q.setParam(QStringLiteral("m"), EncipherText(american.toUtf8(), wordKey));
     q.setParam(QStringLiteral("s"), britishClip.isEmpty() ? QVariant() : QVariant(britishClip));
     q.execSql();

@@ -13,8 +13,9 @@ class Session;
 inline constexpr const char* kWordAccentTable = "TB_WordAccent";
 QString WordAccentSchema();
 
-// Adds a word's row through the connection `database`, making the table first when the file has
-// none (a user library made before it). Throws DbError.
+// Adds a word's row through the connection `database`, in place of the row the word had in that
+// lesson, making the table first when the file has none (a user library made before it). Throws
+// DbError.
 void AddWordAccent(Session& session, const QString& database, const QString& lesson, const QString& word,
                    const QString& american, const QByteArray& britishClip, const QByteArray& wordKey);
 

@@ -47,7 +47,11 @@ QByteArray WordAccents::clipOf(const QString& word, Accent accent) const {
 
 QString WordAccents::phoneticOf(const QString& word, const QString& british, Accent accent) const {
     const WordAccent* a = find(word);
-    return PhoneticLine(british, a ? a->american : QString(), accent);
+    if (!a) return PhoneticLine(british, QString(), accent);
+    // An own word the learner left without a phonetic shows the voice's own reading, written as
+    // its accent row's: that is no British transcription.
+    if (british.trimmed() == a->american.trimmed()) return PhoneticLine(QString(), a->american, accent);
+    return PhoneticLine(british, a->american, accent);
 }
 
 namespace {

@@ -34,7 +34,8 @@ public:
     // The recording of `word` in `accent`: its British clip when that accent is chosen and it has
     // one, else empty (the row's own recording plays).
     QByteArray clipOf(const QString& word, Accent accent) const;
-    // How a word's phonetic is shown: `british` is the book's transcription as displayed.
+    // How a word's phonetic is shown: `british` is the book's transcription as displayed; one that
+    // is exactly the American transcription of the word's recording is taken as that alone.
     QString phoneticOf(const QString& word, const QString& british, Accent accent) const;
 
 private:

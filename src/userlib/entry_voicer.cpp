@@ -14,11 +14,14 @@
 #include "data/query.h"
 #include "data/session.h"
 #include "data/transaction.h"
+#include "data/word_accent_table.h"
 #include "media/american_ipa.h"
 #include "media/clip_recipe.h"
+#include "media/espeak_phonemes.h"
 #include "media/pinyin.h"
 #include "media/speech_error.h"
 #include "media/speech_synth.h"
+#include "platform/phonetic.h"
 
 namespace qv::userlib {
 
@@ -41,6 +44,7 @@ const QString EntryVoicer::kMarkTable = QStringLiteral("TB_NoSound");
 struct EntryVoicer::Pending {
     qint64 id = 0;
     QString storedText, storedMeaning;  // enciphered, as in the table
+    QString lesson, phonetic;           // a word's, as in the table
     bool needsForeign = false, needsChinese = false, needsPhonetic = false;
 };
 
@@ -74,11 +78,12 @@ QList<EntryVoicer::Pending> EntryVoicer::pending() const {
     const bool words = !kind_.partField.isEmpty();
     const QString noPhonetic =
         words ? QStringLiteral("(YinBiao is null or trim(YinBiao)='')") : QStringLiteral("0");
+    const QString wordFields = words ? QStringLiteral("Lesson, YinBiao") : QStringLiteral("'', ''");
     q.setSqlText(QStringLiteral("select ID, %1, %2, (Sound_Qv is null or length(Sound_Qv)=0), "
-                                "(Sound_Chi is null or length(Sound_Chi)=0), %4 from %3 "
+                                "(Sound_Chi is null or length(Sound_Chi)=0), %4, %5 from %3 "
                                 "where Sound_Qv is null or length(Sound_Qv)=0 or Sound_Chi is null or "
                                 "length(Sound_Chi)=0 or %4 order by ID")
-                     .arg(kind_.foreignField, kind_.chineseField, kind_.itemTable, noPhonetic));
+                     .arg(kind_.foreignField, kind_.chineseField, kind_.itemTable, noPhonetic, wordFields));
     q.open();
     QList<Pending> out;
     for (q.first(); !q.eof(); q.next()) {
@@ -86,6 +91,8 @@ QList<EntryVoicer::Pending> EntryVoicer::pending() const {
         p.id = q.field(0).value().toLongLong();
         p.storedText = q.field(1).asString();
         p.storedMeaning = q.field(2).asString();
+        p.lesson = q.field(6).asString();
+        p.phonetic = q.field(7).asString().trimmed();
         const QString id = QString::number(p.id);
         p.needsForeign =
             q.field(3).value().toBool() && !marked.contains(id + '|' + kForeign + '|' + p.storedText);
@@ -109,11 +116,16 @@ VoicingCounts EntryVoicer::run(const std::function<void(int, int)>& progress,
     VoicingCounts counts;
     int done = 0, reported = 0;
     data::Database& db = session_.database(connection_);
+    const bool words = !kind_.partField.isEmpty();
     for (int from = 0; from < todo.size(); from += kBatchEntries) {
         struct Made {
             const Pending* entry;
             QByteArray foreign, chinese;
             QString phonetic;
+            bool phoneticFromBooks = false;
+            // A word's second accent, made with its English recording.
+            QString american{};
+            QByteArray britishClip{};
             bool foreignFailed = false, chineseFailed = false, phoneticFailed = false;
             bool complete() const {
                 return (!entry->needsForeign || foreignFailed || !foreign.isEmpty()) &&
@@ -155,6 +167,7 @@ VoicingCounts EntryVoicer::run(const std::function<void(int, int)>& progress,
             if (!m.entry->needsPhonetic) return;
             const QString word = data::DecipherForeign(m.entry->storedText, key_);
             if (bookPhonetic_) m.phonetic = bookPhonetic_(word);
+            m.phoneticFromBooks = !m.phonetic.isEmpty();
             if (m.phonetic.isEmpty()) {
                 try {
                     m.phonetic = media::AmericanIpa(recipe_->synth().pronounce(word));
@@ -163,12 +176,33 @@ VoicingCounts EntryVoicer::run(const std::function<void(int, int)>& progress,
             }
             m.phoneticFailed = m.phonetic.isEmpty();
         };
+        // The recording is American: the word's accent row carries what it says, and the British
+        // voice reading the word's British transcription (one typed or from the books; the voice's
+        // own American one is none), else its spelling.
+        auto accent = [&](Made& m) {
+            if (!words || m.foreign.isEmpty()) return;
+            const QString word = data::DecipherForeign(m.entry->storedText, key_);
+            try {
+                m.american = media::AmericanIpa(recipe_->synth().pronounce(word));
+            } catch (const media::SpeechError&) {
+            }
+            QString british;
+            if (m.entry->needsPhonetic)
+                british = m.phoneticFromBooks ? m.phonetic : QString();
+            else if (const QString given = phoneticToIpa(m.entry->phonetic); given != m.american)
+                british = given;
+            try {
+                m.britishClip = recipe_->make({media::BritishSpeech(british, word)}, recipe_->style().format);
+            } catch (const media::SpeechError&) {
+            }
+        };
         std::thread english([&] {
             yieldToTheWindow();
             for (Made& m : made) {
                 if (halt.load()) break;
                 record(m, false);
                 transcribe(m);
+                accent(m);
             }
         });
         for (Made& m : made) {
@@ -202,6 +236,10 @@ VoicingCounts EntryVoicer::run(const std::function<void(int, int)>& progress,
             };
             store(kForeign, kind_.foreignField, m.entry->storedText, m.foreign, m.foreignFailed);
             store(kChinese, kind_.chineseField, m.entry->storedMeaning, m.chinese, m.chineseFailed);
+            if (!m.american.isEmpty() || !m.britishClip.isEmpty())
+                data::AddWordAccent(session_, connection_, m.entry->lesson,
+                                    data::DecipherForeign(m.entry->storedText, key_), m.american,
+                                    m.britishClip, key_);
             if (m.entry->needsPhonetic && (m.phoneticFailed || !m.phonetic.isEmpty())) {
                 // Never over what the learner typed meanwhile.
                 data::Query q(session_);

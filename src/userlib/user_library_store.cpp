@@ -322,6 +322,7 @@ void UserLibraryStore::updateEntry(const LibraryEntry& e, bool phoneticTyped) {
         }
     }
     data::Transaction tx(database());
+    if (words) dropWordAccent(e.id, p.value("t").toString());
     exec("update " + kind_.itemTable + " set " + set + " Where ID=:id", p);
     if (words && phoneticTyped) noteOwnPhonetic(e.id, e.phonetic);
     tx.commit();
@@ -329,9 +330,22 @@ void UserLibraryStore::updateEntry(const LibraryEntry& e, bool phoneticTyped) {
 
 void UserLibraryStore::removeEntry(qint64 id) {
     data::Transaction tx(database());
+    if (!kind_.partField.isEmpty()) dropWordAccent(id);
     exec("delete from " + kind_.itemTable + " Where ID=:id", {{"id", id}});
     if (ensureOwnPhoneticTable()) exec("delete from " + kOwnPhoneticTable + " Where ID=:id", {{"id", id}});
     tx.commit();
+}
+
+void UserLibraryStore::dropWordAccent(qint64 id, const QString& keptText) const {
+    if (select("select name from sqlite_master where type='table' and name='TB_WordAccent'", {}).isEmpty())
+        return;
+    exec(
+        "delete from TB_WordAccent where exists (select 1 from TB_Word w where w.ID=:id and "
+        "w.Lesson=TB_WordAccent.Lesson and w.DanCi=TB_WordAccent.DanCi and (:t is null or w.DanCi<>:t)) and "
+        "not exists "
+        "(select 1 from TB_Word o where o.ID<>:id and o.Lesson=TB_WordAccent.Lesson and "
+        "o.DanCi=TB_WordAccent.DanCi)",
+        {{"id", id}, {"t", keptText.isNull() ? QVariant() : QVariant(keptText)}});
 }
 
 namespace {

@@ -150,6 +150,9 @@ private:
     void indexGroups() const;
     bool ensureOwnPhoneticTable() const;
     void noteOwnPhonetic(qint64 id, const QString& phonetic) const;
+    // Drops the accent row of entry `id`'s word unless `keptText` (enciphered) is still its text or
+    // another entry of the lesson says the same word.
+    void dropWordAccent(qint64 id, const QString& keptText = QString()) const;
     data::Database& database() const;
 
     friend class BulkWrites;

@@ -11,6 +11,7 @@
 #include "data/session.h"
 #include "data_checker.h"
 #include "media/audio_reader.h"
+#include "media/espeak_phonemes.h"
 #include "mocks/scripted_dialogs.h"
 #include "platform/program_folder.h"
 #include "recordings.h"
@@ -487,7 +488,7 @@ private slots:
     void britishIpaBecomesEspeakPhonemes() {
         QFETCH(QString, ipa);
         QFETCH(QString, phonemes);
-        QCOMPARE(tools::espeakPhonemes(ipa), phonemes);
+        QCOMPARE(media::espeakPhonemes(ipa), phonemes);
     }
 
     void recordedFileIsStoredAsItIs() {

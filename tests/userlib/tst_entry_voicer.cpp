@@ -9,10 +9,12 @@
 #include "data/database.h"
 #include "data/query.h"
 #include "data/session.h"
+#include "lesson/word_accents.h"
 #include "lesson/word_books_fixture.h"
 #include "media/american_ipa.h"
 #include "media/audio_reader.h"
 #include "media/clip_recipe.h"
+#include "media/espeak_phonemes.h"
 #include "media/pinyin.h"
 #include "media/speech_synth.h"
 #include "user_library_fixture.h"
@@ -169,6 +171,96 @@ private slots:
         QVERIFY(!store_->entries("我的单词第1组")[2].ownPhonetic);
         voicing();
         QCOMPARE(phoneticOf(apple), QString::fromUtf8("ˈæpl"));
+    }
+
+    // A voiced own word gets its accent row where the user lesson's loader finds it: what its
+    // American recording says, and the British voice reading its British phonetic (typed or from
+    // the books), or its spelling when only the voice's own American reading is known, which then
+    // shows as American alone. A new text remakes the row for the new word.
+    void ownWordsCarryTheirSecondAccent() {
+        const lesson::WordBookIndex books(
+            test::MakeWordBooks(dir_->filePath("data"), test::DisagreeingBooks()));
+        auto voicing = [&] {
+            EntryVoicer v = voicer();
+            v.setBookPhonetic([&](const QString& word) { return books.phonetic(word); });
+            return v.run();
+        };
+        const QString group = QStringLiteral("我的单词第1组");
+        const qint64 hot =
+            store_->addEntry(QStringLiteral("我的单词"), group, {0, "hot", "adj.", "热的", "hɒt"});
+        // A phonetic far longer than the spelling's sound, so reading one is heard apart from the other.
+        const qint64 wed = store_->addEntry(QStringLiteral("我的单词"), group,
+                                            {0, "wed", "n.", "星期三", QString::fromUtf8("ˈwenzdeɪ")});
+        const qint64 colour = add("Colour", "颜色");
+        const qint64 pear = add("pear", "梨");
+        voicing();
+        const auto accents = [&] {
+            lesson::WordAccents a;
+            a.add(*session_, kConn, group, test::kTestFieldKey);
+            return a;
+        };
+        const auto british = [&](const QString& ipa, const QString& word) {
+            return recipe_->make({media::BritishSpeech(ipa, word)}, recipe_->style().format);
+        };
+        struct Case {
+            qint64 id;
+            QString word, britishIpa;  // empty: the spelling is read
+        };
+        lesson::WordAccents rows = accents();
+        for (const Case& c : {Case{hot, "hot", "hɒt"}, Case{colour, "Colour", QString::fromUtf8("ˈkʌlə")},
+                              Case{wed, "wed", QString::fromUtf8("ˈwenzdeɪ")}, Case{pear, "pear", {}}}) {
+            const lesson::WordAccent* a = rows.find(c.word);
+            QVERIFY2(a, qPrintable(c.word));
+            QCOMPARE(a->american, media::AmericanIpa(recipe_->synth().pronounce(c.word)));
+            QVERIFY(!a->american.isEmpty());
+            QVERIFY2(plausible(a->britishClip, 200, 1500), qPrintable(c.word));
+            QVERIFY(a->britishClip != soundsOf(c.id).foreign);
+            // What the British voice read shows in how long it lasts (its MP3 bytes vary).
+            const auto ms = [](const QByteArray& clip) { return media::decodeMemory(clip).durationMs(); };
+            QVERIFY2(qAbs(ms(a->britishClip) - ms(british(c.britishIpa, c.word))) < 40, qPrintable(c.word));
+        }
+        QVERIFY(media::decodeMemory(rows.find("wed")->britishClip).durationMs() >
+                media::decodeMemory(british({}, "wed")).durationMs() + 150);
+        const QString hotUs = rows.find("hot")->american, pearUs = rows.find("pear")->american;
+        QCOMPARE(rows.phoneticOf("hot", phoneticOf(hot), Accent::American),
+                 QString("英 /hɒt/  美 /%1/").arg(hotUs));
+        QCOMPARE(rows.phoneticOf("hot", phoneticOf(hot), Accent::British), QString("英 /hɒt/"));
+        QCOMPARE(phoneticOf(pear), pearUs);
+        for (Accent accent : {Accent::American, Accent::British})
+            QCOMPARE(rows.phoneticOf("pear", phoneticOf(pear), accent), QString("美 /%1/").arg(pearUs));
+
+        // A new text: the books know it, and its row is made for it.
+        store_->updateEntry({pear, "apple", "n.", "苹果"});
+        voicing();
+        rows = accents();
+        const lesson::WordAccent* a = rows.find("apple");
+        QVERIFY(a);
+        QCOMPARE(a->american, media::AmericanIpa(recipe_->synth().pronounce("apple")));
+        QVERIFY(plausible(a->britishClip, 200, 1500));
+        QCOMPARE(rows.phoneticOf("apple", phoneticOf(pear), Accent::American),
+                 QString("英 /ˈæpl/  美 /%1/").arg(a->american));
+        // The old word's row went with its text; voiced again (its recording lost), a word keeps
+        // one row; a deleted entry takes its row along, unless another entry says the same word.
+        QVERIFY(!rows.find("pear"));
+        session_->database(kConn).execute(
+            QStringLiteral("update TB_Word set Sound_Qv=null where ID=%1").arg(pear));
+        voicing();
+        const auto words = [&] {
+            QStringList out;
+            for (const QString& d :
+                 test::Column(*session_, kConn, "select DanCi from TB_WordAccent where Lesson=:p", group))
+                out << data::DecipherForeign(d, test::kTestFieldKey);
+            out.sort();
+            return out;
+        };
+        QCOMPARE(words(), (QStringList{"Colour", "apple", "hot", "wed"}));
+        const qint64 twin = add("hot", "辣的");
+        voicing();
+        store_->removeEntry(hot);
+        QCOMPARE(words(), (QStringList{"Colour", "apple", "hot", "wed"}));
+        store_->removeEntry(twin);
+        store_->removeEntry(colour);
+        QCOMPARE(words(), (QStringList{"apple", "wed"}));
     }
 
     void unreadableTextsAreMarkedAndSkipped() {

@@ -21,7 +21,9 @@
 #include "app/widgets/fit_label.h"
 #include "data/database.h"
 #include "data/database_registry.h"
+#include "media/audio_reader.h"
 #include "media/test_sounds.h"
+#include "userlib/entry_voicer.h"
 #include "word_fixture.h"
 
 using namespace qv;
@@ -276,6 +278,46 @@ private slots:
         QVERIFY(qAbs(heardHz() - test::ForeignHz(1)) < 15);
         f.frame->flow().prior();
         QCOMPARE(f.text("GD_RomanLabel"), QString("英 /hɒt/"));
+    }
+
+    // A word of the learner's own, voiced as the library window does (real synthesis), reads and
+    // plays its accent row like a course word: both transcriptions in 美式 over the American
+    // recording, its British one in 英式 over the British voice reading it.
+    void anOwnWordFollowsTheAccentToo() {
+        QList<test::FixtureWord> words = MakeWords(2);
+        words[0].danCi = QStringLiteral("wed");
+        words[0].yinBiao = QString::fromUtf8("ˈwenzdeɪ");  // far longer than the word: heard apart
+        WordFixture f({{"L1", words}});
+        f.settings.writeBool("WordSteno", "RandomOrder", false);
+        const QString book = f.home.path("data/w_test.dat");
+        userlib::EntryVoicer::RunOnFile({book, f.keys.databasePassword()}, userlib::LibraryKind::Words(),
+                                        f.keys.wordFieldKey());
+        f.openModule();
+        const QByteArray american = f.frame->flow().lesson().clip(ClipKind::Foreign);
+        QVERIFY(!american.isEmpty());
+        WordRecord w;
+        QVERIFY(f.frame->flow().lesson().currentWord(&w));
+        QVERIFY(!w.american.isEmpty() && !w.britishClip.isEmpty());
+        f.clickMode(2);
+        QCOMPARE(f.text("GD_RomanLabel"), QString::fromUtf8("英 /ˈwenzdeɪ/  美 /%1/").arg(w.american));
+
+        const auto heardMs = [&f] {
+            f.frame->flow().speak();
+            for (int ms = 0; ms < 2000; ++ms) {
+                f.device.advance(1);
+                QCoreApplication::processEvents();
+            }
+            const auto& r = f.device.record(3);
+            return r.finishedAtMs < 0 ? -1.0 : r.finishedAtMs - r.startedAtMs;
+        };
+        const auto lengthOf = [](const QByteArray& clip) { return media::decodeMemory(clip).durationMs(); };
+        QVERIFY(lengthOf(w.britishClip) > lengthOf(american) + 150);
+        QVERIFY(qAbs(heardMs() - lengthOf(american)) < 40);
+        SystemSettings(f.settings).setAccent(Accent::British);
+        QVERIFY(qAbs(heardMs() - lengthOf(w.britishClip)) < 40);
+        f.frame->flow().next();
+        f.frame->flow().prior();
+        QCOMPARE(f.text("GD_RomanLabel"), QString::fromUtf8("英 /ˈwenzdeɪ/"));
     }
 
     // Taught forms show under the meaning with or without an example; the speak button only goes

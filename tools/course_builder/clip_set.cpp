@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include "media/espeak_phonemes.h"
 #include "media/speech_error.h"
 #include "pcm_tools.h"
 #include "source_error.h"
@@ -70,9 +71,8 @@ ClipSet::Id ClipSet::british(const QString& text, const QString& origin) {
     return parts({{SpeechPart::Voice::British, text.simplified()}}, style().format, origin);
 }
 
-ClipSet::Id ClipSet::britishPhonemes(const QString& phonemes, const QString& origin) {
-    return parts({{SpeechPart::Voice::British, QStringLiteral("[[%1]]").arg(phonemes.simplified())}},
-                 style().format, origin);
+ClipSet::Id ClipSet::britishWord(const QString& britishIpa, const QString& spelling, const QString& origin) {
+    return parts({media::BritishSpeech(britishIpa, spelling)}, style().format, origin);
 }
 
 ClipSet::Id ClipSet::chinese(const QString& text, const QString& origin) {

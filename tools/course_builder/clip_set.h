@@ -43,8 +43,8 @@ public:
     // origin names the source row for messages ("words/kids.tsv:12").
     Id english(const QString& text, const QString& origin);
     Id british(const QString& text, const QString& origin);
-    // The British voice reading espeak phonemes ("h@l'@U").
-    Id britishPhonemes(const QString& phonemes, const QString& origin);
+    // The British voice reading a word's British transcription (its spelling when it has none).
+    Id britishWord(const QString& britishIpa, const QString& spelling, const QString& origin);
     // The English voice reading phone names ("l ih1 v"; stress digits are left out of the speech).
     Id englishPhones(const QString& phones, const QString& origin);
     // Chinese text is read through pinyin; a part-of-speech label in front is left out.

@@ -29,12 +29,6 @@ ClipSet::Id sampleTextClip(ClipSet& clips, const SampleText& sample);
 // Requests every recording of a source; returns how many records carry one.
 int requestAllClips(ClipSet& clips, const CourseSource& source);
 
-// The espeak phoneme code of an IPA symbol ("iː" → "i:"); empty when unknown.
-QString espeakPhoneme(const QString& ipa);
-// A whole transcription as espeak phonemes ("əˈgriː" → "@'gri:", "ˈæpl" → "'ap@l": a syllabic l or
-// n after a consonant gets its schwa); empty when it holds a symbol without a code.
-QString espeakPhonemes(const QString& ipa);
-
 // A word row's American transcription taken from what its clip says: the natural voice's own
 // phones of the text, or the row's phones when it gives them; empty for recorded words and
 // sentences.
