@@ -49,8 +49,10 @@ QString WordAccents::phoneticOf(const QString& word, const QString& british, Acc
     const WordAccent* a = find(word);
     if (!a) return PhoneticLine(british, QString(), accent);
     // An own word the learner left without a phonetic shows the voice's own reading, written as
-    // its accent row's: that is no British transcription.
-    if (british.trimmed() == a->american.trimmed()) return PhoneticLine(QString(), a->american, accent);
+    // its accent row's, and has no British recording: that is no British transcription. A course
+    // word whose two transcriptions happen to agree keeps its British side.
+    if (a->britishClip.isEmpty() && british.trimmed() == a->american.trimmed())
+        return PhoneticLine(QString(), a->american, accent);
     return PhoneticLine(british, a->american, accent);
 }
 

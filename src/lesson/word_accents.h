@@ -35,7 +35,8 @@ public:
     // one, else empty (the row's own recording plays).
     QByteArray clipOf(const QString& word, Accent accent) const;
     // How a word's phonetic is shown: `british` is the book's transcription as displayed; one that
-    // is exactly the American transcription of the word's recording is taken as that alone.
+    // is exactly the American transcription of the word's recording, on a word without a British
+    // recording, is taken as that alone.
     QString phoneticOf(const QString& word, const QString& british, Accent accent) const;
 
 private:

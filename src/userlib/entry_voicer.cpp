@@ -178,7 +178,7 @@ VoicingCounts EntryVoicer::run(const std::function<void(int, int)>& progress,
         };
         // The recording is American: the word's accent row carries what it says, and the British
         // voice reading the word's British transcription (one typed or from the books; the voice's
-        // own American one is none), else its spelling.
+        // own American one is none).
         auto accent = [&](Made& m) {
             if (!words || m.foreign.isEmpty()) return;
             const QString word = data::DecipherForeign(m.entry->storedText, key_);
@@ -191,6 +191,9 @@ VoicingCounts EntryVoicer::run(const std::function<void(int, int)>& progress,
                 british = m.phoneticFromBooks ? m.phonetic : QString();
             else if (const QString given = phoneticToIpa(m.entry->phonetic); given != m.american)
                 british = given;
+            // Without a British transcription a British clip would play under the American one shown,
+            // so the word keeps its American recording in 英式 too, shown as 美.
+            if (british.isEmpty()) return;
             try {
                 m.britishClip = recipe_->make({media::BritishSpeech(british, word)}, recipe_->style().format);
             } catch (const media::SpeechError&) {

@@ -175,8 +175,8 @@ private slots:
 
     // A voiced own word gets its accent row where the user lesson's loader finds it: what its
     // American recording says, and the British voice reading its British phonetic (typed or from
-    // the books), or its spelling when only the voice's own American reading is known, which then
-    // shows as American alone. A new text remakes the row for the new word.
+    // the books); a word with only the voice's own American reading gets no British recording and
+    // shows as American alone in either accent. A new text remakes the row for the new word.
     void ownWordsCarryTheirSecondAccent() {
         const lesson::WordBookIndex books(
             test::MakeWordBooks(dir_->filePath("data"), test::DisagreeingBooks()));
@@ -204,7 +204,7 @@ private slots:
         };
         struct Case {
             qint64 id;
-            QString word, britishIpa;  // empty: the spelling is read
+            QString word, britishIpa;  // empty: no British recording
         };
         lesson::WordAccents rows = accents();
         for (const Case& c : {Case{hot, "hot", "hɒt"}, Case{colour, "Colour", QString::fromUtf8("ˈkʌlə")},
@@ -213,6 +213,11 @@ private slots:
             QVERIFY2(a, qPrintable(c.word));
             QCOMPARE(a->american, media::AmericanIpa(recipe_->synth().pronounce(c.word)));
             QVERIFY(!a->american.isEmpty());
+            if (c.britishIpa.isEmpty()) {
+                QVERIFY2(a->britishClip.isEmpty(), qPrintable(c.word));
+                QVERIFY(rows.clipOf(c.word, Accent::British).isEmpty());
+                continue;
+            }
             QVERIFY2(plausible(a->britishClip, 200, 1500), qPrintable(c.word));
             QVERIFY(a->britishClip != soundsOf(c.id).foreign);
             // What the British voice read shows in how long it lasts (its MP3 bytes vary).

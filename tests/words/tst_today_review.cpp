@@ -27,11 +27,13 @@ namespace {
 
 constexpr qint64 kDayMs = 24 * 3600 * 1000;
 
-// Six words; the first has its second accent.
+// Six words; the first has its second accent, the second one whose transcriptions agree.
 QList<test::FixtureWord> lessonOne() {
     QList<test::FixtureWord> words = MakeWords(6);
     words[0].american = QStringLiteral("wɜːrd");
     words[0].britishSound = QByteArray("ID3 British clip");
+    words[1].american = QStringLiteral("ˈwɜːd");
+    words[1].britishSound = QByteArray("ID3 British two");
     return words;
 }
 
@@ -197,9 +199,13 @@ private slots:
         SystemSettings(f.settings).setAccent(Accent::British);
         QCOMPARE(lesson.phoneticOf(lesson.row()), QString("英 /ˈwɜːd/"));
         QCOMPARE(lesson.clip(ClipKind::Foreign), QByteArray("ID3 British clip"));
+        // Transcriptions that agree still show as the book's British one, with its recording.
         lesson.next();
-        QCOMPARE(lesson.phoneticOf(lesson.row()), QString("ˈwɜːd"));
-        QVERIFY(lesson.clip(ClipKind::Foreign).isEmpty());
+        QCOMPARE(lesson.phoneticOf(lesson.row()), QString("英 /ˈwɜːd/"));
+        QCOMPARE(lesson.clip(ClipKind::Foreign), QByteArray("ID3 British two"));
+        SystemSettings(f.settings).setAccent(Accent::American);
+        QCOMPARE(lesson.phoneticOf(lesson.row()), QString("/ˈwɜːd/"));
+        QVERIFY(lesson.clip(ClipKind::Foreign).isEmpty());  // the book's own (missing) recording
     }
 
     void aBookLessonLeavesTodaysReview() {
