@@ -5,11 +5,11 @@
 #include <numbers>
 
 #include "clip_set.h"
-#include "data_checker.h"
 #include "media/audio_reader.h"
 #include "media/pinyin.h"
 #include "media/speech_synth.h"
 #include "pcm_tools.h"
+#include "recording_limits.h"
 
 using namespace qv;
 using media::PcmBuffer;

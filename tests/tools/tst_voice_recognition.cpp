@@ -49,8 +49,10 @@ struct ShippedWord {
     QByteArray british;  // the word's British recording
 };
 
-// Every single-word entry of the shipped word books with its English recording.
-QList<ShippedWord> shippedWords(const QString& folderPath) {
+// Calls `read` with the session once each shipped book of the catalogue table `bookTable` (words
+// or sentences) is opened as the current `kind` book.
+void forEachShippedBook(const QString& folderPath, const char* bookTable, const QString& kind,
+                        const std::function<void(data::Session&, const data::CipherKeys&)>& read) {
     const ProgramFolder folder(folderPath);
     const IniFile settings(QDir(folderPath).filePath(QStringLiteral("Config.ini")));
     const data::CipherKeys keys(&settings);
@@ -61,31 +63,41 @@ QList<ShippedWord> shippedWords(const QString& folderPath) {
     {
         data::Query q(session);
         q.setDatabaseName(data::kMenuData);
-        q.setSqlText(QStringLiteral("select Book, DBFileName from TB_cBook order by ID"));
+        q.setSqlText(
+            QStringLiteral("select Book, DBFileName from %1 order by ID").arg(QLatin1String(bookTable)));
         q.open();
         for (q.first(); !q.eof(); q.next())
             if (q.fieldByName("DBFileName").asString() != QLatin1String("u_Data.dat"))
                 books << q.fieldByName("Book").asString();
     }
-    QList<ShippedWord> out;
     for (const QString& book : books) {
-        data::OpenBookDatabase(session, folder, keys, dialogs, QStringLiteral("Word"), book);
-        data::Query q(session);
-        q.setDatabaseName(data::kWordData);
-        q.setSqlText(
-            QStringLiteral("select w.DanCi, w.Sound_Qv, a.Sound_Ying from TB_Word w left join "
-                           "TB_WordAccent a on a.DanCi=w.DanCi and a.Lesson=w.Lesson order by w.ID"));
-        q.open();
-        for (q.first(); !q.eof(); q.next()) {
-            const QString word = data::DecipherForeign(q.fieldByName("DanCi").asString(), keys.wordFieldKey())
-                                     .trimmed()
-                                     .toLower();
-            static const QRegularExpression letters(QStringLiteral("^[a-z]+$"));
-            if (letters.match(word).hasMatch())
-                out.push_back(
-                    {word, q.fieldByName("Sound_Qv").asBytes(), q.fieldByName("Sound_Ying").asBytes()});
-        }
+        data::OpenBookDatabase(session, folder, keys, dialogs, kind, book);
+        read(session, keys);
     }
+}
+
+// Every single-word entry of the shipped word books with its English recording.
+QList<ShippedWord> shippedWords(const QString& folderPath) {
+    QList<ShippedWord> out;
+    forEachShippedBook(folderPath, "TB_cBook", QStringLiteral("Word"),
+                       [&](data::Session& session, const data::CipherKeys& keys) {
+                           data::Query q(session);
+                           q.setDatabaseName(data::kWordData);
+                           q.setSqlText(QStringLiteral(
+                               "select w.DanCi, w.Sound_Qv, a.Sound_Ying from TB_Word w left join "
+                               "TB_WordAccent a on a.DanCi=w.DanCi and a.Lesson=w.Lesson order by w.ID"));
+                           q.open();
+                           for (q.first(); !q.eof(); q.next()) {
+                               const QString word = data::DecipherForeign(q.fieldByName("DanCi").asString(),
+                                                                          keys.wordFieldKey())
+                                                        .trimmed()
+                                                        .toLower();
+                               static const QRegularExpression letters(QStringLiteral("^[a-z]+$"));
+                               if (letters.match(word).hasMatch())
+                                   out.push_back({word, q.fieldByName("Sound_Qv").asBytes(),
+                                                  q.fieldByName("Sound_Ying").asBytes()});
+                           }
+                       });
     return out;
 }
 
@@ -96,33 +108,18 @@ struct ShippedSentence {
 
 // Every sentence of the shipped sentence books with its English recording.
 QList<ShippedSentence> shippedSentences(const QString& folderPath) {
-    const ProgramFolder folder(folderPath);
-    const IniFile settings(QDir(folderPath).filePath(QStringLiteral("Config.ini")));
-    const data::CipherKeys keys(&settings);
-    data::Session session;
-    data::configureMainConnections(session, folder, keys);
-    test::ScriptedDialogs dialogs;
-    QStringList books;
-    {
-        data::Query q(session);
-        q.setDatabaseName(data::kMenuData);
-        q.setSqlText(QStringLiteral("select Book, DBFileName from TB_jBook order by ID"));
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            if (q.fieldByName("DBFileName").asString() != QLatin1String("u_Data.dat"))
-                books << q.fieldByName("Book").asString();
-    }
     QList<ShippedSentence> out;
-    for (const QString& book : books) {
-        data::OpenBookDatabase(session, folder, keys, dialogs, QStringLiteral("Sentence"), book);
-        data::Query q(session);
-        q.setDatabaseName(data::kSentenceData);
-        q.setSqlText(QStringLiteral("select JuZi, Sound_Qv from TB_Sentence order by ID"));
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            out.push_back({data::DecipherForeign(q.fieldByName("JuZi").asString(), keys.sentenceFieldKey()),
-                           q.fieldByName("Sound_Qv").asBytes()});
-    }
+    forEachShippedBook(folderPath, "TB_jBook", QStringLiteral("Sentence"),
+                       [&](data::Session& session, const data::CipherKeys& keys) {
+                           data::Query q(session);
+                           q.setDatabaseName(data::kSentenceData);
+                           q.setSqlText(QStringLiteral("select JuZi, Sound_Qv from TB_Sentence order by ID"));
+                           q.open();
+                           for (q.first(); !q.eof(); q.next())
+                               out.push_back({data::DecipherForeign(q.fieldByName("JuZi").asString(),
+                                                                    keys.sentenceFieldKey()),
+                                              q.fieldByName("Sound_Qv").asBytes()});
+                       });
     return out;
 }
 

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
-#include <cmath>
 #include <functional>
 
 #include "clip_duration.h"
@@ -22,6 +21,7 @@
 #include "pcm_tools.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
+#include "recording_limits.h"
 #include "shipped_databases.h"
 
 namespace qv::tools {
@@ -536,34 +536,6 @@ CheckExpectations CheckExpectations::fullCourse() {
     e.minPronunciationPages = 10;
     e.minGrammarPages = 20;
     return e;
-}
-
-QString recordingProblem(const QByteArray& bytes) {
-    if (bytes.isEmpty()) return QStringLiteral("no recording");
-    const media::PcmBuffer pcm = media::decodeMemory(bytes);
-    if (pcm.isEmpty()) return QStringLiteral("the recording does not decode");
-    if (pcm.durationMs() < 150 || pcm.durationMs() > 60000)
-        return QStringLiteral("the recording lasts %1 ms").arg(pcm.durationMs());
-    if (pcm::peak(pcm) < 0.05f || pcm::rms(pcm) < 0.005f) return QStringLiteral("the recording is silent");
-    return audioLimitProblem(pcm);
-}
-
-QString audioLimitProblem(const media::PcmBuffer& pcm) {
-    constexpr qint64 kMaxEdgeMs = 20;
-    constexpr double kLoudnessToleranceDb = 2.0;
-    const media::RecordingStyle style;
-    const SpeechSpan span = speechSpan(pcm);
-    if (span.silent()) return QStringLiteral("the recording is silent");
-    const qint64 leadMs = span.first * 1000 / pcm.sampleRate;
-    const qint64 tailMs = (pcm.frames() - span.end) * 1000 / pcm.sampleRate;
-    if (leadMs > kMaxEdgeMs) return QStringLiteral("%1 ms of silence before the speech").arg(leadMs);
-    if (tailMs > kMaxEdgeMs) return QStringLiteral("%1 ms of silence after the speech").arg(tailMs);
-    const double loudness = pcm::speechLoudness(pcm);
-    if (std::fabs(loudness - style.loudnessDb) > kLoudnessToleranceDb)
-        return QStringLiteral("the speech is at %1 dB; %2 dB expected")
-            .arg(loudness, 0, 'f', 1)
-            .arg(style.loudnessDb, 0, 'f', 1);
-    return {};
 }
 
 QString CheckReport::summary() const {
