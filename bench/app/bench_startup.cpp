@@ -211,6 +211,11 @@ std::optional<Start> startOnce(XServer& x, const std::string& exe, bool clickThr
         if (main && x.waitPainted(main, deadline)) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
             s.mainRssMb = residentMb(pid);
+            // QV_BENCH_SMAPS=<file> keeps the last start's memory map, mapping by mapping.
+            if (const char* keep = std::getenv("QV_BENCH_SMAPS")) {
+                std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+                std::ofstream(std::string(keep) + "." + fs::path(exe).filename().string()) << in.rdbuf();
+            }
             ok = true;
         }
     }
