@@ -40,6 +40,15 @@ private slots:
         QTest::newRow("schwa before n is the vowel") << "ˈhæpən" << 2;
         QTest::newRow("two words") << "ˌaɪs ˈkriːm" << 2;
         QTest::newRow("no vowel at all") << "ʃ" << 1;
+        // l, n or m after another sonorant closes the syllable before it.
+        QTest::newRow("lm closes film") << "fɪlm" << 1;
+        QTest::newRow("lm then a plural") << "fɪlmz" << 1;
+        QTest::newRow("ln closes kiln") << "kɪln" << 1;
+        QTest::newRow("rm with a typed r") << "fɔːrm" << 1;
+        QTest::newRow("a sonorant cluster before a vowel") << "ˈfɪlmɪŋ" << 2;
+        QTest::newRow("syllabic l after an obstruent cluster") << "ˈæŋkl" << 2;
+        QTest::newRow("syllabic n after t, then a plural") << "ˈbʌtnz" << 2;
+        QTest::newRow("syllabic l after a stop, stressed later") << "ˌaɪdl ˈtaɪm" << 3;
     }
     void syllablesComeFromTheIpa() {
         QFETCH(QString, ipa);

@@ -66,6 +66,13 @@ bool syllabicEnd(const QString& ipa, int from) {
     return !vowelStarts.contains(ipa[from]);
 }
 
+// Consonants that carry no syllable of their own after a vowel, so an l, n or m after them ends
+// that vowel's syllable rather than making one.
+bool sonorant(const QString& arpabet) {
+    static const QSet<QString> names = {"L", "R", "M", "N", "NG", "W", "Y"};
+    return names.contains(arpabet);
+}
+
 // The ARPAbet vowels an IPA vowel is heard as.
 QString ipaVowelNames(const QString& v) {
     static const QHash<QString, QString> names = {
@@ -112,9 +119,10 @@ SoundShape ipaShape(const QString& ipa) {
                     glide.clear();
                     afterVowel = true;
                 } else if (!afterVowel && (name == "L" || name == "N" || name == "M") &&
-                           !s.consonants.isEmpty() && i > 0 && ipa[i - 1] != ' ' &&
-                           syllabicEnd(ipa, i + symbol.size())) {
-                    // A syllabic l, n or m ("ˈlɪsn", "ˈsevnti") is a syllable of its own.
+                           !s.consonants.isEmpty() && !sonorant(s.consonants.back()) && i > 0 &&
+                           ipa[i - 1] != ' ' && syllabicEnd(ipa, i + symbol.size())) {
+                    // A syllabic l, n or m ("ˈlɪsn", "ˈsevnti") is a syllable of its own; after
+                    // another sonorant it closes the syllable before it ("fɪlm", "kɪln").
                     s.consonants.append(name);
                     s.vowelNames.append(QStringLiteral("AH"));
                     ++s.vowels;
