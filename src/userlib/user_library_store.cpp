@@ -201,6 +201,7 @@ NameResult UserLibraryStore::renameUnit(const QString& unit, const QString& type
         const Params p{{"u", name}, {"l", renamedGroup(g, unit, name)}, {"old", g}, {"oldu", unit}};
         exec("update " + kind_.itemTable + " set Unit=:u, Lesson=:l Where Unit=:oldu and Lesson=:old", p);
         exec("update " + kind_.lessonTable + " set Unit=:u, Lesson=:l Where Unit=:oldu and Lesson=:old", p);
+        moveWordAccents(g, renamedGroup(g, unit, name));
     }
     // Entries filed under the unit in a group the catalogue does not list follow the unit too.
     exec("update " + kind_.itemTable + " set Unit=:u Where Unit=:oldu", {{"u", name}, {"oldu", unit}});
@@ -212,6 +213,11 @@ NameResult UserLibraryStore::renameUnit(const QString& unit, const QString& type
 
 void UserLibraryStore::removeUnit(const QString& unit) {
     data::Transaction tx(database());
+    for (const QString& g : groups(unit)) moveWordAccents(g, QString());
+    if (ensureOwnPhoneticTable())
+        exec("delete from " + kOwnPhoneticTable + " Where ID in (select ID from " + kind_.itemTable +
+                 " Where Unit=:u)",
+             {{"u", unit}});
     exec("delete from " + kind_.itemTable + " Where Unit=:u", {{"u", unit}});
     exec("delete from " + kind_.lessonTable + " Where Unit=:u", {{"u", unit}});
     exec("delete from " + kind_.unitTable + " Where Unit=:u", {{"u", unit}});
@@ -236,6 +242,7 @@ NameResult UserLibraryStore::renameGroup(const QString& unit, const QString& gro
     data::Transaction tx(database());
     exec("update " + kind_.itemTable + " set Lesson=:l Where Lesson=:old", {{"l", full}, {"old", group}});
     exec("update " + kind_.lessonTable + " set Lesson=:l Where Lesson=:old", {{"l", full}, {"old", group}});
+    moveWordAccents(group, full);
     tx.commit();
     return NameResult::Done;
 }
@@ -243,7 +250,12 @@ NameResult UserLibraryStore::renameGroup(const QString& unit, const QString& gro
 bool UserLibraryStore::clearGroup(const QString& unit, const QString& group) {
     const bool removeIt = groups(unit).size() > 1;
     data::Transaction tx(database());
+    if (ensureOwnPhoneticTable())
+        exec("delete from " + kOwnPhoneticTable + " Where ID in (select ID from " + kind_.itemTable +
+                 " Where Lesson=:l)",
+             {{"l", group}});
     exec("delete from " + kind_.itemTable + " Where Lesson=:l", {{"l", group}});
+    moveWordAccents(group, QString());
     if (removeIt)
         exec("delete from " + kind_.lessonTable + " Where Lesson=:l and Unit=:u",
              {{"l", group}, {"u", unit}});
@@ -336,9 +348,25 @@ void UserLibraryStore::removeEntry(qint64 id) {
     tx.commit();
 }
 
+bool UserLibraryStore::hasWordAccents() const {
+    return !kind_.partField.isEmpty() &&
+           !select("select name from sqlite_master where type='table' and name='TB_WordAccent'", {})
+                .isEmpty();
+}
+
+void UserLibraryStore::moveWordAccents(const QString& lesson, const QString& newLesson) const {
+    if (!hasWordAccents()) return;
+    // Rows left under the new name by a group deleted before this table was cleaned with it would
+    // stand beside the moved ones.
+    if (!newLesson.isEmpty()) exec("delete from TB_WordAccent where Lesson=:l", {{"l", newLesson}});
+    if (newLesson.isEmpty())
+        exec("delete from TB_WordAccent where Lesson=:old", {{"old", lesson}});
+    else
+        exec("update TB_WordAccent set Lesson=:l where Lesson=:old", {{"l", newLesson}, {"old", lesson}});
+}
+
 void UserLibraryStore::dropWordAccent(qint64 id, const QString& keptText) const {
-    if (select("select name from sqlite_master where type='table' and name='TB_WordAccent'", {}).isEmpty())
-        return;
+    if (!hasWordAccents()) return;
     exec(
         "delete from TB_WordAccent where exists (select 1 from TB_Word w where w.ID=:id and "
         "w.Lesson=TB_WordAccent.Lesson and w.DanCi=TB_WordAccent.DanCi and (:t is null or w.DanCi<>:t)) and "

@@ -153,6 +153,10 @@ private:
     // Drops the accent row of entry `id`'s word unless `keptText` (enciphered) is still its text or
     // another entry of the lesson says the same word.
     void dropWordAccent(qint64 id, const QString& keptText = QString()) const;
+    // A word group's accent rows (TB_WordAccent, by group name and word) under its new name, or
+    // gone with it when newLesson is empty. The own phonetics' notes go by entry ID and stay.
+    void moveWordAccents(const QString& lesson, const QString& newLesson) const;
+    bool hasWordAccents() const;
     data::Database& database() const;
 
     friend class BulkWrites;

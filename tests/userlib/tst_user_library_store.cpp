@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/db_error.h"
 #include "data/sqlite_statement.h"
+#include "data/word_accent_table.h"
 #include "data/write_ahead.h"
 #include "user_library_fixture.h"
 #include "userlib/library_importer.h"
@@ -32,6 +33,8 @@ private slots:
     void namesRefused();
     void clearGroupKeepsOnlyGroup();
     void removeUnitTakesEverything();
+    void sideRowsFollowTheirGroup_data();
+    void sideRowsFollowTheirGroup();
     void hostileTextsStoredAsTyped();
     void entriesEncipheredAndDuplicates();
     void ensureFirstGroupOnEmptyLibrary();
@@ -181,6 +184,69 @@ void TstUserLibraryStore::removeUnitTakesEverything() {
     QCOMPARE(store_->units(), QStringList{"K"});
     QCOMPARE(Column(*session_, kConn, "select Lesson from TB_cLesson"), QStringList{"K第1组"});
     QCOMPARE(Column(*session_, kConn, "select Unit from TB_Word"), QStringList{"K"});
+}
+
+// A word's accent row is found by its group's name and its word, its typed phonetic by its ID: a
+// rename of the group or of its unit carries the accent rows along, a removal takes both kinds,
+// and rows of other names stay. Rows are "lesson|American reading"; "stale" ones were left under a
+// name by a group deleted earlier.
+void TstUserLibraryStore::sideRowsFollowTheirGroup_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("accents");
+    QTest::addColumn<int>("ownPhonetics");
+    QTest::newRow("group renamed") << "renameGroup"
+                                   << QStringList({"K第1组|koʊld", "U新|hɑːt", "W第1组|stale"}) << 2;
+    QTest::newRow("unit renamed, its groups moved")
+        << "renameUnit" << QStringList({"K第1组|koʊld", "U新|stale", "W第1组|hɑːt"}) << 2;
+    QTest::newRow("group cleared") << "clearGroup"
+                                   << QStringList({"K第1组|koʊld", "U新|stale", "W第1组|stale"}) << 1;
+    QTest::newRow("unit removed") << "removeUnit"
+                                  << QStringList({"K第1组|koʊld", "U新|stale", "W第1组|stale"}) << 1;
+}
+
+void TstUserLibraryStore::sideRowsFollowTheirGroup() {
+    QFETCH(QString, action);
+    QFETCH(QStringList, accents);
+    QFETCH(int, ownPhonetics);
+    store_->addUnit("U");
+    store_->addGroup("U", "二");  // so that clearing the first group removes it
+    store_->addUnit("K");
+    store_->addEntry("U", "U第1组", {0, "hot", "adj.", "热的", "hɒt"});
+    store_->addEntry("K", "K第1组", {0, "cold", "adj.", "冷的", "kəʊld"});
+    const auto accent = [&](const char* lesson, const char* word, const char* american) {
+        data::AddWordAccent(*session_, kConn, lesson, word, american, "ID3", test::kTestFieldKey);
+    };
+    accent("U第1组", "hot", "hɑːt");
+    accent("K第1组", "cold", "koʊld");
+    accent("U新", "hot", "stale");
+    accent("W第1组", "hot", "stale");
+
+    if (action == "renameGroup")
+        QCOMPARE(store_->renameGroup("U", "U第1组", "新"), NameResult::Done);
+    else if (action == "renameUnit")
+        QCOMPARE(store_->renameUnit("U", "W"), NameResult::Done);
+    else if (action == "clearGroup")
+        QVERIFY(store_->clearGroup("U", "U第1组"));
+    else
+        store_->removeUnit("U");
+
+    QStringList got;
+    for (const QString& row : Column(*session_, kConn, "select Lesson || '|' || MeiYin from TB_WordAccent")) {
+        const qsizetype bar = row.indexOf('|');
+        got << row.left(bar + 1) +
+                   QString::fromUtf8(data::DecipherText(row.mid(bar + 1), test::kTestFieldKey));
+    }
+    got.sort();
+    QCOMPARE(got, accents);
+    QCOMPARE(Column(*session_, kConn, "select count(*) from TB_OwnPhonetic"),
+             QStringList{QString::number(ownPhonetics)});
+    // A moved word's typed phonetic is still its own.
+    const QString movedTo = action == "renameGroup" ? "U新" : action == "renameUnit" ? "W第1组" : "";
+    if (!movedTo.isEmpty()) {
+        const LibraryEntry hot = store_->entries(movedTo).value(0);
+        QCOMPARE(hot.text, QStringLiteral("hot"));
+        QVERIFY(hot.ownPhonetic);
+    }
 }
 
 void TstUserLibraryStore::hostileTextsStoredAsTyped() {
