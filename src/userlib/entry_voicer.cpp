@@ -46,11 +46,23 @@ struct EntryVoicer::Pending {
     QString storedText, storedMeaning;  // enciphered, as in the table
     QString lesson, phonetic;           // a word's, as in the table
     bool needsForeign = false, needsChinese = false, needsPhonetic = false;
+    // A recorded word without its accent row (voiced before the rows existed, or its typed
+    // phonetic changed since).
+    bool needsAccent = false;
 };
 
 EntryVoicer::EntryVoicer(data::Session& session, const QString& connection, const LibraryKind& kind,
                          const QByteArray& fieldKey, const media::ClipRecipe* recipe)
     : session_(session), connection_(connection), kind_(kind), key_(fieldKey), recipe_(recipe) {}
+
+bool EntryVoicer::hasAccentTable() const {
+    data::Query q(session_);
+    q.setDatabaseName(connection_);
+    q.setSqlText(QStringLiteral("select name from sqlite_master where type='table' and name=:t"));
+    q.setParam(QStringLiteral("t"), QString::fromLatin1(data::kWordAccentTable));
+    q.open();
+    return !q.eof();
+}
 
 void EntryVoicer::ensureMarkTable() const {
     session_.database(connection_)
@@ -79,11 +91,22 @@ QList<EntryVoicer::Pending> EntryVoicer::pending() const {
     const QString noPhonetic =
         words ? QStringLiteral("(YinBiao is null or trim(YinBiao)='')") : QStringLiteral("0");
     const QString wordFields = words ? QStringLiteral("Lesson, YinBiao") : QStringLiteral("'', ''");
-    q.setSqlText(QStringLiteral("select ID, %1, %2, (Sound_Qv is null or length(Sound_Qv)=0), "
-                                "(Sound_Chi is null or length(Sound_Chi)=0), %4, %5 from %3 "
-                                "where Sound_Qv is null or length(Sound_Qv)=0 or Sound_Chi is null or "
-                                "length(Sound_Chi)=0 or %4 order by ID")
-                     .arg(kind_.foreignField, kind_.chineseField, kind_.itemTable, noPhonetic, wordFields));
+    QString noAccent = QStringLiteral("0");
+    if (words) {
+        noAccent = QStringLiteral("(length(Sound_Qv)>0 and %1.DanCi is not null").arg(kind_.itemTable);
+        if (hasAccentTable())
+            noAccent += QStringLiteral(
+                            " and not exists (select 1 from TB_WordAccent a where a.Lesson=%1.Lesson "
+                            "and a.DanCi=%1.DanCi)")
+                            .arg(kind_.itemTable);
+        noAccent += ')';
+    }
+    q.setSqlText(
+        QStringLiteral("select ID, %1, %2, (Sound_Qv is null or length(Sound_Qv)=0), "
+                       "(Sound_Chi is null or length(Sound_Chi)=0), %4, %5, %6 from %3 "
+                       "where Sound_Qv is null or length(Sound_Qv)=0 or Sound_Chi is null or "
+                       "length(Sound_Chi)=0 or %4 or %6 order by ID")
+            .arg(kind_.foreignField, kind_.chineseField, kind_.itemTable, noPhonetic, wordFields, noAccent));
     q.open();
     QList<Pending> out;
     for (q.first(); !q.eof(); q.next()) {
@@ -100,7 +123,8 @@ QList<EntryVoicer::Pending> EntryVoicer::pending() const {
             q.field(4).value().toBool() && !marked.contains(id + '|' + kChinese + '|' + p.storedMeaning);
         p.needsPhonetic =
             q.field(5).value().toBool() && !marked.contains(id + '|' + kPhonetic + '|' + p.storedText);
-        if (p.needsForeign || p.needsChinese || p.needsPhonetic) out << p;
+        p.needsAccent = q.field(8).value().toBool();
+        if (p.needsForeign || p.needsChinese || p.needsPhonetic || p.needsAccent) out << p;
     }
     return out;
 }
@@ -126,11 +150,13 @@ VoicingCounts EntryVoicer::run(const std::function<void(int, int)>& progress,
             // A word's second accent, made with its English recording.
             QString american{};
             QByteArray britishClip{};
+            bool accentMade = false;
             bool foreignFailed = false, chineseFailed = false, phoneticFailed = false;
             bool complete() const {
                 return (!entry->needsForeign || foreignFailed || !foreign.isEmpty()) &&
                        (!entry->needsChinese || chineseFailed || !chinese.isEmpty()) &&
-                       (!entry->needsPhonetic || phoneticFailed || !phonetic.isEmpty());
+                       (!entry->needsPhonetic || phoneticFailed || !phonetic.isEmpty()) &&
+                       (!entry->needsAccent || accentMade);
             }
         };
         // A std::vector: both threads walk it, and a QList's begin() may detach (an empty one
@@ -180,7 +206,10 @@ VoicingCounts EntryVoicer::run(const std::function<void(int, int)>& progress,
         // voice reading the word's British transcription (one typed or from the books; the voice's
         // own American one is none).
         auto accent = [&](Made& m) {
-            if (!words || m.foreign.isEmpty()) return;
+            if (!words || (m.foreign.isEmpty() && !m.entry->needsAccent)) return;
+            // A row is written even when neither reading could be made, so the word is not tried
+            // again on every pass; without one the word shows and plays as it always did.
+            m.accentMade = true;
             const QString word = data::DecipherForeign(m.entry->storedText, key_);
             try {
                 m.american = media::AmericanIpa(recipe_->synth().pronounce(word));
@@ -239,7 +268,7 @@ VoicingCounts EntryVoicer::run(const std::function<void(int, int)>& progress,
             };
             store(kForeign, kind_.foreignField, m.entry->storedText, m.foreign, m.foreignFailed);
             store(kChinese, kind_.chineseField, m.entry->storedMeaning, m.chinese, m.chineseFailed);
-            if (!m.american.isEmpty() || !m.britishClip.isEmpty())
+            if (m.accentMade)
                 data::AddWordAccent(session_, connection_, m.entry->lesson,
                                     data::DecipherForeign(m.entry->storedText, key_), m.american,
                                     m.britishClip, key_);

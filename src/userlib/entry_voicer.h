@@ -65,6 +65,7 @@ private:
     struct Pending;
     QList<Pending> pending() const;
     void ensureMarkTable() const;
+    bool hasAccentTable() const;
 
     data::Session& session_;
     QString connection_;

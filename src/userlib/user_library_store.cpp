@@ -334,7 +334,14 @@ void UserLibraryStore::updateEntry(const LibraryEntry& e, bool phoneticTyped) {
         }
     }
     data::Transaction tx(database());
-    if (words) dropWordAccent(e.id, p.value("t").toString());
+    // A new typed phonetic is a new British transcription: the word's row goes, and the voicing
+    // makes it again with the British voice reading what was typed.
+    if (words && phoneticTyped && hasWordAccents())
+        exec("delete from TB_WordAccent where exists (select 1 from " + kind_.itemTable +
+                 " w where w.ID=:id and w.Lesson=TB_WordAccent.Lesson and w.DanCi=TB_WordAccent.DanCi)",
+             {{"id", e.id}});
+    else if (words)
+        dropWordAccent(e.id, p.value("t").toString());
     exec("update " + kind_.itemTable + " set " + set + " Where ID=:id", p);
     if (words && phoneticTyped) noteOwnPhonetic(e.id, e.phonetic);
     tx.commit();

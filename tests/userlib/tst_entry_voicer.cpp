@@ -268,6 +268,47 @@ private slots:
         QCOMPARE(words(), (QStringList{"apple", "wed"}));
     }
 
+    // A new typed phonetic on the same word remakes its British recording from what was typed and
+    // keeps its American one; a recorded word without its accent row (an older library) gets one.
+    void aNewTypedPhoneticRemakesTheBritishClip() {
+        const QString group = QStringLiteral("我的单词第1组");
+        const qint64 hot =
+            store_->addEntry(QStringLiteral("我的单词"), group, {0, "hot", "adj.", "热的", "hɒt"});
+        QCOMPARE(voicer().run(), (VoicingCounts{1, 0, 0}));
+        const QByteArray american = soundsOf(hot).foreign;
+        const auto britishMs = [&] {
+            lesson::WordAccents a;
+            a.add(*session_, kConn, group, test::kTestFieldKey);
+            return a.find("hot") ? media::decodeMemory(a.find("hot")->britishClip).durationMs() : -1;
+        };
+        const auto read = [&](const QString& ipa) {
+            return media::decodeMemory(
+                       recipe_->make({media::BritishSpeech(ipa, "hot")}, recipe_->style().format))
+                .durationMs();
+        };
+        const QString longer = QString::fromUtf8("ˈwenzdeɪ");
+        QVERIFY(qAbs(britishMs() - read("hɒt")) < 40);
+        QVERIFY(read(longer) > read("hɒt") + 150);
+
+        LibraryEntry typed = store_->entries(group).value(0);
+        typed.phonetic = longer;
+        store_->updateEntry(typed, true);
+        QCOMPARE(voicer().pendingCount(), 1);
+        QCOMPARE(voicer().run(), (VoicingCounts{1, 0, 0}));
+        QVERIFY2(qAbs(britishMs() - read(longer)) < 40, qPrintable(QString::number(britishMs())));
+        QCOMPARE(soundsOf(hot).foreign, american);
+        QCOMPARE(voicer().pendingCount(), 0);
+        // The same phonetic saved again changes nothing.
+        store_->updateEntry(store_->entries(group).value(0), false);
+        QCOMPARE(voicer().pendingCount(), 0);
+
+        session_->database(kConn).execute(QStringLiteral("delete from TB_WordAccent"));
+        QCOMPARE(voicer().pendingCount(), 1);
+        QCOMPARE(voicer().run(), (VoicingCounts{1, 0, 0}));
+        QVERIFY(qAbs(britishMs() - read(longer)) < 40);
+        QCOMPARE(soundsOf(hot).foreign, american);
+    }
+
     void unreadableTextsAreMarkedAndSkipped() {
         const qint64 emoji = add(QString::fromUtf8("😀🎉"), "笑脸");
         const qint64 longText = add(QString("apple banana cherry ").repeated(15), "很长的句子");
