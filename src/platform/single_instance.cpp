@@ -1,17 +1,20 @@
 #include "single_instance.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
 
 namespace qv {
 
@@ -24,24 +27,78 @@ const QByteArray kPing = QByteArrayLiteral("ping\n");
 constexpr int kConnectMs = 1000;
 // A left socket is asked briefly: dead ones refuse at once, a running copy answers within this.
 constexpr int kStaleReplyMs = 300;
+// Requests and answers are one short line; more than this without a line end is neither.
+constexpr int kMaxLine = 512;
 
 QByteArray answerFor(const QString& socketPath) {
     return "quorvel " + QFile::encodeName(socketPath) + '\n';
 }
 
+bool addressOf(const QString& path, sockaddr_un& addr) {
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty() || size_t(native.size()) >= sizeof(addr.sun_path)) return false;
+    addr = sockaddr_un{};
+    addr.sun_family = AF_UNIX;
+    memcpy(addr.sun_path, native.constData(), size_t(native.size()));
+    return true;
+}
+
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Connects to the socket at `path`, waiting at most `ms` for a listener whose queue is full;
+// -1 when nothing listens there.
+int connectTo(const QString& path, int ms) {
+    sockaddr_un addr{};
+    if (!addressOf(path, addr)) return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    timeval limit{ms / 1000, (ms % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends `request` and reads the first line of the answer (with its line end); empty when none
+// came within the time.
+QByteArray request(int fd, const QByteArray& line, int ms) {
+    if (::send(fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL) != line.size()) return {};
+    const QDeadlineTimer deadline(ms);
+    QByteArray got;
+    while (!got.contains('\n') && got.size() < kMaxLine) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(deadline.remainingTime()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        char buffer[kMaxLine];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got.append(buffer, qsizetype(n));
+    }
+    const qsizetype end = got.indexOf('\n');
+    return end < 0 ? QByteArray() : got.left(end + 1);
+}
+
 // Whether something at the socket answers as a running copy does.
 bool answersAsRunningCopy(const QString& path) {
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(kStaleReplyMs)) return false;
-    socket.write(kPing);
-    socket.waitForBytesWritten(kStaleReplyMs);
-    const QDeadlineTimer deadline(kStaleReplyMs);
-    while (!socket.canReadLine() && !deadline.hasExpired() && socket.state() == QLocalSocket::ConnectedState)
-        if (!socket.waitForReadyRead(int(deadline.remainingTime()))) break;
-    const bool ours = socket.canReadLine() && socket.readLine() == answerFor(path);
-    socket.abort();
-    return ours;
+    const Descriptor socket(connectTo(path, kStaleReplyMs));
+    return socket.get() >= 0 && request(socket.get(), kPing, kStaleReplyMs) == answerFor(path);
 }
 
 // A folder only this user can enter: a socket in it cannot be put there, replaced or reached by
@@ -61,11 +118,10 @@ QString socketFolder() {
     return isPrivateFolder(made) ? made : QString();
 }
 
-bool peerIsThisUser(qintptr fd) {
+bool peerIsThisUser(int fd) {
     ucred cred{};
     socklen_t size = sizeof cred;
-    return fd >= 0 && ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 &&
-           cred.uid == ::getuid();
+    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && cred.uid == ::getuid();
 }
 
 }  // namespace
@@ -82,8 +138,7 @@ SingleInstance::SingleInstance(const QString& userFolder, QObject* parent) : QOb
 }
 
 SingleInstance::~SingleInstance() {
-    // Closing the server removes its socket file, so none is left behind at the end.
-    if (server_) server_->close();
+    closeServer();
 }
 
 QByteArray SingleInstance::answer() const {
@@ -111,66 +166,127 @@ int SingleInstance::removeStaleSockets(const QString& folder) {
 }
 
 SingleInstance::Probe SingleInstance::askRunningProgram() {
-    QLocalSocket socket;
-    socket.connectToServer(name_);
-    if (!socket.waitForConnected(kConnectMs)) return Probe::Nobody;
+    const Descriptor socket(connectTo(name_, kConnectMs));
+    if (socket.get() < 0) return Probe::Nobody;
     // Only a running copy of this user's answers the request with its own line; anything else
     // listening there is not one.
-    if (!peerIsThisUser(socket.socketDescriptor())) return Probe::Stranger;
-    socket.write(kRaise);
-    socket.waitForBytesWritten(kConnectMs);
-    const QDeadlineTimer deadline(kConnectMs);
-    while (!socket.canReadLine() && !deadline.hasExpired())
-        if (!socket.waitForReadyRead(int(deadline.remainingTime()))) break;
-    const bool ours = socket.canReadLine() && socket.readLine() == answer();
-    socket.disconnectFromServer();
-    return ours ? Probe::RunningCopy : Probe::Stranger;
+    if (!peerIsThisUser(socket.get())) return Probe::Stranger;
+    return request(socket.get(), kRaise, kConnectMs) == answer() ? Probe::RunningCopy : Probe::Stranger;
 }
 
-bool SingleInstance::claim() {
-    if (server_ || name_.isEmpty()) return true;
-    if (askRunningProgram() == Probe::RunningCopy) return false;
-    auto* server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(name_)) {
-        // Either a program started just now, or the socket is a dead program's or a stranger's.
-        if (askRunningProgram() == Probe::RunningCopy) {
-            delete server;
-            return false;
-        }
-        QLocalServer::removeServer(name_);
-        if (!server->listen(name_)) {
-            // Without the socket the program still runs; only the second-start check is lost.
-            qWarning("Cannot listen on %s: %s", qPrintable(name_), qPrintable(server->errorString()));
-            delete server;
-            return true;
-        }
+bool SingleInstance::listen() {
+    sockaddr_un addr{};
+    if (!addressOf(name_, addr)) {
+        errno = ENAMETOOLONG;
+        return false;
     }
-    server_ = server;
-    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    // bind() refuses a name that is taken, so of two starts at the same moment only one listens.
+    const QByteArray native = QFile::encodeName(name_);
+    struct stat st {};
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::chmod(native.constData(), S_IRWXU) != 0 || ::lstat(native.constData(), &st) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    fd_ = fd;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
     return true;
 }
 
-void SingleInstance::onNewConnection() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsThisUser(socket->socketDescriptor())) {
-            socket->abort();
+void SingleInstance::closeServer() {
+    if (fd_ < 0) return;
+    delete notifier_;
+    notifier_ = nullptr;
+    ::close(fd_);
+    fd_ = -1;
+    // Only the socket file this program made: one a later start put there after taking the name
+    // over stays.
+    const QByteArray native = QFile::encodeName(name_);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_)
+        ::unlink(native.constData());
+}
+
+bool SingleInstance::claim() {
+    if (fd_ >= 0 || name_.isEmpty()) return true;
+    const Probe first = askRunningProgram();
+    if (first == Probe::RunningCopy) return false;
+    if (!listen()) {
+        // Either a program started just now, or the socket is a dead program's or a stranger's.
+        // A stranger that did not answer a moment ago is not asked again.
+        if (first == Probe::Nobody && askRunningProgram() == Probe::RunningCopy) return false;
+        ::unlink(QFile::encodeName(name_).constData());
+        if (!listen()) {
+            // Without the socket the program still runs; only the second-start check is lost.
+            qWarning("Cannot listen on %s: %s", qPrintable(name_), strerror(errno));
+            return true;
+        }
+    }
+    return true;
+}
+
+// One accepted connection: it reads the request line, answers it and closes.
+class SingleInstance::Connection : public QObject {
+public:
+    Connection(int fd, SingleInstance* owner) : QObject(owner), fd_(fd), owner_(owner) {
+        auto* notifier = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this, notifier] {
+            if (!read()) {
+                notifier->setEnabled(false);
+                deleteLater();
+            }
+        });
+    }
+    ~Connection() override { ::close(fd_); }
+
+private:
+    // False once the connection is done with.
+    bool read() {
+        char buffer[kMaxLine];
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0) return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
+        if (n == 0) return false;
+        line_.append(buffer, qsizetype(n));
+        const qsizetype end = line_.indexOf('\n');
+        if (end < 0) return line_.size() < kMaxLine;
+        owner_->handleRequest(line_.left(end + 1), fd_);
+        return false;
+    }
+
+    int fd_;
+    SingleInstance* owner_;
+    QByteArray line_;
+};
+
+void SingleInstance::acceptConnections() {
+    for (;;) {
+        const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (!peerIsThisUser(fd)) {
+            ::close(fd);
             continue;
         }
-        auto handle = [this, socket] {
-            if (!socket->canReadLine()) return;
-            const QByteArray request = socket->readLine();
-            if (request == kRaise || request == kPing) {
-                socket->write(answer());
-                socket->flush();
-                if (request == kRaise) emit activationRequested();
-            }
-            socket->disconnectFromServer();
-        };
-        connect(socket, &QLocalSocket::readyRead, this, handle);
-        handle();
+        new Connection(fd, this);
     }
+}
+
+void SingleInstance::handleRequest(const QByteArray& line, int fd) {
+    if (line != kRaise && line != kPing) return;
+    // The answer is one short line into an empty socket: it goes at once or not at all.
+    const QByteArray reply = answer();
+    ::send(fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (line == kRaise) emit activationRequested();
 }
 
 }  // namespace qv

@@ -10,12 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QLocalSocket>
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <cstring>
 #include <list>
 #include <optional>
+#include <utility>
 
 #include "platform/single_instance.h"
 
@@ -85,15 +88,24 @@ private:
     QByteArray old_;
 };
 
-// A listener on a thread of its own that accepts every connection and never answers.
+// A listener on Qt's local sockets, on a thread of its own: with no answer it accepts every
+// connection and never answers; with one it is a running copy of an earlier build, which answered
+// each request line with it.
 class Stranger {
 public:
+    explicit Stranger(QByteArray answer = QByteArray()) : answer_(std::move(answer)) {}
     bool listen(const QString& path) {
         server_->moveToThread(&thread_);
         thread_.start();
         bool ok = false;
         QMetaObject::invokeMethod(
-            server_, [&] { ok = server_->listen(path); }, Qt::BlockingQueuedConnection);
+            server_,
+            [&] {
+                server_->setSocketOptions(QLocalServer::UserAccessOption);
+                ok = server_->listen(path);
+                QObject::connect(server_, &QLocalServer::newConnection, server_, [this] { accept(); });
+            },
+            Qt::BlockingQueuedConnection);
         return ok;
     }
     ~Stranger() {
@@ -102,10 +114,36 @@ public:
         thread_.quit();
         thread_.wait();
     }
+    // The request lines it got, in order.
+    QList<QByteArray> requests() const {
+        QMutexLocker locker(&lock_);
+        return requests_;
+    }
 
 private:
+    void accept() {
+        while (QLocalSocket* socket = server_->nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+                if (!socket->canReadLine()) return;
+                const QByteArray line = socket->readLine();
+                {
+                    QMutexLocker locker(&lock_);
+                    requests_ << line;
+                }
+                if (answer_.isEmpty()) return;
+                socket->write(answer_);
+                socket->flush();
+                socket->disconnectFromServer();
+            });
+        }
+    }
+
     QThread thread_;
     QLocalServer* server_ = new QLocalServer;
+    const QByteArray answer_;
+    mutable QMutex lock_;
+    QList<QByteArray> requests_;
 };
 
 }  // namespace
@@ -186,6 +224,66 @@ private slots:
         qv::SingleInstance second(folder.path());
         QVERIFY(!second.claim());
         QTRY_COMPARE(copy.raised(), 1);
+    }
+
+    // Builds before and after this one meet at the same socket with the same lines: a start finds
+    // an earlier build running (on Qt's local sockets) and asks it to come forward, and an earlier
+    // build's start finds this one.
+    void buildsBeforeAndAfterFindEachOther() {
+        QTemporaryDir folder;
+        const QString name = qv::SingleInstance(folder.path()).serverName();
+        {
+            Stranger earlier("quorvel " + QFile::encodeName(name) + "\n");
+            QVERIFY(earlier.listen(name));
+            qv::SingleInstance later(folder.path());
+            QVERIFY(!later.claim());
+            QCOMPARE(earlier.requests(), QList<QByteArray>{"raise\n"});
+        }
+        RunningCopy running(folder.path());
+        QVERIFY(running.claim());
+        QLocalSocket earlierStart;
+        earlierStart.connectToServer(name);
+        QVERIFY(earlierStart.waitForConnected(1000));
+        earlierStart.write("raise\n");
+        QVERIFY(earlierStart.waitForBytesWritten(1000));
+        while (!earlierStart.canReadLine() && earlierStart.waitForReadyRead(1000)) {
+        }
+        QCOMPARE(earlierStart.readLine(), "quorvel " + QFile::encodeName(name) + "\n");
+        QTRY_COMPARE(running.raised(), 1);
+    }
+
+    // A line that is not one of the program's requests, or no line at all, is closed without an
+    // answer and brings nothing forward; a request that comes in pieces is one request.
+    void onlyTheProgramsLinesAreAnswered() {
+        QTemporaryDir folder;
+        RunningCopy running(folder.path());
+        QVERIFY(running.claim());
+        const auto connected = [&](QLocalSocket& socket) {
+            socket.connectToServer(running.serverName());
+            return socket.waitForConnected(1000);
+        };
+        for (const QByteArray& line : {QByteArray("hello\n"), QByteArray("raise \n"), QByteArray(600, 'r')}) {
+            QLocalSocket socket;
+            QVERIFY(connected(socket));
+            socket.write(line);
+            socket.waitForBytesWritten(1000);
+            QVERIFY2(socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(1000),
+                     line.left(10).constData());
+            QCOMPARE(socket.readAll(), QByteArray());
+        }
+        QCOMPARE(running.raised(), 0);
+
+        QLocalSocket pieces;
+        QVERIFY(connected(pieces));
+        pieces.write("rai");
+        QVERIFY(pieces.waitForBytesWritten(1000));
+        QTest::qWait(0);
+        pieces.write("se\n");
+        QVERIFY(pieces.waitForBytesWritten(1000));
+        while (!pieces.canReadLine() && pieces.waitForReadyRead(1000)) {
+        }
+        QCOMPARE(pieces.readLine(), "quorvel " + QFile::encodeName(running.serverName()) + "\n");
+        QTRY_COMPARE(running.raised(), 1);
     }
 
     // The sockets earlier versions left in the temporary folder go at start: only this user's, of
