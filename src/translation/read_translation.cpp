@@ -27,6 +27,8 @@ namespace {
 const QString kNoConnection = QStringLiteral("无法连接至因特网，无法使用在线翻译功能！");
 const QString kBadAnswer = QStringLiteral("翻译服务的回答无法识别，未能翻译！");
 const QString kTooLong = QStringLiteral("翻译结果太长，无法显示！");
+// The program's network library is missing or damaged; the library's own text says which.
+const QString kUnavailable = QStringLiteral("无法使用在线翻译功能：%1");
 const QString kNothingToRead = QStringLiteral("没有可以朗读的内容！");
 const QString kSpeechFailed = QStringLiteral("无法朗读：语音合成失败！");
 // The spoken result waits here for its conversion.
@@ -116,7 +118,9 @@ void ReadTranslation::checked(bool reachable) {
     online_ = reachable;
     const bool quiet = quietCheck_;
     quietCheck_ = false;
-    if (!reachable && !quiet) message(kNoConnection, int(MsgIcon::Warning));
+    if (!reachable && !quiet)
+        message(check_.error().isEmpty() ? kNoConnection : kUnavailable.arg(check_.error()),
+                int(MsgIcon::Warning));
 }
 
 void ReadTranslation::requestTranslation(const QString& source, int fromIndex, int toIndex) {
@@ -165,6 +169,9 @@ void ReadTranslation::translationFinished(const TranslationResult& result) {
             break;
         case TranslationResult::Outcome::TooLong:
             message(kTooLong, int(MsgIcon::Warning));
+            break;
+        case TranslationResult::Outcome::Unavailable:
+            message(kUnavailable.arg(result.text), int(MsgIcon::Error));
             break;
     }
 }

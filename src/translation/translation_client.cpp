@@ -1,16 +1,30 @@
 #include "translation_client.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTcpSocket>
-#include <QUrl>
 #include <utility>
+
+#include "platform/plugin_library.h"
 
 namespace qv::translation {
 
-TranslationClient::TranslationClient(QObject* parent)
-    : QObject(parent), manager_(new QNetworkAccessManager(this)) {
+const NetworkAccess* NetworkLibrary(QString* error) {
+    static PluginLibrary library(QStringLiteral("quorvel_network.so"));
+    const NetworkAccess* network = library.api<NetworkAccess>();
+    if (!network && error) *error = library.error();
+    return network;
+}
+
+namespace {
+
+// The network side for a client or check made without one: the library, loaded now.
+const NetworkAccess* networkOrLibrary(const NetworkAccess*& network, QString* error) {
+    if (!network) network = NetworkLibrary(error);
+    return network;
+}
+
+}  // namespace
+
+TranslationClient::TranslationClient(QObject* parent, const NetworkAccess* network)
+    : QObject(parent), network_(network) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &TranslationClient::timedOut);
 }
@@ -22,40 +36,24 @@ TranslationClient::~TranslationClient() {
 void TranslationClient::translate(const TranslationEndpoint& endpoint, const QString& text,
                                   const QString& fromCode, const QString& toCode) {
     cancel();
-    // QUrl writes percent-encoded letters and digits back as themselves ("%61" as "a"); the two
-    // spellings mean the same to every server, and every other byte goes out as built.
-    QNetworkRequest request(QUrl::fromEncoded(TranslationUrl(endpoint, text, fromCode, toCode)));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    answer_.clear();
-    reply_ = manager_->get(request);
-    // The network thread buffers no more than this ahead of readAnswer(), so a server that sends
-    // without end cannot fill the memory before the cap or the time limit ends the reply.
-    reply_->setReadBufferSize(64 * 1024);
-    connect(reply_, &QNetworkReply::readyRead, this, &TranslationClient::readAnswer);
-    connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
-        const QVariant length = reply_ ? reply_->header(QNetworkRequest::ContentLengthHeader) : QVariant();
-        if (length.isValid() && length.toLongLong() > kMaxAnswerBytes)
-            end({TranslationResult::Outcome::TooLong, QString()});
-    });
-    connect(reply_, &QNetworkReply::finished, this, &TranslationClient::replyFinished);
+    QString error;
+    if (!networkOrLibrary(network_, &error)) {
+        emit finished({TranslationResult::Outcome::Unavailable, error});
+        return;
+    }
+    if (!session_) session_.reset(network_->newSession());
+    request_.reset(session_->get(TranslationUrl(endpoint, text, fromCode, toCode), 64 * 1024, this));
     timer_.start(timeoutMs_);
 }
 
 void TranslationClient::cancel() {
     timer_.stop();
     answer_.clear();
-    if (QNetworkReply* reply = reply_.data()) {
-        reply_.clear();
-        reply->disconnect(this);
-        // abort() closes the connection; the network layer would otherwise keep reading into a
-        // reply nobody reads.
-        reply->abort();
-        reply->deleteLater();
-    }
+    request_.reset();
 }
 
 void TranslationClient::end(const TranslationResult& result) {
-    if (reply_.isNull()) return;
+    if (!request_) return;
     cancel();
     emit finished(result);
 }
@@ -64,29 +62,24 @@ void TranslationClient::timedOut() {
     end({TranslationResult::Outcome::NoConnection, QString()});
 }
 
-void TranslationClient::readAnswer() {
-    QNetworkReply* reply = reply_.data();
-    if (!reply) return;
-    const qint64 room = kMaxAnswerBytes - answer_.size();
-    if (reply->bytesAvailable() > room) {
+void TranslationClient::announced(qint64 length) {
+    if (length > kMaxAnswerBytes) end({TranslationResult::Outcome::TooLong, QString()});
+}
+
+void TranslationClient::received(const QByteArray& bytes) {
+    if (bytes.size() > kMaxAnswerBytes - answer_.size()) {
         end({TranslationResult::Outcome::TooLong, QString()});
         return;
     }
-    answer_ += reply->readAll();
+    answer_ += bytes;
 }
 
-void TranslationClient::replyFinished() {
-    QNetworkReply* reply = reply_.data();
-    if (!reply) return;
-    readAnswer();
-    if (reply_.isNull()) return;  // cut off at the cap
+void TranslationClient::ended(bool ok, int status) {
     const QByteArray body = std::exchange(answer_, QByteArray());
     timer_.stop();
-    reply_.clear();
-    reply->deleteLater();
+    request_.reset();
     TranslationResult result;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200) {
+    if (!ok || status != 200) {
         result.outcome = TranslationResult::Outcome::NoConnection;
     } else {
         const TranslationAnswer answer = ParseTranslationAnswer(body);
@@ -97,26 +90,18 @@ void TranslationClient::replyFinished() {
     emit finished(result);
 }
 
-ConnectionCheck::ConnectionCheck(QObject* parent) : QObject(parent) {
+ConnectionCheck::ConnectionCheck(QObject* parent, const NetworkAccess* network)
+    : QObject(parent), network_(network) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { done(false); });
 }
 
-ConnectionCheck::~ConnectionCheck() {
-    if (socket_) {
-        socket_->disconnect(this);
-        socket_->abort();
-        delete socket_;
-    }
-}
+ConnectionCheck::~ConnectionCheck() = default;
 
 void ConnectionCheck::start(const QString& hostAndPort) {
-    if (socket_) {
-        timer_.stop();
-        socket_->disconnect(this);
-        socket_->abort();
-        socket_->deleteLater();
-    }
+    timer_.stop();
+    attempt_.reset();
+    error_.clear();
     QString host = hostAndPort.trimmed();
     quint16 port = 80;
     const qsizetype colon = host.lastIndexOf(':');
@@ -126,21 +111,18 @@ void ConnectionCheck::start(const QString& hostAndPort) {
         if (ok && p > 0 && p < 65536) port = quint16(p);
         host.truncate(colon);
     }
-    socket_ = new QTcpSocket(this);
-    connect(socket_, &QTcpSocket::connected, this, [this] { done(true); });
-    connect(socket_, &QTcpSocket::errorOccurred, this, [this] { done(false); });
+    if (!networkOrLibrary(network_, &error_)) {
+        emit finished(false);
+        return;
+    }
+    attempt_.reset(network_->connectTo(host, port, this));
     timer_.start(timeoutMs_);
-    socket_->connectToHost(host, port);
 }
 
 void ConnectionCheck::done(bool reachable) {
-    if (!socket_) return;
+    if (!attempt_) return;
     timer_.stop();
-    QTcpSocket* socket = socket_;
-    socket_ = nullptr;
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    attempt_.reset();
     emit finished(reachable);
 }
 

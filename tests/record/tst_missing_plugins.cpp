@@ -1,6 +1,7 @@
 // The program folder without the libraries it loads when first used (a damaged install): the
 // learner is told which one is missing and how to mend it, and everything else works.
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,9 +12,12 @@
 #include "media/speech_error.h"
 #include "media/speech_synth.h"
 #include "record/record_frame.h"
+#include "translation/translation_client.h"
 #include "words/word_fixture.h"
 
 using namespace qv;
+
+Q_DECLARE_METATYPE(qv::translation::TranslationResult)
 
 class TestMissingPlugins : public QObject {
     Q_OBJECT
@@ -60,6 +64,31 @@ private slots:
         QCOMPARE(page->findChild<QTableWidget*>("WrongTable")->item(0, 0)->text(), QString("word01"));
         page->refresh();  // and again, without the chart
         QCOMPARE(page->findChild<QTableWidget*>("WrongTable")->rowCount(), 1);
+    }
+
+    // Translating and the connection check say the network library is missing, at once, and
+    // a later attempt says it again.
+    void translatingSaysTheNetworkLibraryIsMissing() {
+        const QString told =
+            QStringLiteral("找不到程序组件 quorvel_network.so（查找过：%1），请重新安装 Quorvel。")
+                .arg(QDir::cleanPath(empty_.path()));
+        translation::TranslationClient client;
+        QSignalSpy translated(&client, &translation::TranslationClient::finished);
+        translation::ConnectionCheck check;
+        QSignalSpy checked(&check, &translation::ConnectionCheck::finished);
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            client.translate({QStringLiteral("127.0.0.1:9"), QStringLiteral("K")}, "abc", "en", "zh-CHS");
+            QCOMPARE(translated.size(), attempt);
+            const auto result = translated.last().first().value<translation::TranslationResult>();
+            QCOMPARE(result.outcome, translation::TranslationResult::Outcome::Unavailable);
+            QCOMPARE(result.text, told);
+            QVERIFY(!client.busy());
+            check.start(QStringLiteral("127.0.0.1:9"));
+            QCOMPARE(checked.size(), attempt);
+            QCOMPARE(checked.last().first().toBool(), false);
+            QCOMPARE(check.error(), told);
+            QVERIFY(!check.running());
+        }
     }
 
 private:

@@ -122,7 +122,7 @@ private slots:
     void translatesThroughTheServer() {
         LoopbackHttpServer server;
         server.answer(200, kGoodAnswer);
-        TranslationClient client;
+        TranslationClient client(nullptr, &LinkedNetworkAccess());
         QSignalSpy spy(&client, &TranslationClient::finished);
         client.translate({server.host(), "KEY1"}, "Hello, 世界&", "en", "zh-CHS");
         QVERIFY(client.busy());
@@ -161,7 +161,7 @@ private slots:
         LoopbackHttpServer server;
         server.answer(status, body);
         server.setMode(LoopbackHttpServer::Mode(mode));
-        TranslationClient client;
+        TranslationClient client(nullptr, &LinkedNetworkAccess());
         client.setTimeoutMs(300);
         QSignalSpy spy(&client, &TranslationClient::finished);
         // A timer of the window keeps ticking while the request runs.
@@ -201,7 +201,7 @@ private slots:
         server.answer(200,
                       "<string>" + QByteArray(TranslationClient::kMaxAnswerBytes + 1, 'a') + "</string>");
         server.setMode(LoopbackHttpServer::Mode(mode));
-        TranslationClient client;
+        TranslationClient client(nullptr, &LinkedNetworkAccess());
         client.setTimeoutMs(mode == int(LoopbackHttpServer::Mode::Trickle) ? 300 : 4000);
         QSignalSpy spy(&client, &TranslationClient::finished);
         client.translate({server.host(), "K"}, "abc", "en", "zh-CHS");
@@ -225,7 +225,7 @@ private slots:
             probe.listen(QHostAddress::LocalHost);
             port = probe.serverPort();
         }
-        TranslationClient client;
+        TranslationClient client(nullptr, &LinkedNetworkAccess());
         QSignalSpy spy(&client, &TranslationClient::finished);
         client.translate({QStringLiteral("127.0.0.1:%1").arg(port), "K"}, "abc", "en", "zh-CHS");
         QVERIFY(spy.wait(5000));
@@ -235,7 +235,7 @@ private slots:
     void aNewRequestAbandonsTheRunningOne() {
         LoopbackHttpServer server;
         server.setMode(LoopbackHttpServer::Mode::Silent);
-        TranslationClient client;
+        TranslationClient client(nullptr, &LinkedNetworkAccess());
         client.setTimeoutMs(300);
         QSignalSpy spy(&client, &TranslationClient::finished);
         client.translate({server.host(), "K"}, "first", "en", "zh-CHS");
@@ -248,9 +248,33 @@ private slots:
         QCOMPARE(resultOf(spy).outcome, TranslationResult::Outcome::Translated);
     }
 
+    // The program's client and check, made without a network side, load the network library at
+    // their first use and work through it.
+    void theProgramsNetworkLibraryIsLoadedAtFirstUse() {
+        LoopbackHttpServer server;
+        server.answer(200, kGoodAnswer);
+        TranslationClient client;
+        QSignalSpy spy(&client, &TranslationClient::finished);
+        client.translate({server.host(), "K"}, "Hello", "en", "zh-CHS");
+        QVERIFY(spy.wait(5000));
+        QCOMPARE(resultOf(spy).outcome, TranslationResult::Outcome::Translated);
+        QCOMPARE(resultOf(spy).text, QString("你好"));
+        QString error;
+        const NetworkAccess* library = NetworkLibrary(&error);
+        QVERIFY2(library, qPrintable(error));
+        QVERIFY(library != &LinkedNetworkAccess());
+
+        ConnectionCheck check;
+        QSignalSpy checked(&check, &ConnectionCheck::finished);
+        check.start(server.host());
+        QVERIFY(checked.wait(5000));
+        QCOMPARE(checked.first().first().toBool(), true);
+        QVERIFY(check.error().isEmpty());
+    }
+
     void connectionCheck() {
         LoopbackHttpServer server;
-        ConnectionCheck check;
+        ConnectionCheck check(nullptr, &LinkedNetworkAccess());
         QSignalSpy spy(&check, &ConnectionCheck::finished);
         check.start(server.host());
         QVERIFY(spy.wait(5000));
