@@ -52,8 +52,18 @@ struct SheetData {
     void finish();
 };
 
-// OldFormat: an Excel 5.0/95 workbook (or older), which the reader does not read.
-enum class WorkbookError { None, Missing, NotWorkbook, Encrypted, Damaged, TooLarge, OldFormat };
+// OldFormat: an Excel 5.0/95 workbook (or older), which the reader does not read. ReaderMissing:
+// the program's .xlsx reader library cannot be loaded.
+enum class WorkbookError {
+    None,
+    Missing,
+    NotWorkbook,
+    Encrypted,
+    Damaged,
+    TooLarge,
+    OldFormat,
+    ReaderMissing
+};
 
 // What the learner is told about a workbook that cannot be read.
 QString WorkbookErrorText(WorkbookError error);
@@ -82,11 +92,15 @@ protected:
     WorkbookError error_ = WorkbookError::None;
 };
 
+struct XlsxReader;
+
 // Opens a workbook by its content, not its name: a zip package as the newer format, a compound
 // document as the older .xls format (or, holding an encrypted package, as a locked workbook). Null, with the
-// reason in error, when the file cannot be opened.
+// reason in error, when the file cannot be opened. The newer format is read by `xlsx`, by default
+// the program's reader library (XlsxLibrary(), loaded then).
 std::unique_ptr<Workbook> OpenWorkbook(const QString& path, WorkbookError& error,
-                                       const WorkbookLimits& limits = WorkbookLimits());
+                                       const WorkbookLimits& limits = WorkbookLimits(),
+                                       const XlsxReader* xlsx = nullptr);
 
 // The file dialog's filter for workbooks.
 QString WorkbookFileFilter();

@@ -13,7 +13,9 @@
 #include "media/speech_synth.h"
 #include "record/record_frame.h"
 #include "translation/translation_client.h"
+#include "userlib/workbook.h"
 #include "words/word_fixture.h"
+#include "xlsx_writer.h"
 
 using namespace qv;
 
@@ -89,6 +91,28 @@ private slots:
             QCOMPARE(check.error(), told);
             QVERIFY(!check.running());
         }
+    }
+
+    // An .xlsx workbook says its reader library is missing, in the text the import shows; an .xls
+    // workbook still opens.
+    void xlsxImportSaysTheReaderLibraryIsMissing() {
+        QTemporaryDir dir;
+        const QString xlsx = dir.filePath("words.xlsx");
+        test::WriteXlsx(xlsx, {{"Sheet1", test::InlineRows({{"apple", "n.", "苹果"}})}});
+        userlib::WorkbookError error = userlib::WorkbookError::None;
+        QVERIFY(!userlib::OpenWorkbook(xlsx, error));
+        QCOMPARE(error, userlib::WorkbookError::ReaderMissing);
+        QCOMPARE(
+            userlib::WorkbookErrorText(error),
+            QStringLiteral(
+                "无法读取Excel 2007及以后版本的工作簿：找不到程序组件 quorvel_workbook.so（查找过：%1），"
+                "请重新安装 Quorvel。")
+                .arg(QDir::cleanPath(empty_.path())));
+        const auto xls = userlib::OpenWorkbook(QDir(qEnvironmentVariable("QUORVEL_TEST_SOURCE_DIR"))
+                                                   .filePath("tests/userlib/fixtures/words.xls"),
+                                               error);
+        QVERIFY(xls);
+        QCOMPARE(error, userlib::WorkbookError::None);
     }
 
 private:
