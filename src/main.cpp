@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QImageReader>
 #include <QPointer>
 #include <QTimer>
 #include <optional>
@@ -36,6 +38,21 @@
 #include "words/mini_form.h"
 
 namespace {
+
+// The program's icon as the build drew it from the scalable one, one PNG a size: no icon theme
+// search and no SVG plugin. Read as PNG without detection, which would load every image format
+// plugin to ask it whether it reads PNG.
+QIcon ProgramIcon() {
+    QIcon icon;
+    QDirIterator png(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files,
+                     QDirIterator::Subdirectories);
+    while (png.hasNext()) {
+        QImageReader reader(png.next(), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return icon;
+}
 
 int run(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -119,15 +136,14 @@ int run(int argc, char* argv[]) {
     qv::TAboutForm about(services);
     aboutWindow = &about;
     // The start-up window is up: now the learning record, the sound server connection (ready
-    // before the first module can play), and the window icon (an icon theme search and the SVG
-    // plugin; the frameless start-up window shows none).
+    // before the first module can play), and the window icon (the frameless start-up window
+    // shows none).
     bool restStarted = false;
     const auto startTheRest = [&] {
         if (std::exchange(restStarted, true)) return;
         openRecord();
         audio.open();
-        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.quorvel.quorvel"),
-                                                     QIcon(QStringLiteral(":/com.quorvel.quorvel.svg"))));
+        QApplication::setWindowIcon(ProgramIcon());
     };
     QObject::connect(&about, &qv::TAboutForm::firstPainted, &app, startTheRest);
     if (about.exec() != QDialog::Accepted) return 0;

@@ -14,7 +14,8 @@ namespace {
 
 class QtHttpGet final : public QObject, public HttpGet {
 public:
-    QtHttpGet(QNetworkAccessManager& manager, const QByteArray& url, qint64 readAhead, HttpGetListener* listener)
+    QtHttpGet(QNetworkAccessManager& manager, const QByteArray& url, qint64 readAhead,
+              HttpGetListener* listener)
         : listener_(listener) {
         // QUrl writes percent-encoded letters and digits back as themselves ("%61" as "a"); the
         // two spellings mean the same to every server, and every other byte goes out as built.
