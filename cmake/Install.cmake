@@ -33,6 +33,9 @@ install(DIRECTORY ${QUORVEL_COURSE_DATA_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADI
         PATTERN "Config.ini" EXCLUDE
         PATTERN "WZStrList.dat" EXCLUDE)
 
+# The interface's own CJK faces, made by the build (cmake/InterfaceFonts.cmake).
+install(FILES ${QUORVEL_UI_FONT_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvel/fonts)
+
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QUORVEL_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QUORVEL_APP_ID}.metainfo.xml

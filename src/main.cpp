@@ -27,6 +27,7 @@
 #include "platform/chinese_ui.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
+#include "platform/fonts.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
 #include "platform/qt_dialogs.h"
@@ -73,6 +74,8 @@ int run(int argc, char* argv[]) {
         return 0;
     }
     qv::SingleInstance::removeStaleSockets(QDir::tempPath());
+    // The interface's own CJK faces, before the first window asks for a font.
+    qv::UseInterfaceFonts(folder.root() + QStringLiteral("fonts"));
     // The window to bring forward: the start-up window while it shows, else the mini word window
     // while it stands in for the main window, else the main window.
     QPointer<QWidget> aboutWindow, mainWindow, miniWindow;

@@ -24,6 +24,7 @@ prefix="$work/prefix"
 cmake --install "$BUILD" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "cmake --install"; }
 for f in bin/quorvel lib/quorvel/quorvel_speech.so lib/quorvel/quorvel_charts.so lib/quorvel/quorvel_network.so lib/quorvel/quorvel_workbook.so share/quorvel/data/m_Data.dat share/quorvel/data/u_Data.dat share/quorvel/data/TempDB.dat \
          share/quorvel/Help/Main.htm share/quorvel/MuteData/1.MP3 share/quorvel/ok.wav \
+         share/quorvel/fonts/QuorvelSerifCJK-Regular.otf share/quorvel/fonts/QuorvelSansCJK-Bold.otf \
          share/applications/$APP.desktop share/metainfo/$APP.metainfo.xml \
          share/icons/hicolor/scalable/apps/$APP.svg share/icons/hicolor/48x48/apps/$APP.png \
          share/icons/hicolor/256x256/apps/$APP.png; do
