@@ -34,6 +34,7 @@
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "platform/fonts.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
 #include "platform/random.h"
@@ -75,6 +76,7 @@ int child(int argc, char* argv[], int code) {
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     qv::UseChineseUi(app);
     const qv::ProgramFolder folder = qv::ProgramFolder::fromEnvironment();
+    qv::UseInterfaceFonts(folder.root() + QStringLiteral("fonts"));
     QDir().mkpath(folder.path(QStringLiteral("Temp")));
     qv::IniFile settings(folder.path(QStringLiteral("Config.ini")));
     ClosingDialogs dialogs;

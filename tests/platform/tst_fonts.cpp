@@ -29,7 +29,8 @@ QStringList facesDrawing(const QFont& font, const QString& text) {
     for (int i = 0; i < text.size(); ++i) {
         if (text.at(i).isSpace()) continue;
         for (const QGlyphRun& run : layout.glyphRuns(i, 1)) {
-            const QString face = run.rawFont().familyName() + (run.rawFont().weight() >= QFont::Bold ? " bold" : "");
+            const QString face =
+                run.rawFont().familyName() + (run.rawFont().weight() >= QFont::Bold ? " bold" : "");
             if (faces.isEmpty() || faces.last() != face) faces << face;
         }
     }
@@ -72,7 +73,8 @@ private slots:
             QVERIFY2(styles.contains(QStringLiteral("Regular")) && styles.contains(QStringLiteral("Bold")),
                      qPrintable(family + ": " + styles.join(',')));
         }
-        QCOMPARE(qv::designFont(QString::fromUtf8("宋体"), 16, true).families(), (QStringList{kSerif, kSerifFull}));
+        QCOMPARE(qv::designFont(QString::fromUtf8("宋体"), 16, true).families(),
+                 (QStringList{kSerif, kSerifFull}));
         QCOMPARE(qv::fontFamilyFor(QString::fromUtf8("宋体")), kSerif);
         QCOMPARE(qv::fontFamiliesFor(QStringLiteral("QvTahoma")),
                  (QStringList{QStringLiteral("DejaVu Sans"), kSans, kSansFull}));
@@ -88,15 +90,18 @@ private slots:
         QTest::addColumn<QStringList>("faces");
         const QString song = QString::fromUtf8("宋体");
         QTest::newRow("a caption") << song << false << QString::fromUtf8("单词初记") << QStringList{kSerif};
-        QTest::newRow("a bold caption") << song << true << QString::fromUtf8("系统设置") << QStringList{kSerif + " bold"};
+        QTest::newRow("a bold caption")
+            << song << true << QString::fromUtf8("系统设置") << QStringList{kSerif + " bold"};
         QTest::newRow("a rare character in a caption")
             << song << false << QString::fromUtf8("记") + kRare << QStringList{kSerif, kSerifFull};
         QTest::newRow("a rare bold character") << song << true << kRare << QStringList{kSerifFull + " bold"};
-        QTest::newRow("a menu") << QString() << false << QString::fromUtf8("备份，恢复") << QStringList{kSans};
+        QTest::newRow("a menu") << QString() << false << QString::fromUtf8("备份，恢复")
+                                << QStringList{kSans};
         QTest::newRow("a bold line of the default font")
             << QString() << true << QString::fromUtf8("今日复习") << QStringList{kSans + " bold"};
         QTest::newRow("the default font's own Latin beside Chinese")
-            << QString() << false << QString::fromUtf8("●Quorvel 时间［00:03］") << QStringList{"<default>", kSans, "<default>", kSans};
+            << QString() << false << QString::fromUtf8("●Quorvel 时间［00:03］")
+            << QStringList{"<default>", kSans, "<default>", kSans};
         QTest::newRow("a learner's rare word") << QString() << false << kRare << QStringList{kSansFull};
         QTest::newRow("Chinese beside an English word")
             << QStringLiteral("QvTahoma") << false << QString::fromUtf8("teacher 老师")
@@ -121,8 +126,8 @@ private slots:
         QTest::addColumn<bool>("bold");
         for (const qv::InterfaceFace& face : qv::kInterfaceFaces) {
             const bool bold = QByteArray(face.file).contains("Bold");
-            QTest::newRow(face.file) << QString::fromLatin1(face.family) << QString::fromLatin1(face.fullFamily)
-                                     << bold;
+            QTest::newRow(face.file) << QString::fromLatin1(face.family)
+                                     << QString::fromLatin1(face.fullFamily) << bold;
         }
     }
     void theFacesDrawAsTheFullFaces() {
