@@ -19,10 +19,10 @@
 #include "data/session.h"
 #include "lesson/learning_record.h"
 #include "lesson/review_states.h"
-#include "media/qt_audio_device.h"
 #include "media/sound_play.h"
 #include "media/sound_recorder.h"
 #include "media/sound_service.h"
+#include "media/system_audio.h"
 #include "module_factory.h"
 #include "platform/chinese_ui.h"
 #include "platform/clock.h"
@@ -113,7 +113,13 @@ int run(int argc, char* argv[]) {
     services.voicings = &voicings;
 
     // The sound player and recorder live for the whole run; without a sound device they run silently.
+    // The sound library and the devices are opened when first needed (a module that plays or
+    // records, the settings' samples, the first sound), never at start.
     qv::media::DeferredSystemAudio audio;
+    audio.setFailureNotice([&](const QString& message) {
+        dialogs.messageBox(message, QStringLiteral("提示"), qv::MsgIcon::Warning, qv::MsgButton::Ok,
+                           mainWindow);
+    });
     qv::media::SoundPlay sound(audio.output());
     qv::media::SoundRecorder recorder(audio.input(), audio.output());
     qv::media::SoundService soundService(sound, folder, &recorder);
@@ -138,14 +144,12 @@ int run(int argc, char* argv[]) {
 
     qv::TAboutForm about(services);
     aboutWindow = &about;
-    // The start-up window is up: now the learning record, the sound server connection (ready
-    // before the first module can play), and the window icon (the frameless start-up window
-    // shows none).
+    // The start-up window is up: now the learning record and the window icon (the frameless
+    // start-up window shows none).
     bool restStarted = false;
     const auto startTheRest = [&] {
         if (std::exchange(restStarted, true)) return;
         openRecord();
-        audio.open();
         QApplication::setWindowIcon(ProgramIcon());
     };
     QObject::connect(&about, &qv::TAboutForm::firstPainted, &app, startTheRest);

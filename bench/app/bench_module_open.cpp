@@ -1,11 +1,12 @@
 // The first click on each module after start: a fresh process per opening (bench_module_open
 // --child <code>), set up as the program is at its main window (the same services, the sound
-// devices open, the learning record and review states, the main window shown), times the module's opening
-// from the click to its frame painted (ModuleSwitcher's open, then a synchronous repaint of the window), wall
-// and CPU. QV_BENCH_BEFORE=<another build of bench_module_open> runs it in turn as "before". The program
-// folder is build/program (QUORVEL_PROGRAM overrides it); the platform is offscreen unless
-// QT_QPA_PLATFORM says otherwise.
-// BM_FirstSpeech: the first word the program speaks in a fresh process (--child-speak), split into
+// devices not open yet, the learning record and review states, the main window shown), times the module's
+// opening from the click to its frame painted (ModuleSwitcher's open, then a synchronous repaint of the
+// window), wall and CPU (every thread's, the sound devices' opening on their worker included), and for a
+// module that sounds, from the click until the sound library is loaded and the devices are open.
+// QV_BENCH_BEFORE=<another build of bench_module_open> runs it in turn as "before". The program folder is
+// build/program (QUORVEL_PROGRAM overrides it); the platform is offscreen unless QT_QPA_PLATFORM says
+// otherwise. BM_FirstSpeech: the first word the program speaks in a fresh process (--child-speak), split into
 // loading the speech library and the synthesis after it.
 #include <benchmark/benchmark.h>
 
@@ -24,11 +25,11 @@
 #include "data/session.h"
 #include "lesson/learning_record.h"
 #include "lesson/review_states.h"
-#include "media/qt_audio_device.h"
 #include "media/sound_play.h"
 #include "media/sound_recorder.h"
 #include "media/sound_service.h"
 #include "media/speech_synth.h"
+#include "media/system_audio.h"
 #include "module_factory.h"
 #include "platform/chinese_ui.h"
 #include "platform/clock.h"
@@ -69,7 +70,8 @@ public:
     bool openFolder(const QString&) override { return true; }
 };
 
-// One opening in this process; prints "<wall ms> <cpu ms>".
+// One opening in this process; prints "<wall ms> <cpu ms> <opened> <devices ready ms>" (the last -1 when
+// the module opened no sound devices).
 int child(int argc, char* argv[], int code) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
@@ -87,10 +89,10 @@ int child(int argc, char* argv[], int code) {
     qv::data::CipherKeys keys(&settings);
     qv::ShellState shell;
     qv::AppServices services{folder, settings, dialogs, desktop, clock, random, session, keys, shell};
-    // At the main window the program has its sound devices open.
-    qv::media::SystemAudio audio = qv::media::createSystemAudio();
-    qv::media::SoundPlay sound(*audio.output);
-    qv::media::SoundRecorder recorder(*audio.input, *audio.output);
+    // At the main window the program has not loaded its sound library yet.
+    qv::media::DeferredSystemAudio audio;
+    qv::media::SoundPlay sound(audio.output());
+    qv::media::SoundRecorder recorder(audio.input(), audio.output());
     qv::media::SoundService soundService(sound, folder, &recorder);
     services.sound = &sound;
     services.recorder = &recorder;
@@ -124,7 +126,12 @@ int child(int argc, char* argv[], int code) {
     const double wall = double(t.nsecsElapsed()) / 1e6;
     const double cpu = qv::bench::processCpuMs() - cpuStart;
     const bool opened = shell.moduleCode == qv::ModuleCode(code);
-    std::printf("%f %f %d\n", wall, cpu, opened ? 1 : 0);
+    double devicesReady = -1;
+    if (audio.isOpen() || qv::StandardModules().find(qv::ModuleCode(code))->sounds) {
+        audio.open();
+        devicesReady = double(t.nsecsElapsed()) / 1e6;
+    }
+    std::printf("%f %f %d %f\n", wall, cpu, opened ? 1 : 0, devicesReady);
     std::fflush(stdout);
     qv::media::exitAfterSound(opened ? 0 : 1);
     return 0;
@@ -146,13 +153,33 @@ int childSpeak(int argc, char* argv[]) {
     return pcm.isEmpty() ? 1 : 0;
 }
 
+// A click sound played before anything prepared the sound devices (none of the program's own does:
+// every module that sounds prepares them when it opens); prints "<play ms> <cpu ms> <silent>": the
+// window's thread waits that long in PlayFeedbackSound for the sound library and the devices.
+int childClick(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const qv::ProgramFolder folder = qv::ProgramFolder::fromEnvironment();
+    qv::media::DeferredSystemAudio audio;
+    qv::media::SoundPlay sound(audio.output());
+    qv::media::SoundService soundService(sound, folder);
+    const double cpuStart = qv::bench::processCpuMs();
+    QElapsedTimer t;
+    t.start();
+    soundService.PlayFeedbackSound(1, QStringLiteral("ok.wav"));
+    const double wall = double(t.nsecsElapsed()) / 1e6;
+    std::printf("%f %f %d\n", wall, qv::bench::processCpuMs() - cpuStart, audio.isSilent() ? 1 : 0);
+    std::fflush(stdout);
+    qv::media::exitAfterSound(sound.status(1) == qv::media::SoundPlay::Playing ? 0 : 1);
+}
+
 QString programFolder() {
     const QString env = qEnvironmentVariable("QUORVEL_PROGRAM");
     return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../program") : env;
 }
 
-// Runs one child; its wall time, with its CPU time in *cpu; negative when it failed.
-double openIn(const QString& exe, int code, std::vector<double>& cpu) {
+// Runs one child; its wall time, with its CPU time in `cpu` and when the sound devices were ready in
+// `ready` (an older child does not say); negative when it failed.
+double openIn(const QString& exe, int code, std::vector<double>& cpu, std::vector<double>& ready) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUORVEL_HOME"), programFolder());
@@ -162,8 +189,9 @@ double openIn(const QString& exe, int code, std::vector<double>& cpu) {
     p.start(exe, {QStringLiteral("--child"), QString::number(code)});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
     const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char(' '));
-    if (parts.size() != 3 || parts[2].trimmed() != QLatin1String("1")) return -1;
+    if (parts.size() < 3 || parts[2].trimmed() != QLatin1String("1")) return -1;
     cpu.push_back(parts[1].toDouble());
+    if (parts.size() > 3 && parts[3].toDouble() >= 0) ready.push_back(parts[3].toDouble());
     return parts[0].toDouble();
 }
 
@@ -171,18 +199,42 @@ void BM_FirstOpen(benchmark::State& state) {
     const int code = int(state.range(0));
     const QString self = QCoreApplication::applicationFilePath();
     const QString before = qEnvironmentVariable("QV_BENCH_BEFORE");
-    std::vector<double> cpuNow, cpuBefore;
-    std::vector<qv::bench::Variant> variants = {{"open", {}, [&] { return openIn(self, code, cpuNow); }}};
+    std::vector<double> cpuNow, cpuBefore, readyNow, readyBefore;
+    std::vector<qv::bench::Variant> variants = {
+        {"open", {}, [&] { return openIn(self, code, cpuNow, readyNow); }}};
     if (!before.isEmpty())
-        variants.push_back({"before", {}, [&] { return openIn(before, code, cpuBefore); }});
+        variants.push_back({"before", {}, [&] { return openIn(before, code, cpuBefore, readyBefore); }});
     qv::bench::runInterleaved(state, variants);
     state.counters["open_cpu_ms"] = qv::bench::median(cpuNow);
+    if (!readyNow.empty()) state.counters["sound_ready_ms"] = qv::bench::median(readyNow);
     if (!cpuBefore.empty()) {
         state.counters["before_cpu_ms"] = qv::bench::median(cpuBefore);
         state.counters["open_cpu_per_before"] = qv::bench::median(cpuNow) / qv::bench::median(cpuBefore);
     }
     const qv::ModuleInfo* info = qv::StandardModules().find(qv::ModuleCode(code));
     state.SetLabel(info ? info->frameName : "?");
+}
+
+void BM_FirstClickSound(benchmark::State& state) {
+    std::vector<double> cpu;
+    bool silent = false;
+    std::vector<qv::bench::Variant> variants = {
+        {"first_click_sound", {}, [&]() -> double {
+             QProcess p;
+             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+             env.insert(QStringLiteral("QUORVEL_HOME"), programFolder());
+             p.setProcessEnvironment(env);
+             p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child-click")});
+             if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
+             const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).split(' ');
+             if (parts.size() != 3) return -1;
+             cpu.push_back(parts[1].toDouble());
+             silent = parts[2].trimmed() == QLatin1String("1");
+             return parts[0].toDouble();
+         }}};
+    qv::bench::runInterleaved(state, variants);
+    state.counters["first_click_sound_cpu_ms"] = qv::bench::median(cpu);
+    state.SetLabel(silent ? "no sound server: the silent device" : "at the sound server");
 }
 
 void BM_FirstSpeech(benchmark::State& state) {
@@ -208,6 +260,7 @@ void BM_FirstSpeech(benchmark::State& state) {
 int main(int argc, char** argv) {
     if (argc == 3 && QByteArray(argv[1]) == "--child") return child(argc, argv, QByteArray(argv[2]).toInt());
     if (argc == 2 && QByteArray(argv[1]) == "--child-speak") return childSpeak(argc, argv);
+    if (argc == 2 && QByteArray(argv[1]) == "--child-click") return childClick(argc, argv);
     QCoreApplication app(argc, argv);
     // Every module with a frame of its own.
     for (const qv::ModuleInfo& m : qv::StandardModules().all())
@@ -217,6 +270,10 @@ int main(int argc, char** argv) {
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(9);
+    benchmark::RegisterBenchmark("BM_FirstClickSound", BM_FirstClickSound)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(9);
     benchmark::RegisterBenchmark("BM_FirstSpeech", BM_FirstSpeech)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)

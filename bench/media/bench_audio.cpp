@@ -27,10 +27,10 @@
 #include "media/mp3_writer.h"
 #include "media/pcm_buffer.h"
 #include "media/pinyin.h"
-#include "media/qt_audio_device.h"
 #include "media/sound_play.h"
 #include "media/sound_service.h"
 #include "media/speech_synth.h"
+#include "media/system_audio.h"
 #include "media/virtual_audio_device.h"
 #include "platform/program_folder.h"
 #include "test_sounds.h"
@@ -366,12 +366,14 @@ std::vector<std::pair<std::string, QList<QByteArray>>> sinkClips() {
     return out;
 }
 
-// From PlayRecordClip on the program's Qt audio device (tempo 0, the default) to the clip's first
-// sound (-40 dBFS) at the PulseAudio sink, as the sink's monitor shows it (parec's 5 ms capture
-// latency adds the same to every variant). The variants run in turn; each is reported by median.
+// From PlayRecordClip on the program's devices (the sound library of the program folder, opened as a
+// module that sounds opens them; tempo 0, the default) to the clip's first sound (-40 dBFS) at the
+// PulseAudio sink, as the sink's monitor shows it (parec's 5 ms capture latency adds the same to every
+// variant). The variants run in turn; each is reported by median.
 void BM_ClipToSoundAtPulseSink(benchmark::State& state) {
-    qv::media::SystemAudio audio = qv::media::createSystemAudio();
-    if (audio.silentDevice) {
+    qv::media::DeferredSystemAudio audio;
+    audio.prepare();
+    if (audio.isSilent()) {
         state.SkipWithError("no sound output device (bench/media/pulse_bench.sh starts a PulseAudio server)");
         return;
     }
@@ -387,7 +389,7 @@ void BM_ClipToSoundAtPulseSink(benchmark::State& state) {
     QTemporaryDir root;
     QDir(root.path()).mkpath(QStringLiteral("Temp"));
     const qv::ProgramFolder folder(root.path());
-    qv::media::SoundPlay play(*audio.output);
+    qv::media::SoundPlay play(audio.output());
     qv::media::SoundService service(play, folder);
     const auto clips = sinkClips();
     std::vector<qv::bench::Variant> variants;

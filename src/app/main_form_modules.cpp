@@ -22,6 +22,7 @@
 #include "full_screen_form.h"
 #include "glyph_icon.h"
 #include "main_form.h"
+#include "media/sound_play.h"
 #include "module_frame.h"
 #include "navigation_bar.h"
 #include "platform/dialogs.h"
@@ -35,6 +36,8 @@
 namespace qv {
 
 ModuleProtocol* TMainForm::createModule(const ModuleInfo& info) {
+    // The sound devices open on their own thread while the frame is made, ready by its first sound.
+    if (info.sounds && s_.sound) s_.sound->prepareOutput();
     ModuleFrame* frame = modules_.create(info.code, s_, WorkAreaPan);
     if (!frame) return nullptr;
     frame->setHost(this);
@@ -100,6 +103,7 @@ void TMainForm::setMiniForm(QWidget* mini) {
 
 void TMainForm::openMiniWindow() {
     if (!miniForm_) return;
+    if (s_.sound) s_.sound->prepareOutput();
     miniForm_->adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect g = screen->geometry();

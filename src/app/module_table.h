@@ -38,7 +38,8 @@ enum ModuleMenus : unsigned { NoMenus = 0, WordMenus = 1, SentenceMenus = 2, Use
 using FrameFactory = ModuleFrame* (*)(AppServices& services, QWidget* parent);
 
 // What the program knows of a module: its code, frame name, navigation caption, where its button
-// sits on the navigation bar, the menus it needs, how it is placed, and how its frame is made.
+// sits on the navigation bar, the menus it needs, how it is placed, how its frame is made, and
+// whether it sounds.
 struct ModuleInfo {
     ModuleCode code;
     const char* frameName;  // "" for the mini window, which is not a frame
@@ -48,6 +49,8 @@ struct ModuleInfo {
     unsigned menus;
     bool fixedSize;  // placed at its design size when the work area is large enough
     FrameFactory create;
+    // It plays or records: the sound devices start opening as it opens.
+    bool sounds = false;
 };
 
 // The table of every module, in module-code order. The frames live in libraries above the shell,

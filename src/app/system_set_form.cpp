@@ -173,6 +173,8 @@ void TSystemSetForm::showEvent(QShowEvent* event) {
     accent_->setCurrentIndex(int(system.accent()));
     showSpeed(speed_->value());
     for (const Group* g : {&english_, &chinese_}) g->voices->setCurrentIndex(0);
+    // Its samples play: the sound devices get ready while the learner reads the dialog.
+    sound_.prepareOutput();
     QDialog::showEvent(event);
     cancel_->setFocus();
 }

@@ -31,6 +31,9 @@ class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
     virtual DeviceFormat outputFormat() const = 0;
+    // Devices opened when first needed start opening now, off the calling thread, so that they
+    // are ready by the first sound; the others have nothing to do.
+    virtual void prepare() {}
     // `tag` names the voice for a virtual device's inspection (the player number, or the recorder).
     virtual std::unique_ptr<OutputVoice> createVoice(std::shared_ptr<PlaybackStream> stream, int tag,
                                                      std::function<void()> finished) = 0;

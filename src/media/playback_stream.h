@@ -11,10 +11,12 @@ namespace qv::media {
 // The hand-over point between the thread that decodes a sound and the device that plays it:
 // interleaved float frames at the device's format. The producer blocks while the buffer is full;
 // the device pulls, with or without waiting. Volume is applied as frames are pulled, so both the
-// real and the virtual device hear the same samples.
+// real and the virtual device hear the same samples. The device side is virtual: the sound
+// library (quorvel_audio.so) reaches the program's code through the stream, not by its symbols.
 class PlaybackStream {
 public:
     PlaybackStream(int channels, qint64 maxBufferedFrames);
+    virtual ~PlaybackStream() = default;
 
     int channels() const { return channels_; }
 
@@ -25,9 +27,9 @@ public:
 
     // Consumer side. With wait set, blocks until `count` frames are there or the producer has
     // finished; without it, takes what is there. Returns the frames written to dst.
-    qint64 pull(float* dst, qint64 count, bool wait);
+    virtual qint64 pull(float* dst, qint64 count, bool wait);
     // True when the producer has finished and every frame has been pulled (or it was cancelled).
-    bool atEnd() const;
+    virtual bool atEnd() const;
     // Blocks until a frame is waiting or the producer has finished, so atEnd() is then final.
     void waitForDataOrEnd();
     qint64 framesPulled() const;

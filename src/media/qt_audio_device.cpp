@@ -7,16 +7,8 @@
 #include <QTimer>
 #include <QtDebug>
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <utility>
-
-#include "media/format_converter.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace qv::media {
 
@@ -380,8 +372,7 @@ public:
         : owner_(owner), key_(device.id()), wanted_(wanted), sink_(std::move(sink)) {
         format_ = pickFormat(device, wanted.sampleRate, wanted.channels);
         if (format_.sampleRate() != wanted.sampleRate || format_.channelCount() != wanted.channels)
-            converter_ = std::make_unique<FormatConverter>(format_.sampleRate(), format_.channelCount(),
-                                                           wanted.sampleRate, wanted.channels);
+            convert_ = owner->convert_(DeviceFormat{format_.sampleRate(), format_.channelCount()}, wanted);
         source_ = std::make_unique<QAudioSource>(device, format_);
         source_->setVolume(volume / 100.0);
         // Small fragments, so the recording (and its duration events) follows the input closely.
@@ -404,12 +395,12 @@ private:
         if (bytes.isEmpty()) return;
         fromDeviceBytes(bytes, format_, raw_);
         const qint64 frames = qint64(raw_.size()) / format_.channelCount();
-        if (!converter_) {
+        if (!convert_) {
             sink_(raw_.data(), frames);
             return;
         }
         converted_.clear();
-        converter_->process(raw_.data(), frames, converted_);
+        convert_(raw_.data(), frames, converted_);
         if (!converted_.empty()) sink_(converted_.data(), qint64(converted_.size()) / wanted_.channels);
     }
 
@@ -418,13 +409,13 @@ private:
     DeviceFormat wanted_;
     SampleSink sink_;
     QAudioFormat format_;
-    std::unique_ptr<FormatConverter> converter_;
+    FrameConversion convert_;
     std::unique_ptr<QAudioSource> source_;
     QIODevice* io_ = nullptr;
     std::vector<float> raw_, converted_;
 };
 
-QtAudioInput::QtAudioInput() = default;
+QtAudioInput::QtAudioInput(FrameConversionMaker convert) : convert_(convert) {}
 
 QList<QAudioDevice> QtAudioInput::devices() const {
     return QMediaDevices::audioInputs();
@@ -476,48 +467,34 @@ std::unique_ptr<CaptureSession> QtAudioInput::startCapture(int device, int chann
     return capture;
 }
 
-SystemAudio createSystemAudio() {
-    SystemAudio audio;
-    audio.qtInput = std::make_unique<QtAudioInput>();
-    audio.input = audio.qtInput.get();
-    const QAudioDevice out = QMediaDevices::defaultAudioOutput();
-    if (out.isNull()) {
-        qWarning("No sound output device found: sounds run silently");
-        audio.silentDevice = std::make_unique<VirtualAudioDevice>();
-        audio.silentDevice->runInRealTime();
-        audio.output = audio.silentDevice.get();
-    } else {
-        audio.qtOutput = std::make_unique<QtAudioOutput>(out);
-        audio.output = audio.qtOutput.get();
+namespace {
+
+class QtSystemAudio : public SystemAudioDevices {
+public:
+    explicit QtSystemAudio(FrameConversionMaker convert) : input_(convert) {
+        const QAudioDevice out = QMediaDevices::defaultAudioOutput();
+        if (!out.isNull()) output_ = std::make_unique<QtAudioOutput>(out);
     }
-    return audio;
+    AudioOutput* output() override { return output_.get(); }
+    AudioInput& input() override { return input_; }
+
+private:
+    QtAudioInput input_;
+    // Destroyed before the input, so that the output's thread has stopped feeding its open
+    // stream before any other stream is torn down.
+    std::unique_ptr<QtAudioOutput> output_;
+};
+
+SystemAudioDevices* openQtAudio(FrameConversionMaker convert) {
+    return new QtSystemAudio(convert);
 }
 
-DeferredSystemAudio::DeferredSystemAudio() = default;
-DeferredSystemAudio::~DeferredSystemAudio() = default;
+constexpr SystemAudioApi kQtAudio{&openQtAudio};
 
-void DeferredSystemAudio::open() const {
-    if (!opened_.output) opened_ = createSystemAudio();
-}
+}  // namespace
 
-DeviceFormat DeferredSystemAudio::outputFormat() const {
-    open();
-    return opened_.output->outputFormat();
-}
-
-std::unique_ptr<OutputVoice> DeferredSystemAudio::createVoice(std::shared_ptr<PlaybackStream> stream, int tag,
-                                                              std::function<void()> finished) {
-    open();
-    return opened_.output->createVoice(std::move(stream), tag, std::move(finished));
-}
-
-void exitAfterSound(int code) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The leak check normally runs among the exit handlers skipped here.
-    __lsan_do_leak_check();
-#endif
-    std::fflush(nullptr);
-    std::_Exit(code);
+const SystemAudioApi& LinkedQtAudio() {
+    return kQtAudio;
 }
 
 }  // namespace qv::media

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "media/audio_device.h"
-#include "media/virtual_audio_device.h"
+#include "media/system_audio.h"
 
 namespace qv::media {
 
@@ -38,7 +38,8 @@ private:
 // capture volume applied by Qt.
 class QtAudioInput : public AudioInput {
 public:
-    QtAudioInput();
+    // `convert` makes the conversion of a capture whose device cannot record in the format asked for.
+    explicit QtAudioInput(FrameConversionMaker convert);
 
     QStringList inputDeviceNames() const override;
     bool isAccessible(int device) const override;
@@ -52,56 +53,15 @@ public:
 
 private:
     QList<QAudioDevice> devices() const;
+    FrameConversionMaker convert_;
     QHash<QByteArray, int> volumes_;
     class Capture;
     QList<Capture*> captures_;
 };
 
-// The devices the program plays and records with.
-struct SystemAudio {
-    AudioOutput* output = nullptr;
-    AudioInput* input = nullptr;
-    std::unique_ptr<QtAudioInput> qtInput;
-    // Destroyed before the input, so that the output's thread has stopped feeding its open
-    // stream before any other stream is torn down.
-    std::unique_ptr<QtAudioOutput> qtOutput;
-    // Set when the machine has no output device and sounds run silently in real time.
-    std::unique_ptr<VirtualAudioDevice> silentDevice;
-};
-
-// Qt Multimedia when a device exists; otherwise a virtual device driven by the wall clock, so the
-// program still runs (silently), with a warning in the log.
-SystemAudio createSystemAudio();
-
-// The program's devices, opened in two steps: recording lists its devices when asked, and the output
-// (the sound server connection and Qt Multimedia's device list, worth milliseconds and a thread)
-// opens at open() or at its first use, whichever comes first, so that it is not in the way of the
-// first window.
-class DeferredSystemAudio : public AudioOutput {
-public:
-    DeferredSystemAudio();
-    ~DeferredSystemAudio() override;
-
-    AudioOutput& output() { return *this; }
-    AudioInput& input() { return input_; }
-    void open() const;
-    bool isOpen() const { return opened_.output != nullptr; }
-
-    DeviceFormat outputFormat() const override;
-    std::unique_ptr<OutputVoice> createVoice(std::shared_ptr<PlaybackStream> stream, int tag,
-                                             std::function<void()> finished) override;
-
-private:
-    QtAudioInput input_;
-    mutable SystemAudio opened_;  // its output only; destroyed before input_
-};
-
-// Ends a process that used the system's sound devices, once main's own objects (the application
-// object with them) are gone: it flushes the standard streams and exits without running the
-// libraries' static destructors. Qt 6.4's PulseAudio engine is such a static object; it disconnects
-// from the sound server without holding its loop's lock, so a message from the server arriving
-// at that moment (a sink going idle as the program's streams close) crashed the process: one
-// exit in seven of a process that ends the moment its clip stops.
-[[noreturn]] void exitAfterSound(int code);
+// Qt Multimedia's devices as the sound library hands them to the program (DeferredSystemAudio):
+// the output when the machine has one, the input always. Programs that link the devices in (the
+// sound tests and benchmarks) use it as it is.
+const SystemAudioApi& LinkedQtAudio();
 
 }  // namespace qv::media

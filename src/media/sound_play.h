@@ -60,6 +60,9 @@ public:
     void stop(int player);
     void close(int player);
     int status(int player) const;
+    // Something is about to play (a module that sounds is opening): the output device, when it
+    // opens at first need, starts opening now on a worker, so that the first sound does not wait.
+    void prepareOutput() { output_.prepare(); }
 
     void setVolume(int player, int volume);
     int volume(int player) const;

@@ -51,6 +51,8 @@ public:
     const VoiceRecord& record(int tag) const;
     int voicesStarted(int tag) const { return startCounts_.value(tag); }
     int playingVoices() const { return int(voices_.size()); }
+    // How often the output was asked to get ready ahead of a sound (prepare()).
+    int preparations() const { return preparations_; }
 
     // --- inputs ---
     void setInputDevices(const QList<InputDevice>& devices);
@@ -58,6 +60,7 @@ public:
 
     // AudioOutput
     DeviceFormat outputFormat() const override { return format_; }
+    void prepare() override { ++preparations_; }
     std::unique_ptr<OutputVoice> createVoice(std::shared_ptr<PlaybackStream> stream, int tag,
                                              std::function<void()> finished) override;
 
@@ -73,6 +76,7 @@ public:
                                                  SampleSink sink) override;
 
 private:
+    int preparations_ = 0;
     class Voice;
     class Capture;
     friend class Voice;

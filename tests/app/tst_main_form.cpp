@@ -14,6 +14,7 @@
 #include "app/navigation_bar.h"
 #include "data/database_registry.h"
 #include "shell_fixture.h"
+#include "sound_shell_fixture.h"
 #include "user_library_file.h"
 
 using namespace qv;
@@ -153,6 +154,32 @@ private slots:
         flushDeletes();
         QCOMPARE(f.shell.moduleCode, ModuleCode::None);
         QVERIFY(!frame);
+    }
+
+    // A module that plays or records gets the sound devices opening (on their worker) as its frame
+    // is made, so its first sound does not wait for them; the others leave them closed.
+    void soundModulesPrepareTheDevicesAsTheyOpen_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("sounds");
+        const QList<int> silent = {int(ModuleCode::PronunciationBook), int(ModuleCode::Grammar),
+                                   int(ModuleCode::UserWords), int(ModuleCode::UserSentences)};
+        for (const ModuleInfo& m : StandardModules().all())
+            QTest::newRow(m.caption) << int(m.code) << !silent.contains(int(m.code));
+    }
+    void soundModulesPrepareTheDevicesAsTheyOpen() {
+        QFETCH(int, code);
+        QFETCH(bool, sounds);
+        test::SoundShellFixture f;
+        auto w = f.makeMainForm();
+        QWidget mini;
+        w->setMiniForm(&mini);
+        w->show();
+        QCOMPARE(f.device.preparations(), 0);
+        const ModuleInfo* info = StandardModules().find(ModuleCode(code));
+        w->navigationBar()->openGroup(info->navGroup);
+        w->currentBarFrame()->button(info->navButton)->click();
+        QCOMPARE(int(f.shell.moduleCode), code);
+        QCOMPARE(f.device.preparations(), sounds ? 1 : 0);
     }
 
     void openingAnotherModuleClosesTheActiveOne() {

@@ -40,10 +40,10 @@
 
 #include "app/auto_speak_chain.h"
 #include "app/clip_router.h"
-#include "media/qt_audio_device.h"
 #include "media/sound_play.h"
 #include "media/sound_recorder.h"
 #include "media/sound_service.h"
+#include "media/system_audio.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
 #include "test_sounds.h"
@@ -119,11 +119,12 @@ std::vector<float> readCapture(const QString& path) {
     return samples;
 }
 
-// The machine's sound devices; false, said, when it has no output device.
-bool openSound(SystemAudio& audio) {
-    audio = createSystemAudio();
-    if (!audio.silentDevice) return true;
-    std::printf("no sound output device\n");
+// The machine's sound devices as the program opens them, through its sound library; false, said,
+// when it has no output device or no library.
+bool openSound(DeferredSystemAudio& audio) {
+    audio.prepare();
+    if (!audio.isSilent()) return true;
+    std::printf("no sound output device %s\n", qPrintable(audio.error()));
     return false;
 }
 
@@ -137,10 +138,10 @@ int analyze(const QString& path, int clipMs) {
 }
 
 int play(const QString& inputName, int clipMs) {
-    SystemAudio audio;
+    DeferredSystemAudio audio;
     if (!openSound(audio)) return 1;
-    SoundPlay player(*audio.output);
-    SoundRecorder recorder(*audio.input, *audio.output);
+    SoundPlay player(audio.output());
+    SoundRecorder recorder(audio.input(), audio.output());
     int input = -1;
     for (int i = 0; i < recorder.inputDeviceCount(); ++i)
         if (recorder.inputDeviceName(i) == inputName) input = i;
@@ -209,9 +210,9 @@ int play(const QString& inputName, int clipMs) {
 }
 
 int quitAfterClip(int clipMs) {
-    SystemAudio audio;
+    DeferredSystemAudio audio;
     if (!openSound(audio)) return 1;
-    SoundPlay player(*audio.output);
+    SoundPlay player(audio.output());
     if (!player.loadMemory(SoundPlay::kWordPlayer,
                            test::mp3Bytes(test::sineTone(44100, 2, clipMs, 440.0, 0.6f)))) {
         std::printf("clip cannot be loaded\n");
@@ -260,9 +261,9 @@ bool unloadModule(const QString& module) {
 }
 
 int unplug(const QString& module) {
-    SystemAudio audio;
+    DeferredSystemAudio audio;
     if (!openSound(audio)) return 1;
-    SoundPlay player(*audio.output);
+    SoundPlay player(audio.output());
     constexpr int kOther = 0;
     const QByteArray tone = test::mp3Bytes(test::sineTone(44100, 2, 250, 440.0, 0.6f));
     if (!player.loadMemory(SoundPlay::kWordPlayer, tone) || !player.loadMemory(kOther, tone)) return 1;
@@ -277,9 +278,9 @@ int unplug(const QString& module) {
 }
 
 int unplugPlaying(const QString& module) {
-    SystemAudio audio;
+    DeferredSystemAudio audio;
     if (!openSound(audio)) return 1;
-    SoundPlay player(*audio.output);
+    SoundPlay player(audio.output());
     constexpr int kLongMs = 4000, kCutMs = 1500;
     if (!player.loadMemory(SoundPlay::kWordPlayer,
                            test::mp3Bytes(test::sineTone(44100, 2, kLongMs, 440.0, 0.6f))))
@@ -296,9 +297,9 @@ int unplugPlaying(const QString& module) {
 }
 
 int suspendWhilePlaying(const QString& sink) {
-    SystemAudio audio;
+    DeferredSystemAudio audio;
     if (!openSound(audio)) return 1;
-    SoundPlay player(*audio.output);
+    SoundPlay player(audio.output());
     constexpr int kLongMs = 9000, kCutMs = 1500, kStallLimitMs = 5000;
     const QByteArray longTone = test::mp3Bytes(test::sineTone(44100, 2, kLongMs, 440.0, 0.6f));
     if (!player.loadMemory(SoundPlay::kWordPlayer, longTone)) return 1;
@@ -345,13 +346,13 @@ private:
 };
 
 int chain(int clipMs, int count, int pauseSeconds) {
-    SystemAudio audio;
+    DeferredSystemAudio audio;
     if (!openSound(audio)) return 1;
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("Temp"));
     ProgramFolder folder(dir.path());
     IniFile ini(dir.filePath(QStringLiteral("settings.ini")));
-    SoundPlay player(*audio.output);
+    SoundPlay player(audio.output());
     SoundService sounds(player, folder);
     ToneList list(sounds, test::mp3Bytes(test::sineTone(44100, 2, clipMs, 440.0, 0.6f)));
     AutoSpeakChain chain(

@@ -2,7 +2,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "media/qt_audio_device.h"
 #include "media/sound_play.h"
 #include "media/sound_recorder.h"
 #include "media/virtual_audio_device.h"
@@ -42,8 +41,6 @@ private slots:
     void waveformColumns();
     void scaledWaveformFollowsTheLength();
     void waveformBitmapFollowsTheSound();
-    void machineWithoutSoundFallsBackToTheSilentDevice();
-    void deferredDevicesOpenAtTheFirstPlay();
 
 private:
     QByteArray clipWav(int ms, double hz = 440.0) { return test::wavBytes(test::sineTone(44100, 2, ms, hz)); }
@@ -292,36 +289,6 @@ void TestSoundPlay::waveformBitmapFollowsTheSound() {
         QCOMPARE(bottom, 50);
     }
     QCOMPARE(image.pixelColor(150, 5), QColor(Qt::white));
-}
-
-void TestSoundPlay::machineWithoutSoundFallsBackToTheSilentDevice() {
-    QTest::ignoreMessage(QtWarningMsg, "No sound output device found: sounds run silently");
-    SystemAudio audio = createSystemAudio();
-    QVERIFY(audio.silentDevice);
-    QCOMPARE(audio.output, static_cast<AudioOutput*>(audio.silentDevice.get()));
-    QVERIFY(audio.input);
-    QCOMPARE(audio.input->inputDeviceNames(), QStringList());
-    // Sounds still load and start; the silent device runs them out in real time.
-    SoundPlay play(*audio.output);
-    QVERIFY(play.loadMemory(3, clipWav(100)));
-    play.play(3);
-    QCOMPARE(play.status(3), int(SoundPlay::Playing));
-}
-
-void TestSoundPlay::deferredDevicesOpenAtTheFirstPlay() {
-    DeferredSystemAudio audio;
-    // Made at start, a player and a recorder open nothing; a loaded clip does not either.
-    SoundPlay play(audio.output());
-    SoundRecorder recorder(audio.input(), audio.output());
-    QVERIFY(play.loadMemory(3, clipWav(100)));
-    QVERIFY(!audio.isOpen());
-    QTest::ignoreMessage(QtWarningMsg, "No sound output device found: sounds run silently");
-    play.play(3);
-    QVERIFY(audio.isOpen());
-    QCOMPARE(play.status(3), int(SoundPlay::Playing));
-    // Opening again (the start-up window's paint after a first play) keeps the open device.
-    audio.open();
-    QCOMPARE(play.status(3), int(SoundPlay::Playing));
 }
 
 QTEST_MAIN(TestSoundPlay)

@@ -78,7 +78,10 @@ void TestSystemSetForm::cleanup() {
 
 void TestSystemSetForm::showingStartsFromTempo() {
     ini_->writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), -20);
+    QCOMPARE(device_->preparations(), 0);
     form_->show();
+    // Its samples may play: the sound devices get ready as it shows.
+    QCOMPARE(device_->preparations(), 1);
     QCOMPARE(form_->windowTitle(), QStringLiteral("系统设置"));
     QCOMPARE(form_->size(), QSize(444, 600));
     QCOMPARE(child<QGroupBox>("sGroupBox1")->title(), QStringLiteral("英语—语音"));
