@@ -1,7 +1,5 @@
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
-#include <QImageReader>
 #include <QPointer>
 #include <QTimer>
 #include <optional>
@@ -13,6 +11,7 @@
 #include "app/full_screen_form.h"
 #include "app/library_guard.h"
 #include "app/main_form.h"
+#include "app/program_icon.h"
 #include "app/shell_state.h"
 #include "app/system_set_form.h"
 #include "data/cipher_keys.h"
@@ -39,21 +38,6 @@
 #include "words/mini_form.h"
 
 namespace {
-
-// The program's icon as the build drew it from the scalable one, one PNG a size: no icon theme
-// search and no SVG plugin. Read as PNG without detection, which would load every image format
-// plugin to ask it whether it reads PNG.
-QIcon ProgramIcon() {
-    QIcon icon;
-    QDirIterator png(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files,
-                     QDirIterator::Subdirectories);
-    while (png.hasNext()) {
-        QImageReader reader(png.next(), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    return icon;
-}
 
 int run(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -150,7 +134,7 @@ int run(int argc, char* argv[]) {
     const auto startTheRest = [&] {
         if (std::exchange(restStarted, true)) return;
         openRecord();
-        QApplication::setWindowIcon(ProgramIcon());
+        QApplication::setWindowIcon(qv::ProgramIcon());
     };
     QObject::connect(&about, &qv::TAboutForm::firstPainted, &app, startTheRest);
     if (about.exec() != QDialog::Accepted) return 0;
