@@ -15,7 +15,8 @@ QStringList loadedImagePlugins() {
     if (!maps.open(QIODevice::ReadOnly)) return {QStringLiteral("(no /proc/self/maps)")};
     QStringList found;
     for (const QByteArray& line : maps.readAll().split('\n'))
-        if (line.contains("/imageformats/") || line.contains("/iconengines/")) found << QString::fromLocal8Bit(line);
+        if (line.contains("/imageformats/") || line.contains("/iconengines/"))
+            found << QString::fromLocal8Bit(line);
     return found;
 }
 
@@ -33,7 +34,8 @@ private slots:
             const QImage image = icon.pixmap(size).toImage();
             QCOMPARE(image.size(), size);
             // The drawing, not an empty square: its middle is opaque.
-            QVERIFY2(qAlpha(image.pixel(size.width() / 2, size.height() / 2)) > 200, qPrintable(QString::number(size.width())));
+            QVERIFY2(qAlpha(image.pixel(size.width() / 2, size.height() / 2)) > 200,
+                     qPrintable(QString::number(size.width())));
         }
         // Between two drawings, and past the largest.
         QCOMPARE(icon.pixmap(QSize(40, 40)).size(), QSize(40, 40));
