@@ -4,11 +4,14 @@
 # symbols, and a wrong load order would silently give an unencrypted database.
 find_library(SQLCIPHER_STATIC NAMES libsqlcipher.a REQUIRED)
 find_path(SQLCIPHER_INCLUDE_DIR sqlcipher/sqlite3.h REQUIRED)
+# The program's qv_sqlcipher (src/data) runs the archive's page cipher on nettle; the archive as it
+# comes, on OpenSSL's libcrypto, is kept for the tools that check the files against it and for the
+# benchmarks' anchors.
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
-add_library(qv_sqlcipher INTERFACE)
-target_link_libraries(qv_sqlcipher INTERFACE ${SQLCIPHER_STATIC} OpenSSL::Crypto Threads::Threads ${CMAKE_DL_LIBS} m)
-target_include_directories(qv_sqlcipher INTERFACE ${SQLCIPHER_INCLUDE_DIR})
-target_compile_definitions(qv_sqlcipher INTERFACE SQLITE_HAS_CODEC SQLITE_TEMP_STORE=2)
+add_library(qv_sqlcipher_stock INTERFACE)
+target_link_libraries(qv_sqlcipher_stock INTERFACE ${SQLCIPHER_STATIC} OpenSSL::Crypto Threads::Threads ${CMAKE_DL_LIBS} m)
+target_include_directories(qv_sqlcipher_stock INTERFACE ${SQLCIPHER_INCLUDE_DIR})
+target_compile_definitions(qv_sqlcipher_stock INTERFACE SQLITE_HAS_CODEC SQLITE_TEMP_STORE=2)
 
 find_package(Threads REQUIRED)
 

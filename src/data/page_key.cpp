@@ -1,9 +1,9 @@
 #include "page_key.h"
 
-#include <openssl/evp.h>
-
 #include <QMutex>
 #include <map>
+
+#include "page_crypto.h"
 
 namespace qv::data {
 
@@ -41,9 +41,9 @@ QByteArray DerivedPageKey(const QByteArray& password, const QByteArray& header, 
     }
     // Derived outside the lock: two threads opening two files need not wait for each other.
     unsigned char key[kKeyBytes];
-    if (PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()),
-                               reinterpret_cast<const unsigned char*>(header.constData()), kSaltBytes,
-                               iterations, kKeyBytes, key) != 1)
+    if (!crypto::Pbkdf2HmacSha1(reinterpret_cast<const uint8_t*>(password.constData()),
+                                size_t(password.size()), reinterpret_cast<const uint8_t*>(header.constData()),
+                                kSaltBytes, unsigned(iterations), key, kKeyBytes))
         return {};
     const QByteArray raw =
         "x'" + QByteArray(reinterpret_cast<const char*>(key), kKeyBytes).toHex().toUpper() + "'";
