@@ -5,7 +5,6 @@
 // The whole rebuild as the program runs it (the record file read, then every state built, on the
 // worker) runs beside the same rows read with the SQLCipher C API alone.
 #include <benchmark/benchmark.h>
-#include <sqlcipher/sqlite3.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -26,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
+#include "stock_sqlite3.h"
 
 using namespace qv::lesson;
 

@@ -4,7 +4,6 @@
 // beside what one look-up costs without it: each book opened and queried for the enciphered word.
 // The course is the program folder's (QV_BENCH_COURSE, else the build's program/data).
 #include <benchmark/benchmark.h>
-#include <sqlcipher/sqlite3.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +13,7 @@
 #include "data/cipher.h"
 #include "data/cipher_keys.h"
 #include "lesson/word_book_index.h"
+#include "stock_sqlite3.h"
 
 using namespace qv;
 

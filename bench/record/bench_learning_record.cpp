@@ -2,7 +2,6 @@
 // long the 学习记录 page takes to open (charts drawn) on 200,000 answers over two years, and how
 // large a year of daily use (100,000 answers) makes the file.
 #include <benchmark/benchmark.h>
-#include <sqlcipher/sqlite3.h>
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +22,7 @@
 #include "platform/program_folder.h"
 #include "platform/random.h"
 #include "record/record_frame.h"
+#include "stock_sqlite3.h"
 
 using namespace qv;
 using lesson::LearningRecord;

@@ -4,7 +4,6 @@
 // last_block_per_first_block above 1.
 
 #include <benchmark/benchmark.h>
-#include <sqlcipher/sqlite3.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +14,7 @@
 #include "data/cipher.h"
 #include "data/database.h"
 #include "data/session.h"
+#include "stock_sqlite3.h"
 #include "userlib/library_importer.h"
 #include "userlib/user_library_store.h"
 

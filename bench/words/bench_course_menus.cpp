@@ -4,7 +4,6 @@
 // longest stretch in which the user-interface thread could not run a 1 ms timer, beside the same
 // timer's longest gap on the idle machine. Every figure is a median over the iterations.
 #include <benchmark/benchmark.h>
-#include <sqlcipher/sqlite3.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,6 +35,7 @@
 #include "platform/qt_dialogs.h"
 #include "platform/random.h"
 #include "shipped_databases.h"
+#include "stock_sqlite3.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 // the same cipher routines, the same work table filled in one transaction and read back, as the
 // program's work dataset holds its rows. Both run in turn in one benchmark.
 #include <benchmark/benchmark.h>
-#include <sqlcipher/sqlite3.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,6 +21,7 @@
 #include "lesson/word_lesson.h"
 #include "platform/random.h"
 #include "shipped_databases.h"
+#include "stock_sqlite3.h"
 
 namespace {
 
