@@ -25,7 +25,8 @@ constexpr int kDataBytes = kPageBytes - kReserveBytes;
 
 #ifdef QV_STOCK_ENGINE
 bool deriveKey(const std::string& password, int iterations, uint8_t* key) {
-    return PKCS5_PBKDF2_HMAC_SHA1(password.data(), int(password.size()), kSalt, sizeof kSalt, iterations, 32, key) == 1;
+    return PKCS5_PBKDF2_HMAC_SHA1(password.data(), int(password.size()), kSalt, sizeof kSalt, iterations, 32,
+                                  key) == 1;
 }
 
 // As the stock engine's provider does it, call for call.
@@ -81,11 +82,14 @@ bool readPage(const uint8_t* key, const uint8_t* hmacKey, const uint8_t* page, u
 }
 #endif
 
-bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 sqlite3* open(const std::string& path, const std::string& key) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK ||
         sqlite3_key(db, key.data(), int(key.size())) != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
@@ -97,8 +101,9 @@ bool writeFile(const std::string& path, const std::string& key, int rows) {
     std::remove(path.c_str());
     sqlite3* db = open(path, key);
     if (!db) return false;
-    bool ok = exec(db, "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY;"
-                       "CREATE TABLE T(id INTEGER PRIMARY KEY, txt TEXT); BEGIN");
+    bool ok = exec(db,
+                   "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY;"
+                   "CREATE TABLE T(id INTEGER PRIMARY KEY, txt TEXT); BEGIN");
     sqlite3_stmt* insert = nullptr;
     ok = ok && sqlite3_prepare_v2(db, "INSERT INTO T(txt) VALUES(?)", -1, &insert, nullptr) == SQLITE_OK;
     std::string text(200, 'x');

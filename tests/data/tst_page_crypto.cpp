@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <set>
@@ -52,6 +53,8 @@ private slots:
     void pbkdf2HmacSha1();
     void systemRandom();
     void realLibcryptoBesideTheEngine();
+    // Runs after the one above, which must see the process without libcrypto.
+    void tlsBackendBesideTheEngine();
 };
 
 void TestPageCrypto::aesCbc_data() {
@@ -228,5 +231,24 @@ void TestPageCrypto::realLibcryptoBesideTheEngine() {
     dlclose(lib);
 }
 
-QTEST_APPLESS_MAIN(TestPageCrypto)
+// Qt Network's TLS backend loads libssl, whose start calls libcrypto's OPENSSL_init_crypto, a name
+// the engine's layer also answers: it must reach the real one, or TLS would not start.
+void TestPageCrypto::tlsBackendBesideTheEngine() {
+    if (!QSslSocket::availableBackends().contains(QStringLiteral("openssl")))
+        QSKIP("Qt's OpenSSL backend is not installed");
+    QVERIFY(QSslSocket::supportsSsl());
+    QVERIFY(QSslSocket::sslLibraryVersionNumber() >= 0x30000000L);
+    QVERIFY(libraryMapped("libcrypto.so"));
+    QVERIFY(QSslSocket::sslLibraryVersionString().startsWith("OpenSSL 3"));
+    namespace files = qv::test::engine_files;
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("tls.dat").toStdString();
+    std::string error, rows;
+    QVERIFY2(files::write(path, "a password", 0, 10, &error), error.c_str());
+    QVERIFY2(files::dump(path, "a password", &rows, &error), error.c_str());
+    QVERIFY(rows.ends_with("9 " + files::textOf(9) + " " +
+                           QByteArray::fromStdString(files::blobOf(9)).toHex().toStdString() + "\n"));
+}
+
+QTEST_GUILESS_MAIN(TestPageCrypto)
 #include "tst_page_crypto.moc"
