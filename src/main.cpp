@@ -95,6 +95,7 @@ int run(int argc, char* argv[]) {
     // after the entry being recorded, before the library connection closes.
     qv::userlib::LibraryVoicings voicings(services);
     services.voicings = &voicings;
+    services.ownRecordings = &voicings.recordings();
 
     // The sound player and recorder live for the whole run; without a sound device they run silently.
     // The sound library and the devices are opened when first needed (a module that plays or

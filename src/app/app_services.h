@@ -11,6 +11,7 @@ class Random;
 class ShellState;
 class LearningLog;
 class LibraryGuard;
+class OwnRecordings;
 
 namespace data {
 class Session;
@@ -58,6 +59,9 @@ struct AppServices {
     // The own entries' recordings, made on past the library window; none: each library window
     // keeps its own, stopped when the window goes.
     userlib::LibraryVoicings* voicings = nullptr;
+    // What those passes wrote, for the lessons open meanwhile; none: a lesson hears an entry's new
+    // recordings at its next load.
+    OwnRecordings* ownRecordings = nullptr;
 };
 
 }  // namespace qv

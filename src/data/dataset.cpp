@@ -330,6 +330,35 @@ void Dataset::post() {
     notifyChanged();
 }
 
+void Dataset::setValuesAt(int row, const QList<std::pair<int, QVariant>>& values) {
+    checkActive();
+    if (state_ != State::Browse) fail(QStringLiteral("Dataset not in browse mode"));
+    if (!canModify()) fail(QStringLiteral("Cannot modify a read-only dataset"));
+    if (row < 0 || row >= recordCount()) fail(QStringLiteral("Record %1 out of range").arg(row));
+    for (const auto& [index, value] : values)
+        if (index < 0 || index >= columns_.size())
+            fail(QStringLiteral("Field index %1 out of range").arg(index));
+    editBuffer_ = rows_[size_t(row)];
+    modified_.assign(size_t(columns_.size()), false);
+    for (const auto& [index, value] : values) {
+        editBuffer_[size_t(index)] = value;
+        modified_[size_t(index)] = true;
+    }
+    try {
+        QMutexLocker lock(&attachedTo_->mutex());
+        doPost(row, false);
+    } catch (...) {
+        editBuffer_.clear();
+        modified_.clear();
+        throw;
+    }
+    rows_[size_t(row)] = std::move(editBuffer_);
+    editBuffer_.clear();
+    modified_.clear();
+    emit afterPost();
+    notifyChanged();
+}
+
 void Dataset::cancel() {
     if (state_ != State::Edit && state_ != State::Insert) return;
     editBuffer_.clear();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <utility>
 #include <vector>
 
 namespace qv::data {
@@ -94,6 +96,11 @@ public:
 
     // Raw row access for models over the dataset (BLOB columns as QByteArray).
     QVariant valueAt(int row, int column) const;
+    // Sets fields (by index) of record `row` (0-based) and writes them through, as edit() and
+    // post() there would, without going to it: the current record, bof and eof stay, afterPost and
+    // dataChanged come, afterScroll does not. Only in browse state, on a dataset that can be
+    // modified; throws DbError otherwise and leaves the record as it was when the write fails.
+    void setValuesAt(int row, const QList<std::pair<int, QVariant>>& values);
 
 signals:
     void afterScroll();

@@ -87,9 +87,10 @@ void ItemLesson::load(const AppServices& services, LessonContent content, const 
         for (const char* name : {"Sound_Qv", "Sound_Chi", "Lesson"}) CopyField(from, to, name);
     });
 
-    WordAccents accents;
+    WordAccents& accents = accents_;
+    accents.clear();
     if (words) accents.add(session_, QString::fromLatin1(data::kWordData), course.lessonName, key);
-    const Accent accent = SystemSettings(services.settings).accent();
+    const Accent accent = accent_ = SystemSettings(services.settings).accent();
     items_.reserve(order.size());
     const auto text = [&work](const char* name) { return work.fieldByName(QLatin1String(name)).asString(); };
     for (work.first(); !work.eof(); work.next()) {
@@ -114,6 +115,21 @@ void ItemLesson::load(const AppServices& services, LessonContent content, const 
         items_.append(std::move(item));
     }
     work.first();
+}
+
+void ItemLesson::ownRecordingTaken(const OwnRecording& r) {
+    const bool words = content_ == LessonContent::Words;
+    if (words && r.accent) accents_.put(r.text, {r.american, r.britishClip});
+    for (LessonItem& item : items_) {
+        if (item.text != r.text || item.lesson != r.lesson) continue;
+        if (!r.chinese.isEmpty()) item.soundChinese = r.chinese;
+        if (!r.foreign.isEmpty()) item.soundForeign = r.foreign;
+        if (!words) continue;
+        if (item.phonetic.trimmed().isEmpty()) item.phonetic = r.phonetic;
+        item.shownPhonetic = accents_.phoneticOf(item.text, phoneticToIpa(item.phonetic), accent_);
+        if (const QByteArray british = accents_.clipOf(item.text, accent_); !british.isEmpty())
+            item.soundForeign = british;
+    }
 }
 
 }  // namespace qv::lesson

@@ -8,6 +8,7 @@
 #include "app/course_choice.h"
 #include "lesson/course_keys.h"
 #include "lesson/lesson_session.h"
+#include "lesson/word_accents.h"
 #include "platform/setting.h"
 
 namespace qv {
@@ -85,9 +86,14 @@ public:
     int count() const override { return static_cast<int>(items_.size()); }
     LessonContent content() const { return content_; }
 
+protected:
+    void ownRecordingTaken(const OwnRecording& recording) override;
+
 private:
     QList<LessonItem> items_;
     LessonContent content_ = LessonContent::Words;
+    WordAccents accents_;
+    Accent accent_ = Accent::American;
 };
 
 }  // namespace qv::lesson

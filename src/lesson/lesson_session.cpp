@@ -1,5 +1,9 @@
 #include "lesson_session.h"
 
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
 #include "data/database_registry.h"
 #include "data/db_error.h"
 #include "data/query.h"
@@ -39,6 +43,9 @@ CourseChoice LessonSession::currentCourse(const CourseKeys& keys) const {
 }
 
 void LessonSession::openBookOf(const AppServices& services, const QString& kind) {
+    if (services.ownRecordings)
+        connect(services.ownRecordings, &OwnRecordings::made, this, &LessonSession::takeOwnRecordings,
+                Qt::UniqueConnection);
     try {
         data::OpenBookDatabase(session_, services.folder, services.keys, services.dialogs, kind, bookName);
     } catch (const data::DbError& e) {
@@ -80,6 +87,47 @@ void LessonSession::moveTo(int recNo) {
     ABSQuery_Temp->first();
     // 0 and 1 both give the first row.
     if (recNo > 1) ABSQuery_Temp->moveBy(recNo - 1);
+}
+
+void LessonSession::takeOwnRecordings(const QList<OwnRecording>& made) {
+    data::Query& work = *ABSQuery_Temp;
+    if (!work.active() || work.isEmpty() || work.state() != data::Dataset::State::Browse) return;
+    const int text =
+        std::max(work.fieldIndex(QStringLiteral("DanCi")), work.fieldIndex(QStringLiteral("JuZi")));
+    const int lesson = work.fieldIndex(QStringLiteral("Lesson"));
+    const int book = work.fieldIndex(QStringLiteral("Book"));  // today's review: each row's own
+    const int foreign = work.fieldIndex(QStringLiteral("Sound_Qv"));
+    const int chinese = work.fieldIndex(QStringLiteral("Sound_Chi"));
+    const int phonetic = work.fieldIndex(QStringLiteral("YinBiao"));
+    if (text < 0 || lesson < 0) return;
+    QHash<QPair<QString, QString>, const OwnRecording*> byPlace;
+    for (const OwnRecording& r : made) byPlace.insert({r.lesson, r.text}, &r);
+    QSet<const OwnRecording*> taken;
+    // Grids over the table are told once, at the end.
+    work.disableControls();
+    struct Resume {
+        data::Query& q;
+        ~Resume() { q.enableControls(); }
+    } resume{work};
+    for (int row = 0; row < work.recordCount(); ++row) {
+        const OwnRecording* r =
+            byPlace.value({work.valueAt(row, lesson).toString(), work.valueAt(row, text).toString()});
+        if (!r || (book >= 0 ? work.valueAt(row, book).toString() : bookName) != r->book) continue;
+        QList<std::pair<int, QVariant>> values;
+        if (foreign >= 0 && !r->foreign.isEmpty()) values.append({foreign, r->foreign});
+        if (chinese >= 0 && !r->chinese.isEmpty()) values.append({chinese, r->chinese});
+        if (phonetic >= 0 && !r->phonetic.isEmpty() &&
+            work.valueAt(row, phonetic).toString().trimmed().isEmpty())
+            values.append({phonetic, r->phonetic});
+        try {
+            if (!values.isEmpty()) work.setValuesAt(row, values);
+        } catch (const data::DbError& e) {
+            qWarning("A new recording of %s is not taken: %s", qPrintable(r->text), qPrintable(e.detail()));
+            continue;
+        }
+        taken.insert(r);
+    }
+    for (const OwnRecording* r : std::as_const(taken)) ownRecordingTaken(*r);
 }
 
 QByteArray LessonSession::clip(ClipKind kind) const {

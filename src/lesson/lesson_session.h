@@ -6,6 +6,7 @@
 
 #include "app/app_services.h"
 #include "app/course_choice.h"
+#include "app/own_recordings.h"
 #include "app/repetition_rule.h"
 #include "lesson/course_keys.h"
 #include "lesson/lesson_cursor.h"
@@ -49,6 +50,11 @@ public:
     void moveTo(int recNo);
     QByteArray clip(ClipKind kind) const override;
 
+    // Recordings the background pass made for the learner's own entries: the rows of the work table
+    // that show one of them (same book, lesson and text) take its recordings, and a filled phonetic
+    // where theirs is empty, in place; the current row and the learning order stay.
+    void takeOwnRecordings(const QList<qv::OwnRecording>& made);
+
 signals:
     void rowChanged();
 
@@ -59,6 +65,8 @@ protected:
     // failure is shown and the load that follows finds no rows.
     void openBookOf(const AppServices& services, const QString& kind);
     data::Query& source() const { return *source_; }
+    // What a lesson keeps beside its work table takes a recording that some of its rows took.
+    virtual void ownRecordingTaken(const OwnRecording& recording) { Q_UNUSED(recording); }
 
     data::Session& session_;
     data::Query* ABSQuery_Temp;

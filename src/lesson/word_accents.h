@@ -29,6 +29,8 @@ public:
     void add(data::Session& session, const QString& database, const QString& lesson,
              const QByteArray& wordKey);
     void clear() { byWord_.clear(); }
+    // A word's accents made since the lesson was read (an own word voiced meanwhile).
+    void put(const QString& word, const WordAccent& accent) { byWord_.insert(word, accent); }
     const WordAccent* find(const QString& word) const;
 
     // The recording of `word` in `accent`: its British clip when that accent is chosen and it has

@@ -44,7 +44,8 @@ const QString EntryVoicer::kMarkTable = QStringLiteral("TB_NoSound");
 struct EntryVoicer::Pending {
     qint64 id = 0;
     QString storedText, storedMeaning;  // enciphered, as in the table
-    QString lesson, phonetic;           // a word's, as in the table
+    QString lesson, phonetic;           // as in the table; sentences have no phonetic
+    QString book;
     bool needsForeign = false, needsChinese = false, needsPhonetic = false;
     // A recorded word without its accent row (voiced before the rows existed, or its typed
     // phonetic changed since).
@@ -90,7 +91,7 @@ QList<EntryVoicer::Pending> EntryVoicer::pending() const {
     const bool words = !kind_.partField.isEmpty();
     const QString noPhonetic =
         words ? QStringLiteral("(YinBiao is null or trim(YinBiao)='')") : QStringLiteral("0");
-    const QString wordFields = words ? QStringLiteral("Lesson, YinBiao") : QStringLiteral("'', ''");
+    const QString wordFields = words ? QStringLiteral("Lesson, YinBiao") : QStringLiteral("Lesson, ''");
     QString noAccent = QStringLiteral("0");
     if (words) {
         noAccent = QStringLiteral("(length(Sound_Qv)>0 and %1.DanCi is not null").arg(kind_.itemTable);
@@ -103,7 +104,7 @@ QList<EntryVoicer::Pending> EntryVoicer::pending() const {
     }
     q.setSqlText(
         QStringLiteral("select ID, %1, %2, (Sound_Qv is null or length(Sound_Qv)=0), "
-                       "(Sound_Chi is null or length(Sound_Chi)=0), %4, %5, %6 from %3 "
+                       "(Sound_Chi is null or length(Sound_Chi)=0), %4, %5, %6, Book from %3 "
                        "where Sound_Qv is null or length(Sound_Qv)=0 or Sound_Chi is null or "
                        "length(Sound_Chi)=0 or %4 or %6 order by ID")
             .arg(kind_.foreignField, kind_.chineseField, kind_.itemTable, noPhonetic, wordFields, noAccent));
@@ -124,6 +125,7 @@ QList<EntryVoicer::Pending> EntryVoicer::pending() const {
         p.needsPhonetic =
             q.field(5).value().toBool() && !marked.contains(id + '|' + kPhonetic + '|' + p.storedText);
         p.needsAccent = q.field(8).value().toBool();
+        p.book = q.field(9).asString();
         if (p.needsForeign || p.needsChinese || p.needsPhonetic || p.needsAccent) out << p;
     }
     return out;
@@ -301,6 +303,24 @@ VoicingCounts EntryVoicer::run(const std::function<void(int, int)>& progress,
             ++done;
         }
         tx.commit();
+        if (written_) {
+            QList<OwnRecording> told;
+            for (const Made& m : made) {
+                OwnRecording r;
+                r.book = m.entry->book;
+                r.lesson = m.entry->lesson;
+                r.text = data::DecipherForeign(m.entry->storedText, key_);
+                r.foreign = m.foreign;
+                r.chinese = m.chinese;
+                if (m.entry->needsPhonetic && !m.phoneticFailed) r.phonetic = m.phonetic;
+                r.accent = m.accentMade;
+                r.american = m.american;
+                r.britishClip = m.britishClip;
+                if (!r.foreign.isEmpty() || !r.chinese.isEmpty() || !r.phonetic.isEmpty() || r.accent)
+                    told.append(std::move(r));
+            }
+            if (!told.isEmpty()) written_(told);
+        }
         if (progress && done > reported) progress(done, int(todo.size()));
         reported = done;
         if (stopped) {
@@ -314,7 +334,8 @@ VoicingCounts EntryVoicer::run(const std::function<void(int, int)>& progress,
 VoicingCounts EntryVoicer::RunOnFile(const LibraryFile& file, const LibraryKind& kind,
                                      const QByteArray& fieldKey,
                                      const std::function<void(int, int)>& progress,
-                                     const std::function<bool()>& stop, const BookPhonetic& bookPhonetic) {
+                                     const std::function<bool()>& stop, const BookPhonetic& bookPhonetic,
+                                     const Written& written) {
     data::Session session;
     data::Database& db = session.database(kWorkerConnection);
     db.setFileName(file.path);
@@ -326,6 +347,7 @@ VoicingCounts EntryVoicer::RunOnFile(const LibraryFile& file, const LibraryKind&
     const media::ClipRecipe recipe(synth, pinyin);
     EntryVoicer voicer(session, kWorkerConnection, kind, fieldKey, &recipe);
     voicer.setBookPhonetic(bookPhonetic);
+    voicer.setWritten(written);
     return voicer.run(progress, stop);
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+#include "app/own_recordings.h"
 #include "library_importer.h"
 #include "library_kind.h"
 
@@ -45,6 +46,9 @@ public:
 
     // A word left without a phonetic gets the books' one when they have the word, else the voice's.
     void setBookPhonetic(BookPhonetic lookUp) { bookPhonetic_ = std::move(lookUp); }
+    // What each batch wrote, told on the pass's thread after its transaction.
+    using Written = std::function<void(const QList<OwnRecording>&)>;
+    void setWritten(Written told) { written_ = std::move(told); }
 
     // Entries without a recording that a pass would try.
     int pendingCount() const;
@@ -59,7 +63,7 @@ public:
                                    const QByteArray& fieldKey,
                                    const std::function<void(int, int)>& progress = {},
                                    const std::function<bool()>& stop = {},
-                                   const BookPhonetic& bookPhonetic = {});
+                                   const BookPhonetic& bookPhonetic = {}, const Written& written = {});
 
 private:
     struct Pending;
@@ -73,6 +77,7 @@ private:
     QByteArray key_;
     const media::ClipRecipe* recipe_;
     BookPhonetic bookPhonetic_;
+    Written written_;
 };
 
 }  // namespace qv::userlib

@@ -49,7 +49,7 @@ void LibraryVoicing::start() {
     }
     again_ = false;
     counts_ = std::make_shared<VoicingCounts>();
-    job_->start([file = file_(), kind = kind_, key = key_, counts = counts_, phonetic = bookPhonetic_,
+    job_->start([this, file = file_(), kind = kind_, key = key_, counts = counts_, phonetic = bookPhonetic_,
                  written = batchWritten](const JobControl& control) {
         try {
             *counts = EntryVoicer::RunOnFile(
@@ -58,7 +58,9 @@ void LibraryVoicing::start() {
                     control.progress(done, total);
                     if (written) written(control);
                 },
-                [&] { return control.stopRequested(); }, phonetic);
+                [&] { return control.stopRequested(); }, phonetic,
+                // The pass is waited for before this goes, so it may tell through this.
+                [this](const QList<OwnRecording>& made) { emit recordingsMade(made); });
         } catch (const data::DbError& e) {
             return e.message();
         } catch (const media::SpeechError& e) {

@@ -52,6 +52,9 @@ signals:
     void progress(int done, int total);
     void finished(qv::userlib::VoicingCounts counts, bool stopped);
     void failed(const QString& message);
+    // What a batch wrote, emitted on the worker after its transaction (connect queued, as Qt does
+    // for a receiver on another thread).
+    void recordingsMade(const QList<qv::OwnRecording>& recordings);
 
 private:
     void passEnded(bool stopped);

@@ -26,6 +26,7 @@ LibraryVoicing& LibraryVoicings::of(const LibraryKind& kind) {
             },
             kind, kind.fieldKey(s_.keys));
         voicing->setGuard(s_.libraryGuard);
+        QObject::connect(voicing.get(), &LibraryVoicing::recordingsMade, &recordings_, &OwnRecordings::made);
         if (kind.words) {
             // The connections are pointed at their files after start-up, so the books are found now.
             books_ = std::make_shared<const lesson::WordBookIndex>(lesson::WordBookSourcesOf(s_));

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/own_recordings.h"
 #include "library_voicing.h"
 
 namespace qv {
@@ -29,9 +30,14 @@ public:
     // The shipped word books whose phonetics fill the words left without one, once the word pass
     // is made; it holds them for as long as it runs.
     std::shared_ptr<const lesson::WordBookIndex> wordBooks() const { return books_; }
+    // Where every pass tells what it wrote, on the window's thread (main() hands it to the lessons
+    // as AppServices::ownRecordings).
+    OwnRecordings& recordings() { return recordings_; }
 
 private:
     AppServices& s_;
+    // Made before the passes and gone after them: a pass ending tells it what it wrote last.
+    OwnRecordings recordings_;
     std::shared_ptr<const lesson::WordBookIndex> books_;
     std::unique_ptr<LibraryVoicing> words_;
     std::unique_ptr<LibraryVoicing> sentences_;

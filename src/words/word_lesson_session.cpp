@@ -48,6 +48,10 @@ void WordLessonSession::loadAccents(const QByteArray& wordKey) {
     accents_.add(session_, QString::fromLatin1(data::kWordData), lessonName, wordKey);
 }
 
+void WordLessonSession::ownRecordingTaken(const OwnRecording& recording) {
+    if (recording.accent) accents_.put(recording.text, {recording.american, recording.britishClip});
+}
+
 QByteArray WordLessonSession::clip(ClipKind kind) const {
     if (kind == ClipKind::Foreign && hasRows()) {
         const QByteArray british = accents_.clipOf(row().danCi.value_or(QString()), accent());

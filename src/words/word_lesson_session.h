@@ -77,6 +77,9 @@ public:
     // Every non-null DanCi in table order.
     QStringList words() const;
 
+protected:
+    void ownRecordingTaken(const OwnRecording& recording) override;
+
 private:
     QString workTable_;
     lesson::WordAccents accents_;

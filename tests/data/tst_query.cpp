@@ -31,6 +31,7 @@ private slots:
     void disabledControlsHoldNotifications();
     void tableEditing();
     void liveQueryWritesThrough();
+    void valuesSetAwayFromTheCursor();
     void readOnlyQueryRefusesEdits();
     void modelFollowsDataset();
 
@@ -334,6 +335,42 @@ void TestQuery::liveQueryWritesThrough() {
     check.setSqlText("select V from Nav order by ID");
     check.open();
     QCOMPARE(qv::test::column(check, "V"), QStringList({"1", "three", "new"}));
+}
+
+// A record other than the current one is written through in place: the cursor, bof and eof stay,
+// no scroll is told, one change is; bad calls throw and change nothing.
+void TestQuery::valuesSetAwayFromTheCursor() {
+    Session s;
+    makeRows(s, 3);
+    Query q(s);
+    q.setDatabaseName("MEMORY");
+    q.setRequestLive(true);
+    q.setSqlText("select ID, V from Nav order by ID");
+    q.open();
+    q.last();
+    q.next();  // past the end: eof, on the last record
+    QVERIFY(q.eof());
+    QSignalSpy scrolls(&q, &Dataset::afterScroll), changes(&q, &Dataset::dataChanged);
+    q.setValuesAt(0, {{1, QStringLiteral("one")}});
+    QVERIFY(q.eof());
+    QCOMPARE(q.recNo(), 3);
+    QCOMPARE(scrolls.count(), 0);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(q.valueAt(0, 1).toString(), QStringLiteral("one"));
+    QCOMPARE(q.fieldByName("V").asString(), QStringLiteral("3"));
+
+    QVERIFY_THROWS_EXCEPTION(DbError, q.setValuesAt(3, {{1, QStringLiteral("x")}}));
+    QVERIFY_THROWS_EXCEPTION(DbError, q.setValuesAt(1, {{1, QStringLiteral("x")}, {7, 1}}));
+    q.edit();
+    QVERIFY_THROWS_EXCEPTION(DbError, q.setValuesAt(1, {{1, QStringLiteral("x")}}));
+    q.cancel();
+    QCOMPARE(q.valueAt(1, 1).toString(), QStringLiteral("2"));
+
+    Query check(s);
+    check.setDatabaseName("MEMORY");
+    check.setSqlText("select V from Nav order by ID");
+    check.open();
+    QCOMPARE(qv::test::column(check, "V"), QStringList({"one", "2", "3"}));
 }
 
 void TestQuery::readOnlyQueryRefusesEdits() {

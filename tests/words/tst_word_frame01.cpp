@@ -24,6 +24,8 @@
 #include "media/audio_reader.h"
 #include "media/test_sounds.h"
 #include "userlib/entry_voicer.h"
+#include "userlib/library_voicings.h"
+#include "userlib/user_library_store.h"
 #include "word_fixture.h"
 
 using namespace qv;
@@ -318,6 +320,90 @@ private slots:
         f.frame->flow().next();
         f.frame->flow().prior();
         QCOMPARE(f.text("GD_RomanLabel"), QString::fromUtf8("英 /ˈwenzdeɪ/"));
+    }
+
+    // A user lesson open in 单词初记 while the background pass voices it: each word takes its
+    // recordings, its filled phonetic and its accent row as a batch is written, in place, with no
+    // reload and no move, and the word the learner is on plays its new recording.
+    void anOpenLessonTakesRecordingsMadeMeanwhile() {
+        WordFixture f({{"L1", MakeWords(2)}});
+        const QString unit = QStringLiteral("我的单词"), group = unit + QStringLiteral("第1组");
+        {
+            data::Session s;
+            data::Database& db = s.database("Own");
+            db.setFileName(f.home.path("data/u_Data.dat"));
+            db.setPassword(f.keys.databasePassword());
+            userlib::UserLibraryStore store(s, userlib::LibraryKind::Words(), f.keys.wordFieldKey(), "Own");
+            QCOMPARE(store.addUnit(unit), userlib::NameResult::Done);
+            store.addEntry(unit, group, {0, "cat", "n.", "猫"});
+            // A phonetic far longer than the word, so its British recording is heard apart.
+            store.addEntry(unit, group, {0, "wed", "n.", "星期三", QString::fromUtf8("ˈwenzdeɪ")});
+            store.addEntry(unit, group, {0, "pear", "n.", "梨"});
+            data::Database& menu = s.database("Menu");
+            menu.setFileName(f.home.path("data/m_Data.dat"));
+            menu.setPassword(f.keys.databasePassword());
+            menu.execute(
+                QStringLiteral("insert into TB_cBook (Book, DBFileName) values ('用户词库', 'u_Data.dat')"));
+        }
+        f.settings.writeString("WordSteno", "BookName", QStringLiteral("用户词库"));
+        f.settings.writeString("WordSteno", "UnitName", unit);
+        f.settings.writeString("WordSteno", "LessonName", group);
+        f.settings.writeBool("WordSteno", "RandomOrder", false);
+        userlib::LibraryVoicings voicings(f.services);
+        f.services.voicings = &voicings;
+        f.services.ownRecordings = &voicings.recordings();
+        f.openModule();
+        f.clickMode(2);
+        words::WordLessonSession& lesson = f.frame->flow().lesson();
+        QCOMPARE(lesson.words(), (QStringList{"cat", "wed", "pear"}));
+        f.frame->flow().next();
+        QCOMPARE(lesson.recNo(), 2);
+        lesson.markRead();
+        QVERIFY(lesson.clip(ClipKind::Foreign).isEmpty());
+        QCOMPARE(f.text("GD_RomanLabel"), QString::fromUtf8("ˈwenzdeɪ"));
+
+        QSignalSpy reloads(&lesson.work(), &data::Dataset::afterOpen);
+        QSignalSpy moves(&lesson, &lesson::LessonSession::rowChanged);
+        userlib::LibraryVoicing& pass = voicings.of(userlib::LibraryKind::Words());
+        QSignalSpy finished(&pass, &userlib::LibraryVoicing::finished);
+        pass.start();
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.first().at(0).value<userlib::VoicingCounts>(), (userlib::VoicingCounts{3, 0, 0}));
+
+        QCOMPARE(reloads.count(), 0);
+        QCOMPARE(moves.count(), 0);
+        QCOMPARE(lesson.recNo(), 2);
+        QCOMPARE(lesson.row().gdFlag, QStringLiteral("1"));
+        const QByteArray american = lesson.clip(ClipKind::Foreign);
+        const auto lengthOf = [](const QByteArray& clip) { return media::decodeMemory(clip).durationMs(); };
+        QVERIFY(lengthOf(american) > 200);
+        QVERIFY(lengthOf(lesson.clip(ClipKind::Chinese)) > 200);
+        WordRecord w;
+        QVERIFY(lesson.currentWord(&w));
+        QVERIFY(!w.american.isEmpty());
+        QCOMPARE(lesson.phoneticOf(lesson.row()),
+                 QString::fromUtf8("英 /ˈwenzdeɪ/  美 /%1/").arg(w.american));
+        QVERIFY(lengthOf(w.britishClip) > lengthOf(american) + 150);
+        // The learner's place plays its new recording, in either accent.
+        const auto heardMs = [&f] {
+            f.frame->flow().speak();
+            for (int ms = 0; ms < 2000; ++ms) {
+                f.device.advance(1);
+                QCoreApplication::processEvents();
+            }
+            const auto& r = f.device.record(3);
+            return r.finishedAtMs < 0 ? -1.0 : r.finishedAtMs - r.startedAtMs;
+        };
+        QVERIFY(qAbs(heardMs() - lengthOf(american)) < 40);
+        SystemSettings(f.settings).setAccent(Accent::British);
+        QVERIFY(qAbs(heardMs() - lengthOf(w.britishClip)) < 40);
+        SystemSettings(f.settings).setAccent(Accent::American);
+        // The other rows took theirs too: recordings, and the phonetic the pass filled.
+        lesson.first();
+        QVERIFY(lengthOf(lesson.clip(ClipKind::Foreign)) > 200);
+        QVERIFY(!lesson.row().yinBiao.value_or(QString()).isEmpty());
+        lesson.moveTo(3);
+        QVERIFY(lengthOf(lesson.clip(ClipKind::Foreign)) > 200);
     }
 
     // Taught forms show under the meaning with or without an example; the speak button only goes
