@@ -91,6 +91,15 @@ TFullScreenForm::TFullScreenForm(QWidget* parent)
         label->setWordWrap(panel != LessonPanel);
         lay->addWidget(label);
     }
+    // The forms stand under the meaning, as on the module's page, in the smaller letters of the
+    // window's position note.
+    LL_FormsLabel = whiteLabel(ChinesePanel, "LL_FormsLabel", Qt::AlignLeft | Qt::AlignTop);
+    LL_FormsLabel->setWordWrap(true);
+    LL_FormsLabel->setTextFormat(Qt::PlainText);
+    LL_FormsLabel->setFont(designFont(QStringLiteral("QvTahoma"), 24));
+    LL_FormsLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    LL_FormsLabel->hide();
+    ChinesePanel->layout()->addWidget(LL_FormsLabel);
 
     ctrlGroup_ = new QWidget(CtrlPanel);
     ctrlGroup_->setObjectName(QStringLiteral("CtrlGroup"));
@@ -210,6 +219,8 @@ void TFullScreenForm::showItem() {
     LessonLabel->setText(item.lesson.trimmed());
     LL_DispLabel->setText(item.text.trimmed());
     LL_ChineseLabel->setText(item.meaning.trimmed());
+    LL_FormsLabel->setText(item.forms.trimmed());
+    LL_FormsLabel->setVisible(!item.forms.trimmed().isEmpty());
     LL_JLabel->setText(item.count > 0
                            ? QString::number(item.position) + QLatin1Char('/') + QString::number(item.count)
                            : QString());

@@ -83,6 +83,7 @@ private:
     QLabel* LessonLabel = nullptr;
     QLabel* LL_DispLabel = nullptr;
     QLabel* LL_ChineseLabel = nullptr;
+    QLabel* LL_FormsLabel = nullptr;  // under the meaning; hidden while the item has no forms
     QLabel* LL_JLabel = nullptr;
     QToolButton* sSpeedButton1 = nullptr;
     QToolButton* sSpeedButton2 = nullptr;

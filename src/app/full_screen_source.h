@@ -18,6 +18,8 @@ public:
         QString meaning;  // the Chinese text
         int position = 0;
         int count = 0;
+        // A word's taught forms ("过去式 went · 过去分词 gone"), as the module's page shows them.
+        QString forms{};
     };
     virtual Item fullScreenItem() const = 0;
 

@@ -27,9 +27,10 @@ void BrowsePlayback::showSteps() {
     emit stepsShown(!chain_.running() && lesson_.canPrior(), !chain_.running() && lesson_.canNext());
 }
 
-void BrowsePlayback::show(const QString& text, const QString& meaning, bool afterLoad) {
+void BrowsePlayback::show(const QString& text, const QString& meaning, bool afterLoad, const QString& forms) {
     text_ = text;
     meaning_ = meaning;
+    forms_ = forms;
     emit itemChanged();
     if (recorder_ && lesson_.hasRows()) recorder_->met(text);
     if (afterLoad) {
@@ -47,7 +48,7 @@ void BrowsePlayback::show(const QString& text, const QString& meaning, bool afte
 }
 
 FullScreenSource::Item BrowsePlayback::fullScreenItem() const {
-    return Item{lessonName_, text_, meaning_, lesson_.recNo(), lesson_.count()};
+    return Item{lessonName_, text_, meaning_, lesson_.recNo(), lesson_.count(), forms_};
 }
 
 void BrowsePlayback::gridRowChosen(int recNo) {

@@ -39,7 +39,8 @@ public:
     // The module has shown the current row. Right after a load the page is at rest on its first
     // row; after a move the step buttons follow the row and, unless playback runs, the row speaks
     // 500 ms later.
-    void show(const QString& text, const QString& meaning, bool afterLoad);
+    // `forms`: a word's taught forms, for the full-screen window.
+    void show(const QString& text, const QString& meaning, bool afterLoad, const QString& forms = {});
     void prior();
     void next();
     void play();
@@ -84,7 +85,7 @@ private:
     AutoSpeakChain chain_;
     int speed_ = 0;
     int lastClickedRow_ = 0;
-    QString text_, meaning_;  // what the page shows, mirrored by the full-screen window
+    QString text_, meaning_, forms_;  // what the page shows, mirrored by the full-screen window
     DrillRecorder* recorder_ = nullptr;
 };
 

@@ -313,7 +313,7 @@ void FirstMemorization::showBrowseRow(bool afterLoad) {
     }
     if (row.danCi) v.forms = forms_.text(*row.danCi, row.ciXing.value_or(QString()));
     emit rowShown(1, v);
-    browse_.show(v.word, v.meaning, afterLoad);
+    browse_.show(v.word, v.meaning, afterLoad, v.forms);
     // Browsing is done once every word of the lesson has been shown.
     if (lesson_.hasRows()) browsed_.insert(v.recNo);
     if (mode_ == 1 && !passFinished_ && total() > 0 && browsed_.size() >= total()) finishPass(1);

@@ -55,6 +55,35 @@ private slots:
         QCOMPARE(fullText(f, "LL_JLabel"), QString("1/56"));
     }
 
+    // A word's taught forms stand under the meaning as on the module's page, from the same
+    // formatter; a word without forms leaves no line there.
+    void formsShowUnderTheMeaning() {
+        QList<test::FixtureWord> words = MakeWords(3);
+        words[0].forms = {{QStringLiteral("过去式"), QStringLiteral("went")},
+                          {QStringLiteral("过去分词"), QStringLiteral("gone")}};
+        words[2].forms = {{QStringLiteral("复数"), QStringLiteral("children")}};
+        WordFixture f({{"L1", words}});
+        openInBrowse(f);
+        f.click("sSpeedButton5");
+        QVERIFY(f.full->isVisible());
+        auto* forms = f.full->findChild<QLabel*>("LL_FormsLabel");
+        QVERIFY(forms);
+        QCOMPARE(forms->text(), QString("过去式 went · 过去分词 gone"));
+        QCOMPARE(forms->text(), f.text("LL_FormsLabel"));
+        QVERIFY(forms->isVisible());
+        QCOMPARE(forms->parentWidget(), f.full->findChild<QWidget*>("ChinesePanel"));
+        QVERIFY(forms->geometry().top() >=
+                f.full->findChild<QLabel*>("LL_ChineseLabel")->geometry().bottom());
+        QCOMPARE(forms->palette().color(QPalette::WindowText), QColor(Qt::white));
+        fullButton(f, "sSpeedButton3")->click();
+        QCOMPARE(fullText(f, "LL_DispLabel"), QString("word02"));
+        QVERIFY(forms->text().isEmpty());
+        QVERIFY(!forms->isVisible());
+        fullButton(f, "sSpeedButton3")->click();
+        QCOMPARE(forms->text(), QString("复数 children"));
+        QVERIFY(forms->isVisible());
+    }
+
     void keys_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("autoPlay");
