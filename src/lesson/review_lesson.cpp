@@ -50,6 +50,23 @@ QSet<QString> ReadableWordBooks(data::Session& session, const ProgramFolder& fol
     return QSet<QString>(files.keyBegin(), files.keyEnd());
 }
 
+void AddBookAccents(data::Session& session, const ProgramFolder& folder, const data::CipherKeys& keys,
+                    const QHash<QString, QSet<QString>>& lessonsByBook, WordAccents& accents) {
+    const QHash<QString, QString> files = bookFiles(session, folder);
+    const QString connection = QString::fromLatin1(kReviewBook);
+    data::Database& db = session.database(connection);
+    for (auto book = lessonsByBook.cbegin(); book != lessonsByBook.cend(); ++book) {
+        const QString path = files.value(book.key());
+        if (path.isEmpty()) continue;
+        db.close();
+        db.setFileName(path);
+        db.setPassword(keys.databasePassword());
+        // WordAccents::add reports a book it cannot read and adds nothing of it.
+        for (const QString& lesson : *book) accents.add(session, connection, lesson, keys.wordFieldKey());
+    }
+    db.close();
+}
+
 QStringList FillReviewTable(data::Session& session, const ProgramFolder& folder, const data::CipherKeys& keys,
                             data::Query& work, const QList<DueItem>& due, const QString& table,
                             WordAccents* accents) {
@@ -90,7 +107,6 @@ QStringList FillReviewTable(data::Session& session, const ProgramFolder& folder,
                     if (values[3].isValid()) values[3] = data::DecipherChinese(values[3].toString(), wordKey);
                     found.insert(key, values);
                 }
-                if (accents) accents->add(session, connection, lesson.key(), wordKey);
             } catch (const data::DbError& e) {
                 // A damaged or changed book leaves its words out of today's review.
                 qWarning("Today's review, book %s: %s", qPrintable(book.key()), qPrintable(e.message()));
@@ -98,6 +114,12 @@ QStringList FillReviewTable(data::Session& session, const ProgramFolder& folder,
         }
     }
     db.close();
+    if (accents) {
+        QHash<QString, QSet<QString>> lessons;
+        for (auto book = wanted.cbegin(); book != wanted.cend(); ++book)
+            lessons.insert(book.key(), QSet<QString>(book->keyBegin(), book->keyEnd()));
+        AddBookAccents(session, folder, keys, lessons, *accents);
+    }
 
     QStringList loaded;
     QList<const QVector<QVariant>*> rows;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -35,6 +36,11 @@ QSet<QString> ReadableWordBooks(data::Session& session, const ProgramFolder& fol
 // Unit and Lesson), through a connection of its own so the module's book stays as it is. A word
 // whose book, lesson or entry is gone is left out without a message. Returns the keys of the rows
 // in table order. The accents of the lessons read are added to `accents` when given.
+// Adds to `accents` the accent rows of the lessons named, each book (by its catalogue name) read
+// through a connection of its own; a book that is gone or cannot be read adds nothing.
+void AddBookAccents(data::Session& session, const ProgramFolder& folder, const data::CipherKeys& keys,
+                    const QHash<QString, QSet<QString>>& lessonsByBook, WordAccents& accents);
+
 QStringList FillReviewTable(data::Session& session, const ProgramFolder& folder, const data::CipherKeys& keys,
                             data::Query& work, const QList<DueItem>& due,
                             const QString& table = QStringLiteral("WordTemp"),

@@ -203,7 +203,7 @@ void FirstMemorization::loadLesson() {
                               UnfinishedStore::Resume::Restore) {
             // A disk table that cannot be read back (TempDB.dat missing or damaged) means a fresh load.
             restored = lesson_.restore(*store_);
-            if (restored) lesson_.loadAccents(s_.keys.wordFieldKey());
+            if (restored) lesson_.loadAccents(s_);
             if (restored && mode_ == 2) row = store_->recordRow();
         }
         if (!restored) lesson_.load(options_.view().randomOrder, s_.random, s_.keys.wordFieldKey());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/cipher.h"
+#include "data/cipher_keys.h"
 #include "data/database_registry.h"
 #include "data/query.h"
 #include "lesson/review_lesson.h"
@@ -39,13 +40,28 @@ QList<int> WordLessonSession::load(bool randomOrder, Random& random, const QByte
     total_ = source_->recordCount();
     const QList<int> order = lesson::LessonOrder(total_, randomOrder, random);
     lesson::FillWordTable(*source_, *ABSQuery_Temp, order, wordKey, workTable_);
-    loadAccents(wordKey);
+    accents_.clear();
+    accents_.add(session_, QString::fromLatin1(data::kWordData), lessonName, wordKey);
     return order;
 }
 
-void WordLessonSession::loadAccents(const QByteArray& wordKey) {
+void WordLessonSession::loadAccents(const AppServices& services) {
     accents_.clear();
-    accents_.add(session_, QString::fromLatin1(data::kWordData), lessonName, wordKey);
+    data::Query& work = *ABSQuery_Temp;
+    if (!work.active()) return;
+    const int book = work.fieldIndex(QStringLiteral("Book")),
+              lesson = work.fieldIndex(QStringLiteral("Lesson"));
+    QHash<QString, QSet<QString>> lessons;
+    for (int r = 0; r < work.recordCount(); ++r) {
+        // Rows that do not say where they come from belong to the module's lesson.
+        const QString b = book >= 0 ? work.valueAt(r, book).toString() : QString();
+        const QString l = lesson >= 0 ? work.valueAt(r, lesson).toString() : QString();
+        lessons[b.isEmpty() ? bookName : b].insert(l.isEmpty() ? lessonName : l);
+    }
+    // The module's own book is open already; the others are found through the catalogue.
+    for (const QString& l : lessons.take(bookName))
+        accents_.add(session_, QString::fromLatin1(data::kWordData), l, services.keys.wordFieldKey());
+    lesson::AddBookAccents(session_, services.folder, services.keys, lessons, accents_);
 }
 
 void WordLessonSession::ownRecordingTaken(const OwnRecording& recording) {

@@ -55,9 +55,10 @@ public:
     // nothing changed) when it could not be read.
     bool restore(UnfinishedStore& store);
 
-    // The accents of the current lesson's words (TB_WordAccent of the current book); load() reads
-    // them itself, a restored table asks for them.
-    void loadAccents(const QByteArray& wordKey);
+    // The accents of the work table's words, each from its own row's book and lesson (a restored
+    // table may hold today's review of several books); load() reads them itself, a restored table
+    // asks for them.
+    void loadAccents(const AppServices& services);
     // Where the chosen accent is read from, at every clip and every display (the settings dialog
     // may change it while a lesson is open); American when never set.
     void setAccentSource(std::function<Accent()> source) { accentSource_ = std::move(source); }

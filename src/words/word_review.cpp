@@ -324,7 +324,7 @@ void WordReview::loadLesson() {
                 restored = lesson_.restore(*store_);
             }
         }
-        if (restored) lesson_.loadAccents(s_.keys.wordFieldKey());
+        if (restored) lesson_.loadAccents(s_);
         if (!restored) order = lesson_.load(header_.randomOrder, s_.random, s_.keys.wordFieldKey());
         examples_.load(s_.session, lesson_.lessonName, s_.keys.wordFieldKey());
         forms_.load(s_.session, lesson_.lessonName, s_.keys.wordFieldKey());

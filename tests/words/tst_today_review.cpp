@@ -1,6 +1,7 @@
 // 今日复习 in the word review frame, on a generated learning record: the due words of every book in
 // order, answers moving their due days and the count in the course menu, words of a removed book
 // skipped, one word met in two books reviewed once, and nothing due.
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -14,6 +15,7 @@
 #include "lesson/record_database.h"
 #include "lesson/review_states.h"
 #include "word_fixture.h"
+#include "words/unfinished_store.h"
 #include "words/word_frame02.h"
 
 using namespace qv;
@@ -206,6 +208,66 @@ private slots:
         SystemSettings(f.settings).setAccent(Accent::American);
         QCOMPARE(lesson.phoneticOf(lesson.row()), QString("/ˈwɜːd/"));
         QVERIFY(lesson.clip(ClipKind::Foreign).isEmpty());  // the book's own (missing) recording
+    }
+
+    // A review table of words of two books, saved and taken back (the unfinished store's round
+    // trip) while the module's book is the first: each word shows and plays its own book's accents.
+    void aResumedReviewReadsEachWordsOwnBook() {
+        TodayFixture f;
+        // A second book, with its own accent rows: the fixture's book file under another name.
+        const QString second = QStringLiteral("第二课本");
+        {
+            test::TempProgramFolder other;
+            QList<test::FixtureWord> words = MakeWords(2, QStringLiteral("other"));
+            words[0].american = QStringLiteral("ˈʌðər");
+            words[0].britishSound = QByteArray("ID3 other British");
+            test::BuildWordCourse(other, f.keys, {{"M1", words}});
+            QVERIFY(QFile::copy(other.path("data/w_test.dat"), f.home.path("data/w_two.dat")));
+            data::Session s;
+            for (const auto& [name, file] :
+                 {std::pair{"Two", "data/w_two.dat"}, std::pair{"Menu", "data/m_Data.dat"}}) {
+                s.database(name).setFileName(f.home.path(file));
+                s.database(name).setPassword(f.keys.databasePassword());
+            }
+            data::Query q(s);
+            q.setDatabaseName("Two");
+            q.setSqlText("update TB_Word set Book=:b");
+            q.setParam("b", second);
+            q.execSql();
+            q.setDatabaseName("Menu");
+            q.setSqlText("insert into TB_cBook (Book, DBFileName) values (:b, 'w_two.dat')");
+            q.setParam("b", second);
+            q.execSql();
+        }
+        f.openReview();  // the program's connections, as the main window points them
+        words::WordLessonSession review(f.session);
+        review.bookName = test::kFixtureBook;
+        review.lessonName = QStringLiteral("L2");
+        review.openBook(f.services);
+        lesson::DueItem one, two;
+        one.item = lesson::ItemKey("word01"), one.book = test::kFixtureBook, one.lesson = "L1";
+        two.item = lesson::ItemKey("other01"), two.book = second, two.lesson = "M1";
+        review.loadReview(f.services, {one, two});
+        QCOMPARE(review.words(), (QStringList{"word01", "other01"}));
+        words::UnfinishedStore store(f.settings, "WordReview", f.session, "UnFinishedWord2");
+        QVERIFY(store.copyToDisk());
+
+        words::WordLessonSession resumed(f.session);
+        resumed.bookName = test::kFixtureBook;
+        resumed.lessonName = QStringLiteral("L2");
+        resumed.openBook(f.services);
+        resumed.setAccentSource([&f] { return SystemSettings(f.settings).accent(); });
+        QVERIFY(resumed.restore(store));
+        resumed.loadAccents(f.services);
+        QCOMPARE(resumed.words(), (QStringList{"word01", "other01"}));
+        resumed.first();
+        QCOMPARE(resumed.phoneticOf(resumed.row()), QString("英 /ˈwɜːd/  美 /wɜːrd/"));
+        resumed.next();
+        QCOMPARE(resumed.phoneticOf(resumed.row()), QString("英 /ˈwɜːd/  美 /ˈʌðər/"));
+        SystemSettings(f.settings).setAccent(Accent::British);
+        QCOMPARE(resumed.clip(ClipKind::Foreign), QByteArray("ID3 other British"));
+        resumed.first();
+        QCOMPARE(resumed.clip(ClipKind::Foreign), QByteArray("ID3 British clip"));
     }
 
     void aBookLessonLeavesTodaysReview() {
