@@ -16,7 +16,7 @@ set(QUORVEL_COURSE_DATA_DIR ${CMAKE_BINARY_DIR}/shipped-course CACHE PATH "Built
 
 install(TARGETS quorvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The libraries it loads when first needed (src/platform/plugin_library.h looks there).
-install(TARGETS quorvel_speech quorvel_charts quorvel_network quorvel_workbook quorvel_audio LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quorvel)
+install(TARGETS quorvel_speech quorvel_charts quorvel_network quorvel_workbook quorvel_audio quorvel_codecs LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quorvel)
 
 install(CODE "
   if(NOT EXISTS \"${QUORVEL_COURSE_DATA_DIR}/data/m_Data.dat\")

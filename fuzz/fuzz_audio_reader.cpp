@@ -2,9 +2,12 @@
 // MP3 frame scanner on any content.
 #include "fuzz_common.h"
 #include "media/audio_reader.h"
+#include "media/codec_engines.h"
 #include "media/mp3_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool linked = (qv::media::UseCodecs(&qv::media::LinkedCodecs()), true);
+    Q_UNUSED(linked);
     const QByteArray content = qv::fuzz::bytes(data, size);
     qv::media::scanMp3Frames(content);
     qv::media::id3v2Size(content);

@@ -158,6 +158,11 @@ int run(int argc, char* argv[]) {
         return frame ? frame->clipEndListener() : nullptr;
     });
     router.attach(sound);
+    // Without the codec library nothing can be heard: said once, from the event loop, not from
+    // within the module step whose load failed.
+    QObject::connect(
+        &sound, &qv::media::SoundPlay::codecsMissing, &mainForm,
+        [&](const QString& message) { dialogs.showError(message, &mainForm); }, Qt::QueuedConnection);
     mainWindow = &mainForm;
     settingsNotice.setWindow(&mainForm);
     miniWindow = &miniForm;

@@ -6,6 +6,7 @@
 #include "data/db_error.h"
 #include "data/session.h"
 #include "learning_log.h"
+#include "media/codec_library.h"
 #include "module_protocol.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -29,6 +30,9 @@ ModuleSwitcher::ModuleSwitcher(const ModuleTable& modules, ModuleSite& site, She
       startTick_(clock.tickCount()) {}
 
 bool ModuleSwitcher::open(ModuleCode code) {
+    // Every module plays sounds: the codec library loads on a worker while the frame is made, so
+    // that its first sound does not wait for it.
+    media::PrepareCodecs();
     if (active_) close();
     const ModuleInfo* info = modules_.find(code);
     ModuleProtocol* module = info ? site_.createModule(*info) : nullptr;
@@ -83,6 +87,7 @@ void ModuleSwitcher::reportError(const QString& message) {
 }
 
 void ModuleSwitcher::miniWindowShown() {
+    media::PrepareCodecs();
     shell_.enterMiniWindow();
 }
 

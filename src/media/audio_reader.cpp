@@ -1,13 +1,11 @@
 #include "audio_reader.h"
 
-#include <mpg123.h>
-#include <sndfile.h>
-
 #include <QBuffer>
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
 
+#include "media/codec_library.h"
 #include "media/mp3_header.h"
 
 namespace qv::media {
@@ -47,101 +45,11 @@ bool wavIsTruncated(QIODevice& dev) {
     return true;  // no data chunk before the end of the file
 }
 
-sf_count_t vioLength(void* user) {
-    return static_cast<QIODevice*>(user)->size();
-}
-sf_count_t vioSeek(sf_count_t offset, int whence, void* user) {
-    auto* dev = static_cast<QIODevice*>(user);
-    qint64 target = offset;
-    if (whence == SEEK_CUR) target += dev->pos();
-    if (whence == SEEK_END) target += dev->size();
-    if (target < 0 || !dev->seek(target)) return -1;
-    return dev->pos();
-}
-sf_count_t vioRead(void* ptr, sf_count_t count, void* user) {
-    const qint64 n = static_cast<QIODevice*>(user)->read(static_cast<char*>(ptr), count);
-    return n < 0 ? 0 : n;
-}
-sf_count_t vioWrite(const void*, sf_count_t, void*) {
-    return 0;
-}
-sf_count_t vioTell(void* user) {
-    return static_cast<QIODevice*>(user)->pos();
-}
-
-mpg123_ssize_t mpgRead(void* user, void* buf, size_t count) {
-    const qint64 n = static_cast<QIODevice*>(user)->read(static_cast<char*>(buf), qint64(count));
-    return n < 0 ? -1 : mpg123_ssize_t(n);
-}
-off_t mpgSeek(void* user, off_t offset, int whence) {
-    auto* dev = static_cast<QIODevice*>(user);
-    qint64 target = offset;
-    if (whence == SEEK_CUR) target += dev->pos();
-    if (whence == SEEK_END) target += dev->size();
-    if (target < 0 || !dev->seek(target)) return -1;
-    return off_t(dev->pos());
-}
-
 }  // namespace
 
 struct AudioReader::Impl {
     std::unique_ptr<QIODevice> dev;
-    Container container = Container::Unknown;
-    SNDFILE* sf = nullptr;
-    mpg123_handle* mh = nullptr;
-    int rate = 0;
-    int channels = 0;
-    qint64 frames = 0;
-    bool atEnd = false;
-
-    ~Impl() {
-        if (sf) sf_close(sf);
-        if (mh) {
-            mpg123_close(mh);
-            mpg123_delete(mh);
-        }
-    }
-
-    bool openSndFile() {
-        SF_VIRTUAL_IO vio{vioLength, vioSeek, vioRead, vioWrite, vioTell};
-        SF_INFO info;
-        std::memset(&info, 0, sizeof info);
-        dev->seek(0);
-        sf = sf_open_virtual(&vio, SFM_READ, &info, dev.get());
-        if (!sf || info.channels <= 0 || info.samplerate <= 0) return false;
-        rate = info.samplerate;
-        channels = info.channels;
-        frames = info.frames;
-        return true;
-    }
-
-    bool openMp3() {
-        int err = MPG123_OK;
-        mh = mpg123_new(nullptr, &err);
-        if (!mh) return false;
-        mpg123_param(mh, MPG123_FLAGS, MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_FLOAT, 0);
-        mpg123_format_none(mh);
-        const long* rates = nullptr;
-        size_t count = 0;
-        mpg123_rates(&rates, &count);
-        for (size_t i = 0; i < count; ++i)
-            mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-        if (mpg123_replace_reader_handle(mh, mpgRead, mpgSeek, nullptr) != MPG123_OK) return false;
-        dev->seek(0);
-        if (mpg123_open_handle(mh, dev.get()) != MPG123_OK) return false;
-        long r = 0;
-        int ch = 0, enc = 0;
-        if (mpg123_getformat(mh, &r, &ch, &enc) != MPG123_OK || r <= 0 || ch <= 0) return false;
-        // Keep one output format for the whole stream; later frames are converted to it.
-        mpg123_format_none(mh);
-        mpg123_format(mh, r, ch == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_FLOAT_32);
-        if (mpg123_scan(mh) != MPG123_OK) return false;
-        const off_t len = mpg123_length(mh);
-        rate = int(r);
-        channels = ch;
-        frames = len < 0 ? 0 : qint64(len);
-        return true;
-    }
+    std::unique_ptr<SoundDecoder> decoder;
 };
 
 AudioReader::AudioReader() = default;
@@ -177,15 +85,19 @@ bool AudioReader::openDevice(Format hint) {
     Container c = sniff(head);
     const bool recognised = c != Container::Unknown;
     if (!recognised && !head.isEmpty()) c = hint == Format::Mp3 ? Container::Mp3 : Container::SndFile;
-    bool ok = false;
-    if (c == Container::SndFile) ok = d_->openSndFile();
-    if (c == Container::Mp3) ok = d_->openMp3();
-    if (!ok) {
+    const CodecTable* codecs = head.isEmpty() ? nullptr : Codecs();
+    if (!head.isEmpty() && !codecs) {
+        d_.reset();
+        setError(CodecsMissing);
+        return false;
+    }
+    if (c == Container::SndFile) d_->decoder.reset(codecs->openSoundFile(&dev));
+    if (c == Container::Mp3) d_->decoder.reset(codecs->openMp3(&dev));
+    if (!d_->decoder) {
         d_.reset();
         setError(head.isEmpty() ? OpenFailed : recognised ? DecodeFailed : UnknownFormat);
         return false;
     }
-    d_->container = c;
     setError(NoError);
     // The truncation checks look at the raw bytes; the decoders keep their own positions.
     const qint64 pos = dev.pos();
@@ -219,22 +131,25 @@ QString AudioReader::errorString() const {
             return QStringLiteral("the file is shorter than its header says");
         case DecodeFailed:
             return QStringLiteral("the sound data cannot be decoded");
+        case CodecsMissing:
+            return CodecError();
         default:
             return QStringLiteral("no file is open");
     }
 }
 
 int AudioReader::sampleRate() const {
-    return d_ ? d_->rate : 0;
+    return d_ ? d_->decoder->sampleRate() : 0;
 }
 int AudioReader::channels() const {
-    return d_ ? d_->channels : 0;
+    return d_ ? d_->decoder->channels() : 0;
 }
 qint64 AudioReader::frameCount() const {
-    return d_ ? d_->frames : 0;
+    return d_ ? d_->decoder->frameCount() : 0;
 }
 qint64 AudioReader::durationMs() const {
-    return d_ && d_->rate > 0 ? (d_->frames * 1000 + d_->rate / 2) / d_->rate : 0;
+    const int rate = sampleRate();
+    return rate > 0 ? (frameCount() * 1000 + rate / 2) / rate : 0;
 }
 
 qint64 AudioReader::read(float* dst, qint64 maxFrames) {
@@ -242,35 +157,10 @@ qint64 AudioReader::read(float* dst, qint64 maxFrames) {
         setError(NotOpen);
         return 0;
     }
-    if (d_->atEnd || maxFrames <= 0) return 0;
-    qint64 got = 0;
-    if (d_->container == Container::SndFile) {
-        got = sf_readf_float(d_->sf, dst, maxFrames);
-        if (got < 0) got = 0;
-        if (got == 0) d_->atEnd = true;
-        return got;
-    }
-    const size_t frameBytes = size_t(d_->channels) * sizeof(float);
-    auto* out = reinterpret_cast<unsigned char*>(dst);
-    size_t wanted = size_t(maxFrames) * frameBytes;
-    while (wanted > 0) {
-        size_t done = 0;
-        const int rc = mpg123_read(d_->mh, out, wanted, &done);
-        out += done;
-        wanted -= done;
-        got += qint64(done / frameBytes);
-        if (rc == MPG123_DONE) {
-            d_->atEnd = true;
-            break;
-        }
-        if (rc == MPG123_NEW_FORMAT) continue;
-        if (rc != MPG123_OK) {
-            setError(DecodeFailed);
-            d_->atEnd = true;
-            break;
-        }
-        if (done == 0) break;
-    }
+    if (maxFrames <= 0) return 0;
+    bool failed = false;
+    const qint64 got = d_->decoder->read(dst, maxFrames, &failed);
+    if (failed) setError(DecodeFailed);
     return got;
 }
 
@@ -280,9 +170,10 @@ std::vector<float> AudioReader::readBlock() {
         setError(NotOpen);
         return block;
     }
-    block.resize(size_t(d_->rate) * size_t(d_->channels));
-    const qint64 got = read(block.data(), d_->rate);
-    block.resize(size_t(got) * size_t(d_->channels));
+    const int rate = sampleRate(), ch = channels();
+    block.resize(size_t(rate) * size_t(ch));
+    const qint64 got = read(block.data(), rate);
+    block.resize(size_t(got) * size_t(ch));
     return block;
 }
 
@@ -292,9 +183,9 @@ PcmBuffer AudioReader::readAll() {
         setError(NotOpen);
         return pcm;
     }
-    pcm.sampleRate = d_->rate;
-    pcm.channels = d_->channels;
-    pcm.samples.reserve(size_t(d_->frames) * size_t(d_->channels));
+    pcm.sampleRate = sampleRate();
+    pcm.channels = channels();
+    pcm.samples.reserve(size_t(frameCount()) * size_t(pcm.channels));
     for (;;) {
         std::vector<float> block = readBlock();
         if (block.empty()) break;

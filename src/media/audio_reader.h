@@ -23,6 +23,7 @@ public:
         Truncated = 3,      // the file is shorter than its own header says; what is there is readable
         DecodeFailed = 4,   // the decoder gave up in the middle
         NotOpen = 5,
+        CodecsMissing = 6,  // the codec library cannot be loaded; errorString() says why
     };
 
     AudioReader();

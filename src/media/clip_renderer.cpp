@@ -1,11 +1,10 @@
 #include "clip_renderer.h"
 
-#include <SoundTouch.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "media/codec_library.h"
 #include "media/format_converter.h"
 
 namespace qv::media {
@@ -56,9 +55,8 @@ void RenderJob::run(std::unique_ptr<FrameSource> source, std::shared_ptr<Playbac
         return;
     }
     FormatConverter conv(rate, ch, outRate, outChannels);
-    soundtouch::SoundTouch st;
-    st.setSampleRate(uint(rate));
-    st.setChannels(uint(ch));
+    // The tempo changer is made at the first block played at another tempo.
+    std::unique_ptr<TempoStretcher> st;
     bool stretching = false;
     double expected = 0;  // frames the stretched sound should have so far
     qint64 produced = 0;  // frames taken out of SoundTouch so far
@@ -68,7 +66,7 @@ void RenderJob::run(std::unique_ptr<FrameSource> source, std::shared_ptr<Playbac
     auto drain = [&](bool final) -> bool {
         for (;;) {
             stretched.resize(size_t(kBlockFrames) * size_t(ch));
-            qint64 n = st.receiveSamples(stretched.data(), uint(kBlockFrames));
+            qint64 n = st->receiveSamples(stretched.data(), uint(kBlockFrames));
             if (n == 0) break;
             n = std::min<qint64>(n, qint64(std::llround(expected)) - produced);
             if (n <= 0) continue;
@@ -92,18 +90,22 @@ void RenderJob::run(std::unique_ptr<FrameSource> source, std::shared_ptr<Playbac
         const qint64 got = source->read(in.data(), kBlockFrames);
         if (got <= 0) break;
         const int t = qBound(-50, tempo->load(), 50);
-        if (t != 0) stretching = true;
+        if (t != 0 && !stretching) {
+            const CodecTable* codecs = Codecs();
+            st.reset(codecs ? codecs->newTempoStretcher(rate, ch) : nullptr);
+            stretching = st != nullptr;
+        }
         if (!stretching) {
             if (!deliver(conv, in.data(), got, scratch, *stream)) return;
             continue;
         }
-        st.setTempoChange(double(t));
+        st->setTempoChange(double(t));
         expected += double(got) * 100.0 / (100.0 + t);
-        st.putSamples(in.data(), uint(got));
+        st->putSamples(in.data(), uint(got));
         if (!drain(false)) return;
     }
     if (stretching) {
-        st.flush();
+        st->flush();
         if (!drain(true)) return;
     }
     scratch.clear();

@@ -1,6 +1,6 @@
 #include "format_converter.h"
 
-#include <soxr.h>
+#include "media/codec_library.h"
 
 namespace qv::media {
 
@@ -30,20 +30,17 @@ FormatConverter::FormatConverter(int inRate, int inChannels, int outRate, int ou
         return;
     }
     if (inRate != outRate) {
-        soxr_error_t err = nullptr;
-        const soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0);
-        soxr_ = soxr_create(inRate, outRate, unsigned(outChannels), &err, nullptr, &q, nullptr);
-        valid_ = soxr_ != nullptr && err == nullptr;
+        const CodecTable* codecs = Codecs();
+        if (codecs) resampler_.reset(codecs->newResampler(inRate, outRate, outChannels));
+        valid_ = resampler_ != nullptr;
     }
 }
 
-FormatConverter::~FormatConverter() {
-    if (soxr_) soxr_delete(soxr_);
-}
+FormatConverter::~FormatConverter() = default;
 
 void FormatConverter::process(const float* in, qint64 frames, std::vector<float>& out) {
     if (!valid_ || frames <= 0) return;
-    if (!soxr_) {
+    if (!resampler_) {
         mapChannels(in, frames, inChannels_, outChannels_, out);
         return;
     }
@@ -53,9 +50,9 @@ void FormatConverter::process(const float* in, qint64 frames, std::vector<float>
 }
 
 void FormatConverter::flush(std::vector<float>& out) {
-    if (!valid_ || !soxr_) return;
+    if (!valid_ || !resampler_) return;
     resample(nullptr, 0, out);
-    soxr_clear(soxr_);
+    resampler_->clear();
 }
 
 void FormatConverter::resample(const float* in, qint64 frames, std::vector<float>& out) {
@@ -68,7 +65,7 @@ void FormatConverter::resample(const float* in, qint64 frames, std::vector<float
         size_t idone = 0, odone = 0;
         const float* src = in ? in + consumed * size_t(outChannels_) : nullptr;
         const size_t ilen = in ? size_t(frames) - consumed : 0;
-        soxr_process(soxr_, src, ilen, &idone, out.data() + base, room, &odone);
+        resampler_->process(src, ilen, &idone, out.data() + base, room, &odone);
         out.resize(base + odone * size_t(outChannels_));
         consumed += idone;
         if (in && consumed >= size_t(frames) && odone < room) break;

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QtGlobal>
+#include <memory>
 #include <vector>
-
-typedef struct soxr* soxr_t;
 
 namespace qv::media {
 
+class Resampler;
+
 // Converts interleaved float frames from one rate and channel count to another: channels are
-// mapped first (mono is copied to both sides, stereo is averaged to mono), then soxr resamples.
-// Same-rate input passes through without a resampler.
+// mapped first (mono is copied to both sides, stereo is averaged to mono), then the codec
+// library's resampler (soxr) converts the rate. Same-rate input passes through without one; a
+// converter that needs one when the codec library cannot be loaded is not valid.
 class FormatConverter {
 public:
     FormatConverter(int inRate, int inChannels, int outRate, int outChannels);
@@ -30,7 +32,7 @@ private:
     void resample(const float* in, qint64 frames, std::vector<float>& out);
 
     int inRate_, inChannels_, outRate_, outChannels_;
-    soxr_t soxr_ = nullptr;
+    std::unique_ptr<Resampler> resampler_;
     bool valid_ = true;
     std::vector<float> mapped_;
 };

@@ -1,7 +1,5 @@
 #include "mp3_writer.h"
 
-#include <lame/lame.h>
-
 #include <QFile>
 #include <QMutex>
 #include <QThread>
@@ -14,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "media/codec_library.h"
 #include "media/format_converter.h"
 #include "media/lame_tag.h"
 #include "media/mp3_header.h"
@@ -30,43 +29,12 @@ constexpr int kDecoderDelay = 529;
 // that long sounds still spread over the cores.
 constexpr qint64 kMaxSegmentFrames = 128;
 
-using Encoder = std::unique_ptr<lame_global_flags, decltype(&lame_close)>;
+using Encoder = std::unique_ptr<Mp3Encoder>;
 
 // Every encoder of a file has the same settings. Without the bit reservoir a frame holds all of
 // its own bits, so frames from different encoders can follow one another.
-Encoder newEncoder(const Mp3Settings& s, bool tag) {
-    Encoder l(lame_init(), &lame_close);
-    if (!l) return l;
-    lame_set_in_samplerate(l.get(), s.sampleRate);
-    lame_set_out_samplerate(l.get(), s.sampleRate);
-    lame_set_num_channels(l.get(), s.channels);
-    lame_set_mode(l.get(), s.channels == 1 ? MONO : JOINT_STEREO);
-    lame_set_VBR(l.get(), vbr_off);
-    lame_set_brate(l.get(), s.bitrateKbps);
-    lame_set_quality(l.get(), 5);
-    lame_set_disable_reservoir(l.get(), 1);
-    lame_set_bWriteVbrTag(l.get(), tag ? 1 : 0);
-    if (lame_init_params(l.get()) < 0) l.reset();
-    return l;
-}
-
-// Encodes interleaved samples and flushes the encoder; false when LAME refuses.
-bool encodeAll(lame_global_flags* l, const float* pcm, qint64 frames, int channels, QByteArray& out) {
-    constexpr qint64 kChunk = 8192;
-    std::vector<unsigned char> buf(size_t(kChunk * 5 / 4 + 7200));
-    for (qint64 at = 0; at < frames; at += kChunk) {
-        const int n = int(qMin(kChunk, frames - at));
-        const float* p = pcm + at * channels;
-        const int got = channels == 2
-                            ? lame_encode_buffer_interleaved_ieee_float(l, p, n, buf.data(), int(buf.size()))
-                            : lame_encode_buffer_ieee_float(l, p, nullptr, n, buf.data(), int(buf.size()));
-        if (got < 0) return false;
-        out.append(reinterpret_cast<const char*>(buf.data()), got);
-    }
-    const int got = lame_encode_flush(l, buf.data(), int(buf.size()));
-    if (got < 0) return false;
-    out.append(reinterpret_cast<const char*>(buf.data()), got);
-    return true;
+Encoder newEncoder(const CodecTable& codecs, const Mp3Settings& s, bool tag) {
+    return Encoder(codecs.newMp3Encoder(s.bitrateKbps, s.sampleRate, s.channels, tag));
 }
 
 // Where each frame of an encoder's output ends.
@@ -86,39 +54,35 @@ struct EncoderProfile {
     QByteArray silentFrame, tagTemplate;
 };
 
-std::optional<EncoderProfile> makeProfile(const Mp3Settings& s) {
-    Encoder tagged = newEncoder(s, true), plain = newEncoder(s, false);
+std::optional<EncoderProfile> makeProfile(const CodecTable& codecs, const Mp3Settings& s) {
+    Encoder tagged = newEncoder(codecs, s, true), plain = newEncoder(codecs, s, false);
     if (!tagged || !plain) return std::nullopt;
     EncoderProfile p;
-    p.grid.frameSamples = lame_get_framesize(tagged.get());
-    p.encoderDelay = lame_get_encoder_delay(tagged.get());
+    p.grid.frameSamples = tagged->frameSamples();
+    p.encoderDelay = tagged->encoderDelay();
     p.grid.delay = p.encoderDelay + kDecoderDelay;
     p.grid.channels = s.channels;
     const std::vector<float> zeros(size_t(p.grid.frameSamples) * 12 * size_t(s.channels), 0.0f);
     QByteArray bytes;
-    if (!encodeAll(tagged.get(), zeros.data(), p.grid.frameSamples, s.channels, bytes)) return std::nullopt;
-    unsigned char tag[2880];
-    const size_t tagSize = lame_get_lametag_frame(tagged.get(), tag, sizeof tag);
-    if (tagSize == 0 || tagSize > sizeof tag) return std::nullopt;
-    p.tagTemplate = QByteArray(reinterpret_cast<const char*>(tag), qsizetype(tagSize));
+    if (!tagged->encodeAll(zeros.data(), p.grid.frameSamples, bytes)) return std::nullopt;
+    p.tagTemplate = tagged->tagFrame();
     if (LameTagOffset(p.tagTemplate) < 0) return std::nullopt;
     // A frame from well inside a long silence, where the encoder has settled.
     bytes.clear();
-    if (!encodeAll(plain.get(), zeros.data(), 12 * p.grid.frameSamples, s.channels, bytes))
-        return std::nullopt;
+    if (!plain->encodeAll(zeros.data(), 12 * p.grid.frameSamples, bytes)) return std::nullopt;
     const std::vector<int> ends = frameEnds(bytes);
     if (ends.size() < 8) return std::nullopt;
     p.silentFrame = bytes.mid(ends[5], ends[6] - ends[5]);
     return p;
 }
 
-const EncoderProfile* profileFor(const Mp3Settings& s) {
+const EncoderProfile* profileFor(const CodecTable& codecs, const Mp3Settings& s) {
     static QMutex mutex;
     static std::map<std::tuple<int, int, int>, std::optional<EncoderProfile>> profiles;
     QMutexLocker lock(&mutex);
     const auto key = std::make_tuple(s.bitrateKbps, s.sampleRate, s.channels);
     auto it = profiles.find(key);
-    if (it == profiles.end()) it = profiles.emplace(key, makeProfile(s)).first;
+    if (it == profiles.end()) it = profiles.emplace(key, makeProfile(codecs, s)).first;
     return it->second ? &*it->second : nullptr;
 }
 
@@ -130,14 +94,13 @@ struct EncodedSegment {
     bool ok = false;
 };
 
-EncodedSegment encodeSegment(const Mp3Settings& s, const Mp3Segment& seg) {
+EncodedSegment encodeSegment(const CodecTable& codecs, const Mp3Settings& s, const Mp3Segment& seg) {
     EncodedSegment e;
     e.firstFrame = seg.firstFrame;
     e.endFrame = seg.endFrame;
-    Encoder l = newEncoder(s, false);
+    Encoder l = newEncoder(codecs, s, false);
     QByteArray all;
-    if (!l || !encodeAll(l.get(), seg.pcm.data(), qint64(seg.pcm.size()) / s.channels, s.channels, all))
-        return e;
+    if (!l || !l->encodeAll(seg.pcm.data(), qint64(seg.pcm.size()) / s.channels, all)) return e;
     // The priming frames only brought the encoder to where the stream is; they are dropped.
     const std::vector<int> ends = frameEnds(all);
     const size_t skip = Mp3SegmentPlanner::kPrimingFrames;
@@ -153,6 +116,7 @@ EncodedSegment encodeSegment(const Mp3Settings& s, const Mp3Segment& seg) {
 }  // namespace
 
 struct Mp3Writer::Impl {
+    const CodecTable* codecs = nullptr;
     Mp3Settings settings;
     const EncoderProfile* profile = nullptr;
     QFile file;
@@ -201,9 +165,9 @@ struct Mp3Writer::Impl {
             auto job = std::make_shared<Mp3Segment>(std::move(seg));
             auto result = std::make_shared<std::promise<EncodedSegment>>();
             inFlight.push_back(result->get_future());
-            pool.start([job, result, s = settings] {
+            pool.start([job, result, codecs = codecs, s = settings] {
                 platform::MakeThreadBackground();
-                result->set_value(encodeSegment(s, *job));
+                result->set_value(encodeSegment(*codecs, s, *job));
             });
         }
     }
@@ -255,9 +219,12 @@ bool Mp3Writer::create(const QString& path) {
     const Mp3Settings& s = settings_;
     if (s.bitrateKbps <= 0 || s.sampleRate <= 0 || (s.channels != 1 && s.channels != 2))
         return fail(BadSettings);
+    const CodecTable* codecs = Codecs();
+    if (!codecs) return fail(CodecsMissing);
     auto d = std::make_unique<Impl>();
+    d->codecs = codecs;
     d->settings = s;
-    d->profile = profileFor(s);
+    d->profile = profileFor(*codecs, s);
     if (!d->profile) return fail(BadSettings);
     d->planner.emplace(d->profile->grid, kMaxSegmentFrames);
     d->pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
@@ -345,6 +312,8 @@ QString Mp3Writer::errorString() const {
             return QStringLiteral("the samples cannot be encoded");
         case WriteFailed:
             return QStringLiteral("the output file cannot be written");
+        case CodecsMissing:
+            return CodecError();
         default:
             return QStringLiteral("no output file is open");
     }

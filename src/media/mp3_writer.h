@@ -12,8 +12,8 @@ struct Mp3Settings {
     int channels = 2;
 };
 
-// Writes an MP3 file with LAME at a constant bit rate. The input format may change between
-// appended pieces (setInputFormat before each): other rates are resampled with soxr and mono is
+// Writes an MP3 file with LAME (from the codec library) at a constant bit rate. The input format may change
+// between appended pieces (setInputFormat before each): other rates are resampled with soxr and mono is
 // spread to stereo or stereo mixed down to mono. The stream is cut into segments that worker
 // threads encode at once, and silence is written as copies of one silent frame (see
 // Mp3SegmentPlanner). The LAME tag frame is written at the start of the file on close, so players
@@ -26,7 +26,8 @@ public:
         BadSettings = 2,
         EncodeFailed = 3,
         WriteFailed = 4,
-        NotOpen = 5
+        NotOpen = 5,
+        CodecsMissing = 6,  // the codec library cannot be loaded; errorString() says why
     };
 
     Mp3Writer();

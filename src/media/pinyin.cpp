@@ -1,11 +1,9 @@
 #include "media/pinyin.h"
 
-#include <bzlib.h>
-
 #include <QFile>
 #include <QRegularExpression>
-#include <cstdio>
 
+#include "media/codec_library.h"
 #include "media/pinyin_overrides.h"
 #include "media/speech_error.h"
 
@@ -54,19 +52,12 @@ QByteArray readMaybeCompressed(const QString& path) {
         if (!f.open(QIODevice::ReadOnly)) throw SpeechError(path + QStringLiteral(": cannot be read"));
         return f.readAll();
     }
-    FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (!file) throw SpeechError(path + QStringLiteral(": cannot be read"));
-    int bzError = BZ_OK;
-    BZFILE* bz = BZ2_bzReadOpen(&bzError, file, 0, 0, nullptr, 0);
+    const CodecTable* codecs = Codecs();
+    if (!codecs) throw SpeechError(path + QStringLiteral(": ") + CodecError());
+    if (QFile probe(path); !probe.open(QIODevice::ReadOnly))
+        throw SpeechError(path + QStringLiteral(": cannot be read"));
     QByteArray out;
-    char buffer[1 << 16];
-    while (bzError == BZ_OK) {
-        const int n = BZ2_bzRead(&bzError, bz, buffer, int(sizeof buffer));
-        if (n > 0) out.append(buffer, n);
-    }
-    const bool ok = bzError == BZ_STREAM_END;
-    BZ2_bzReadClose(&bzError, bz);
-    std::fclose(file);
+    const bool ok = codecs->readBzip2File(path, &out);
     if (!ok) throw SpeechError(path + QStringLiteral(": is not a readable bzip2 file"));
     return out;
 }

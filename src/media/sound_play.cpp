@@ -56,7 +56,7 @@ bool SoundPlay::loadFile(int player, const QString& path) {
     close(player);
     Player& p = *players_[size_t(player)];
     if (!p.reader.open(path)) {
-        p.loadFailed = true;
+        markLoadFailed(p);
         return false;
     }
     p.source = Player::Source::File;
@@ -69,12 +69,19 @@ bool SoundPlay::loadMemory(int player, const QByteArray& bytes) {
     close(player);
     Player& p = *players_[size_t(player)];
     if (!p.reader.openMemory(bytes)) {
-        p.loadFailed = true;
+        markLoadFailed(p);
         return false;
     }
     p.source = Player::Source::Memory;
     p.bytes = bytes;
     return true;
+}
+
+void SoundPlay::markLoadFailed(Player& p) {
+    p.loadFailed = true;
+    if (p.reader.error() != AudioReader::CodecsMissing || toldCodecsMissing_) return;
+    toldCodecsMissing_ = true;
+    emit codecsMissing(p.reader.errorString());
 }
 
 bool SoundPlay::loadPcm(int player, std::shared_ptr<const PcmBuffer> pcm) {

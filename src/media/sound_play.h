@@ -81,6 +81,9 @@ signals:
     void stopped(int player);
     void ended(int player, quint64 playId, qv::media::SoundPlay::EndReason reason);
     void WaveformReady(int player, int width);
+    // A load failed because the codec library cannot be loaded; sent once (the first such load),
+    // so that the window can tell the learner, in Chinese, instead of every clip staying silent.
+    void codecsMissing(const QString& message);
 
 private:
     struct Player;
@@ -89,11 +92,13 @@ private:
     void release(Player& p);
     void stopWith(int player, EndReason reason);
     void notifyEnd(int player, quint64 playId, EndReason reason);
+    void markLoadFailed(Player& p);
 
     AudioOutput& output_;
     std::array<std::unique_ptr<Player>, kPlayerCount> players_;
     QThreadPool analysisPool_;
     quint64 lastPlayId_ = 0;
+    bool toldCodecsMissing_ = false;
 };
 
 }  // namespace qv::media

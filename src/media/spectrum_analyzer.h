@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QtGlobal>
+#include <memory>
 #include <vector>
-
-struct kiss_fftr_state;
 
 namespace qv::media {
 
+class RealFft;
+
 // Turns the latest samples of a sound into a few frequency bands for the recorder's spectrum
 // display. Bands are spaced logarithmically from about 60 Hz to half the sample rate; each value
-// is the band's level in dB mapped to 0..1 (-70 dB and below = 0, 0 dB = 1).
+// is the band's level in dB mapped to 0..1 (-70 dB and below = 0, 0 dB = 1). The FFT comes from
+// the codec library; without it every band is 0.
 class SpectrumAnalyzer {
 public:
     static constexpr int kFftSize = 1024;
@@ -26,7 +28,7 @@ public:
 
 private:
     int bands_;
-    kiss_fftr_state* cfg_;
+    std::unique_ptr<RealFft> fft_;
     std::vector<float> window_;
 };
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "media/audio_reader.h"
+#include "media/codec_library.h"
 #include "platform/background_thread.h"
 
 namespace qv::mp3 {
@@ -157,7 +158,10 @@ private:
         }
         if (!writer_.isOpen()) {
             writer_.setSettings(in_.audio);
-            if (!writer_.create(in_.files.mp3)) return fail(Mp3JobResult::CreateFailed, in_.files.mp3);
+            if (!writer_.create(in_.files.mp3))
+                return fail(writer_.error() == media::Mp3Writer::CodecsMissing ? Mp3JobResult::CodecsMissing
+                                                                               : Mp3JobResult::CreateFailed,
+                            in_.files.mp3);
             position_ = 0;
             if (!appendPcm(leadIn_)) return false;
         }
@@ -266,6 +270,8 @@ QString Mp3Job::FailureMessage(const Mp3JobResult& result) {
             return name + QStringLiteral(" 文件读取失败！");
         case Mp3JobResult::WriteFailed:
             return name + QStringLiteral(" 文件写入失败，磁盘空间可能已满！");
+        case Mp3JobResult::CodecsMissing:
+            return media::CodecError();
         default:
             return {};
     }

@@ -67,8 +67,9 @@ struct Mp3JobInput {
 
 struct Mp3JobResult {
     // WriteFailed: a write of the clip file, the output or the lyric file failed (a full disk);
-    // the half-written output is removed, and with it the lesson's lyric file.
-    enum Failure { None, CreateFailed, ReadFailed, WriteFailed };
+    // the half-written output is removed, and with it the lesson's lyric file. CodecsMissing: the
+    // codec library cannot be loaded, so nothing can be encoded.
+    enum Failure { None, CreateFailed, ReadFailed, WriteFailed, CodecsMissing };
     Failure failure = None;
     QString failedFile;
     bool stopped = false;  // ended by stop() before the last row

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QThreadPool>
 
 namespace qv {
 
@@ -64,6 +65,15 @@ const void* PluginLibrary::entry(int abi) {
     }
     entry_ = table;
     return entry_;
+}
+
+void PluginLibrary::loadInBackground(int abi) {
+    {
+        QMutexLocker locker(&lock_);
+        if (tried_ || loading_) return;
+        loading_ = true;
+    }
+    QThreadPool::globalInstance()->start([this, abi] { entry(abi); });
 }
 
 QString PluginLibrary::error() const {

@@ -31,6 +31,10 @@ public:
         return static_cast<const Api*>(entry(Api::kAbi));
     }
     QString error() const;
+    // Starts entry(abi) on a worker of the global thread pool, unless it was tried or started
+    // already, so that the library is loaded by the time it is used. It is still loaded once: an
+    // entry() on another thread meanwhile waits for the worker's load, or makes it first.
+    void loadInBackground(int abi);
     // Where it was loaded from; empty until then.
     QString path() const;
 
@@ -42,6 +46,7 @@ private:
     const QString fileName_;
     QLibrary library_;
     bool tried_ = false;
+    bool loading_ = false;
     const void* entry_ = nullptr;
     QString error_;
 };

@@ -22,7 +22,7 @@ chmod 755 "$work"
 prefix="$work/prefix"
 
 cmake --install "$BUILD" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "cmake --install"; }
-for f in bin/quorvel lib/quorvel/quorvel_speech.so lib/quorvel/quorvel_charts.so lib/quorvel/quorvel_network.so lib/quorvel/quorvel_workbook.so lib/quorvel/quorvel_audio.so share/quorvel/data/m_Data.dat share/quorvel/data/u_Data.dat share/quorvel/data/TempDB.dat \
+for f in bin/quorvel lib/quorvel/quorvel_speech.so lib/quorvel/quorvel_charts.so lib/quorvel/quorvel_network.so lib/quorvel/quorvel_workbook.so lib/quorvel/quorvel_audio.so lib/quorvel/quorvel_codecs.so share/quorvel/data/m_Data.dat share/quorvel/data/u_Data.dat share/quorvel/data/TempDB.dat \
          share/quorvel/Help/Main.htm share/quorvel/MuteData/1.MP3 share/quorvel/ok.wav \
          share/quorvel/fonts/QuorvelSerifCJK-Regular.otf share/quorvel/fonts/QuorvelSansCJK-Bold.otf \
          share/applications/$APP.desktop share/metainfo/$APP.metainfo.xml \
@@ -31,7 +31,7 @@ for f in bin/quorvel lib/quorvel/quorvel_speech.so lib/quorvel/quorvel_charts.so
   [ -e "$prefix/$f" ] || fail "$f was not installed"
 done
 for f in share/quorvel/Config.ini share/quorvel/Temp share/quorvel/data/.build-stamp share/quorvel/quorvel \
-         share/quorvel/quorvel_speech.so share/quorvel/quorvel_charts.so share/quorvel/quorvel_network.so share/quorvel/quorvel_workbook.so share/quorvel/quorvel_audio.so; do
+         share/quorvel/quorvel_speech.so share/quorvel/quorvel_charts.so share/quorvel/quorvel_network.so share/quorvel/quorvel_workbook.so share/quorvel/quorvel_audio.so share/quorvel/quorvel_codecs.so; do
   [ ! -e "$prefix/$f" ] || fail "$f must not be installed"
 done
 desktop-file-validate "$prefix/share/applications/$APP.desktop" || fail "desktop-file-validate"

@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "media/codec_library.h"
 #include "media/speech_engines.h"
 #include "platform/plugin_library.h"
 
@@ -72,6 +75,34 @@ private slots:
         for (auto& t : threads) t.join();
         QVERIFY2(got[0], qPrintable(library.error()));
         for (const void* p : got) QCOMPARE(p, got[0]);
+    }
+
+    // Started on a worker when a module opens: loaded there, before anything asks for it; asking
+    // again starts nothing, and the table is the library's own.
+    void aLoadStartedOnAWorkerIsTheOneLoad() {
+        PluginLibrary library(QStringLiteral("quorvel_codecs.so"));
+        library.loadInBackground(qv::media::CodecTable::kAbi);
+        library.loadInBackground(qv::media::CodecTable::kAbi);
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(library.path(),
+                 QDir(qEnvironmentVariable("QUORVEL_PLUGIN_DIR")).filePath("quorvel_codecs.so"));
+        const auto* codecs = library.api<qv::media::CodecTable>();
+        QVERIFY2(codecs, qPrintable(library.error()));
+        std::unique_ptr<qv::media::RealFft> fft(codecs->newRealFft(8));
+        QVERIFY(fft);
+        const float in[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+        float out[10];
+        fft->forward(in, out);
+        QCOMPARE(out[0], 8.0f);  // all of a constant is at 0 Hz
+        QCOMPARE(out[2], 0.0f);
+        // A library that is not there fails on the worker as it would in place.
+        QTemporaryDir dir;
+        PluginDir env(dir.path());
+        PluginLibrary missing(QStringLiteral("quorvel_codecs.so"));
+        missing.loadInBackground(qv::media::CodecTable::kAbi);
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(missing.error().startsWith("找不到程序组件 quorvel_codecs.so"));
+        QCOMPARE(missing.entry(qv::media::CodecTable::kAbi), nullptr);
     }
 
     void failuresAreToldInChinese_data() {

@@ -8,6 +8,7 @@
 #include "course_builder.h"
 #include "data/cipher_keys.h"
 #include "data_checker.h"
+#include "media/codec_engines.h"
 #include "media/pinyin.h"
 #include "media/speech_synth.h"
 #include "platform/ini_file.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     // Pictures are painted on images (no text, no display), so no GUI application is needed.
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("course_builder"));
+    // The builder is not run from a program folder: its codecs are linked in.
+    qv::media::UseCodecs(&qv::media::LinkedCodecs());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Builds the shipped data of a Quorvel program folder."));
