@@ -30,11 +30,11 @@ ModuleSwitcher::ModuleSwitcher(const ModuleTable& modules, ModuleSite& site, She
       startTick_(clock.tickCount()) {}
 
 bool ModuleSwitcher::open(ModuleCode code) {
-    // Every module plays sounds: the codec library loads on a worker while the frame is made, so
-    // that its first sound does not wait for it.
-    media::PrepareCodecs();
     if (active_) close();
     const ModuleInfo* info = modules_.find(code);
+    // The codec library loads on a worker while the frame is made, so that the module's first
+    // sound does not wait for it.
+    if (info && info->sounds) media::PrepareCodecs();
     ModuleProtocol* module = info ? site_.createModule(*info) : nullptr;
     if (!module) return false;
     active_ = module;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "media/codec_library.h"
 #include "media/sound_play.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
@@ -173,8 +174,10 @@ void TSystemSetForm::showEvent(QShowEvent* event) {
     accent_->setCurrentIndex(int(system.accent()));
     showSpeed(speed_->value());
     for (const Group* g : {&english_, &chinese_}) g->voices->setCurrentIndex(0);
-    // Its samples play: the sound devices get ready while the learner reads the dialog.
+    // Its samples play: the sound devices and the decoders get ready while the learner reads the
+    // dialog.
     sound_.prepareOutput();
+    media::PrepareCodecs();
     QDialog::showEvent(event);
     cancel_->setFocus();
 }
