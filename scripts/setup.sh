@@ -12,7 +12,7 @@ PACKAGES=(
   libsqlcipher-dev libssl-dev nettle-dev libsimpleini-dev
   libquazip1-qt6-dev
   libbenchmark-dev libxcb1-dev
-  fonts-noto-cjk fonts-dejavu-core fonts-sil-charis python3-fonttools
+  fonts-noto-cjk fonts-dejavu-core fonts-sil-charis python3-fonttools libfontconfig-dev
   pocketsphinx pocketsphinx-en-us
   pulseaudio pulseaudio-utils xvfb xauth sqlcipher ccache lld
   desktop-file-utils appstream nodejs

@@ -1,5 +1,7 @@
 #include "fonts.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -42,6 +44,25 @@ QStringList withInterfaceFaces(const QStringList& registered, const QString& fam
     if (const QString sans = registeredFaceFor(registered, kSansFull); !sans.isEmpty())
         return {family, sans, kSansFull};
     return {family};
+}
+
+// The face fontconfig picks for a family name, as Qt's font database does for a generic name
+// ("Sans Serif"), without opening it: a full CJK face takes a megabyte to open. Empty when
+// fontconfig finds none or names a family Qt does not list.
+QString matchedFamily(const QString& family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.toUtf8().constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    QString found;
+    FcChar8* name = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+        found = QString::fromUtf8(reinterpret_cast<const char*>(name));
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return QFontDatabase::hasFamily(found) ? found : QString();
 }
 
 struct DesignFamilies {
@@ -103,7 +124,9 @@ QStringList UseInterfaceFonts(const QString& fontFolder) {
     // face it stands for comes first, with its own interface face when it is a CJK face (a Chinese
     // desktop), else with the fallback sans face's behind it.
     QFont font = QGuiApplication::font();
-    const QStringList families = withInterfaceFaces(registered, QFontInfo(font).family());
+    QString face = matchedFamily(font.family());
+    if (face.isEmpty()) face = QFontInfo(font).family();
+    const QStringList families = withInterfaceFaces(registered, face);
     font.setFamilies(families);
     QGuiApplication::setFont(font);
     return registered;

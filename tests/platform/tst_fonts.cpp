@@ -101,7 +101,7 @@ private slots:
             << QString() << true << QString::fromUtf8("今日复习") << QStringList{kSans + " bold"};
         QTest::newRow("the default font's own Latin beside Chinese")
             << QString() << false << QString::fromUtf8("●Quorvel 时间［00:03］")
-            << QStringList{"<default>", kSans, "<default>", kSans};
+            << QStringList{"<latin>", kSans, "<latin>", kSans};
         QTest::newRow("a learner's rare word") << QString() << false << kRare << QStringList{kSansFull};
         QTest::newRow("Chinese beside an English word")
             << QStringLiteral("QvTahoma") << false << QString::fromUtf8("teacher 老师")
@@ -112,7 +112,10 @@ private slots:
         QFETCH(bool, bold);
         QFETCH(QString, text);
         QFETCH(QStringList, faces);
-        faces.replaceInStrings(QStringLiteral("<default>"), defaultFace_);
+        // On a Chinese desktop the default font is a full CJK face, whose Latin its interface face
+        // draws as well.
+        faces.replaceInStrings(QStringLiteral("<latin>"), defaultFace_ == kSansFull ? kSans : defaultFace_);
+        faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
         QFont font = design.isEmpty() ? QApplication::font() : qv::designFont(design, 16);
         font.setBold(bold);
         QCOMPARE(facesDrawing(font, text).join(" + "), faces.join(" + "));
