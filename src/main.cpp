@@ -57,7 +57,6 @@ int run(int argc, char* argv[]) {
               qPrintable(folder.userRoot()));
         return 0;
     }
-    qv::SingleInstance::removeStaleSockets(QDir::tempPath());
     // The interface's own CJK faces, before the first window asks for a font.
     qv::UseInterfaceFonts(folder.root() + QStringLiteral("fonts"));
     // The window to bring forward: the start-up window while it shows, else the mini word window
@@ -129,13 +128,15 @@ int run(int argc, char* argv[]) {
 
     qv::TAboutForm about(services);
     aboutWindow = &about;
-    // The start-up window is up: now the learning record and the window icon (the frameless
-    // start-up window shows none).
+    // The start-up window is up: now the learning record, the window icon (the frameless start-up
+    // window shows none), and the sweep of the sockets earlier versions left in the temporary
+    // folder.
     bool restStarted = false;
     const auto startTheRest = [&] {
         if (std::exchange(restStarted, true)) return;
         openRecord();
         QApplication::setWindowIcon(qv::ProgramIcon());
+        qv::SingleInstance::removeStaleSockets(QDir::tempPath());
     };
     QObject::connect(&about, &qv::TAboutForm::firstPainted, &app, startTheRest);
     if (about.exec() != QDialog::Accepted) return 0;

@@ -69,10 +69,10 @@ TAboutForm::TAboutForm(AppServices& services, QWidget* parent) : QDialog(parent)
 }
 
 void TAboutForm::FormCreate() {
-    // Start-up must go on when the install location cannot be recorded. An installed copy (the
-    // learner's files in a folder of their own) records nothing: the package knows where it is,
-    // and the record would be a system-wide file no package owns.
-    if (!s_.folder.hasSeparateUserFolder()) writeAppPathValue(QDir::toNativeSeparators(s_.folder.root()));
+    // Recording the install location writes a settings file under a lock: it waits for the first
+    // paint, which does not need it.
+    connect(this, &TAboutForm::firstPainted, this, &TAboutForm::recordInstallFolder,
+            Qt::SingleShotConnection);
     const int scheme = SystemSettings(s_.settings).skinColor();
     if (ColorScheme::isValid(scheme)) {
         const ColorScheme cs = ColorScheme::byIndex(scheme);
@@ -82,6 +82,13 @@ void TAboutForm::FormCreate() {
     const QString temp = s_.folder.path(QStringLiteral("Temp\\"));
     if (QFileInfo(temp).isDir()) EmptyFolder(temp);
     UserBackup(s_.folder, s_.settings, s_.dialogs, s_.keys).removeLeftCopies();
+}
+
+void TAboutForm::recordInstallFolder() {
+    // Start-up must go on when the install location cannot be recorded. An installed copy (the
+    // learner's files in a folder of their own) records nothing: the package knows where it is,
+    // and the record would be a system-wide file no package owns.
+    if (!s_.folder.hasSeparateUserFolder()) writeAppPathValue(QDir::toNativeSeparators(s_.folder.root()));
 }
 
 bool TAboutForm::EmptyFolder(const QString& path) {

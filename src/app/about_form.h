@@ -41,6 +41,7 @@ protected:
 
 private:
     void FormCreate();
+    void recordInstallFolder();
 
     AppServices& s_;
     QTimer Timer1;

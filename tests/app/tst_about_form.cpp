@@ -12,10 +12,20 @@
 using namespace qv;
 using qv::test::ShellFixture;
 
+namespace {
+
+// Paints the window and delivers what its first paint queued.
+void paintOnce(TAboutForm& about) {
+    about.grab();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
 class TestAboutForm : public QObject {
     Q_OBJECT
 private slots:
-    void creationEmptiesTempAndRecordsTheInstallFolder() {
+    void creationEmptiesTempAndRemovesLeftCopies() {
         ShellFixture f;
         f.home.writeFile("Temp/Sound.mp3", "x");
         f.home.writeFile("Temp/sub/deeper/Word.MP3", "y");
@@ -31,7 +41,20 @@ private slots:
         QCOMPARE(QDir(f.home.path("Temp/sub/deeper")).entryList(QDir::Files).size(), 0);
         QVERIFY(QFile::exists(f.home.path("data/keep.dat")));
         QVERIFY(!QFile::exists(f.home.path("data/.qvcopy-Ab12Cd")));
+    }
+
+    // The install folder is recorded once the window has painted, not while it is being made.
+    void theFirstPaintRecordsTheInstallFolder() {
+        ShellFixture f;
+        QVERIFY(writeAppPathValue(QStringLiteral("/before/")));
+        TAboutForm about(f.services);
+        QCOMPARE(readAppPathValue(), QStringLiteral("/before/"));
+        paintOnce(about);
         QCOMPARE(readAppPathValue(), QDir::toNativeSeparators(f.home.folder().root()));
+        // Later paints (the window reused as the about box) write nothing more.
+        QVERIFY(writeAppPathValue(QStringLiteral("/moved/")));
+        paintOnce(about);
+        QCOMPARE(readAppPathValue(), QStringLiteral("/moved/"));
     }
 
     void anInstalledCopyRecordsNoInstallFolder() {
@@ -41,6 +64,7 @@ private slots:
         AppServices services{installed, f.settings, f.dialogs, f.desktop, f.clock,
                              f.random,  f.session,  f.keys,    f.shell};
         TAboutForm about(services);
+        paintOnce(about);
         QCOMPARE(readAppPathValue(), QStringLiteral("/before/"));
     }
 
