@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -48,18 +49,24 @@ TAboutForm::TAboutForm(AppServices& services, QWidget* parent) : QDialog(parent)
     versionRow->addWidget(versionCaption);
     versionRow->addWidget(sLabel6);
     versionRow->addStretch(1);
-    auto* web = new QLabel(this);
-    web->setObjectName(QStringLiteral("WebLabel"));
-    web->setAlignment(Qt::AlignCenter);
-    web->setTextFormat(Qt::RichText);
-    web->setText(QStringLiteral("<a href=\"home\">%1</a>").arg(HomePage()));
-    connect(web, &QLabel::linkActivated, this, [this] { OpenHomePage(s_, this); });
+    // The home page's link is plain text drawn as a link: a rich-text label would lay out a text
+    // document before the first paint.
+    webLabel_ = new QLabel(HomePage(), this);
+    webLabel_->setObjectName(QStringLiteral("WebLabel"));
+    webLabel_->setAlignment(Qt::AlignCenter);
+    webLabel_->setTextFormat(Qt::PlainText);
+    webLabel_->setForegroundRole(QPalette::Link);
+    QFont linkFont = webLabel_->font();
+    linkFont.setUnderline(true);
+    webLabel_->setFont(linkFont);
+    webLabel_->setCursor(Qt::PointingHandCursor);
+    webLabel_->installEventFilter(this);
     layout->addStretch(1);
     layout->addWidget(sLabel1);
     layout->addWidget(subtitle);
     layout->addStretch(1);
     layout->addLayout(versionRow);
-    layout->addWidget(web);
+    layout->addWidget(webLabel_);
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setInterval(4000);
@@ -135,6 +142,20 @@ void TAboutForm::paintEvent(QPaintEvent*) {
         // Queued: the paint is flushed to the screen before the signal's receivers run.
         QMetaObject::invokeMethod(this, &TAboutForm::firstPainted, Qt::QueuedConnection);
     }
+}
+
+bool TAboutForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != webLabel_) return QDialog::eventFilter(watched, event);
+    // A press on the link opens the home page when it is let go over it, and does not close the
+    // window as a press elsewhere does.
+    if (event->type() == QEvent::MouseButtonPress) return true;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton && webLabel_->rect().contains(e->position().toPoint()))
+            OpenHomePage(s_, this);
+        return true;
+    }
+    return false;
 }
 
 void TAboutForm::mousePressEvent(QMouseEvent*) {

@@ -38,6 +38,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -47,6 +48,7 @@ private:
     QTimer Timer1;
     QLabel* sLabel1 = nullptr;
     QLabel* sLabel6 = nullptr;
+    QLabel* webLabel_ = nullptr;
     QWidget* centreOver_ = nullptr;
     bool painted_ = false;
 };

@@ -102,6 +102,28 @@ private slots:
         QCOMPARE(about.result(), int(QDialog::Accepted));
     }
 
+    // The home page link opens the page and keeps the window up; a click anywhere else closes it.
+    void theLinkOpensTheHomePageAndAClickElsewhereCloses() {
+        ShellFixture f;
+        TAboutForm about(f.services);
+        about.show();
+        auto* link = about.findChild<QLabel*>("WebLabel");
+        QVERIFY(link);
+        QCOMPARE(link->text(), TMainForm::homePage());
+        // Pressed on the link and let go outside it: nothing opens.
+        QTest::mousePress(link, Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(-20, -20));
+        QVERIFY(f.desktop.urls.isEmpty());
+        QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+        QCOMPARE(f.desktop.urls, QStringList{TMainForm::homePage()});
+        QVERIFY(about.isVisible());
+        QVERIFY(about.timer1()->isActive());
+        QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(!about.isVisible());
+        QCOMPARE(about.result(), int(QDialog::Accepted));
+        QCOMPARE(f.desktop.urls.size(), 1);
+    }
+
     void schemeFromSettingsIsApplied_data() {
         QTest::addColumn<int>("scheme");
         for (int i = 0; i <= 4; ++i) QTest::newRow(qPrintable(QString::number(i))) << i;
