@@ -227,7 +227,9 @@ void TMainForm::ChangeSkinColor(int scheme) {
     const bool wasHidden = MainPan->isHidden();
     if (wasHidden) MainPan->setVisible(true);
     qApp->setPalette(cs.palette());
-    qApp->setStyleSheet(cs.styleSheet());
+    // The sheet styles the navigation buttons, which only this window holds: set on the whole
+    // program it would restyle every hidden window and dialog as well.
+    setStyleSheet(cs.styleSheet());
     if (auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(TitleLab->graphicsEffect()))
         shadow->setColor(cs.titleShadow);
     if (wasHidden) MainPan->setVisible(false);

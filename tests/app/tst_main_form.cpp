@@ -13,6 +13,7 @@
 #include "app/module_frame.h"
 #include "app/navigation_bar.h"
 #include "data/database_registry.h"
+#include "platform/color_scheme.h"
 #include "shell_fixture.h"
 #include "sound_shell_fixture.h"
 #include "user_library_file.h"
@@ -371,6 +372,9 @@ private slots:
         w->show();
         w->findChild<QToolButton*>("SkinButton3")->click();
         QCOMPARE(f.settings.readInteger("SystemSet", "SkinColor", -1), 3);
+        // The navigation buttons' sheet is the window's own: hidden windows are not restyled.
+        QVERIFY(w->styleSheet().contains(ColorScheme::byIndex(3).borderColor().name()));
+        QVERIFY(qApp->styleSheet().isEmpty());
         const QColor window = qApp->palette().color(QPalette::Window);
         w->ChangeSkinColor(9);  // out of range: nothing changes
         QCOMPARE(qApp->palette().color(QPalette::Window), window);
