@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -17,6 +18,7 @@
 #include "sentences/voice_repeat_frame.h"
 #include "test_sounds.h"
 #include "userlib/entry_voicer.h"
+#include "userlib/library_voicings.h"
 #include "userlib/user_library_store.h"
 #include "word_fixture.h"
 
@@ -29,6 +31,24 @@ using qv::test::MakeWords;
 using qv::test::WordFixture;
 
 namespace {
+
+// The user library of the fixture's program folder with the words yellow and window in `group`,
+// named in the catalogue as the book it stands for, as the shipped one is.
+userlib::LibraryFile ownLesson(WordFixture& r, const QString& unit, const QString& group) {
+    const userlib::LibraryFile file{r.home.path("data/u_Data.dat"), r.keys.databasePassword()};
+    data::Session s;
+    data::Database& db = s.database("Own");
+    db.setFileName(file.path);
+    db.setPassword(file.password);
+    userlib::UserLibraryStore store(s, userlib::LibraryKind::Words(), r.keys.wordFieldKey(), "Own");
+    if (store.addUnit(unit) != userlib::NameResult::Done) return {};
+    data::Database& menu = s.database("Menu");
+    menu.setFileName(r.home.path("data/m_Data.dat"));
+    menu.setPassword(file.password);
+    menu.execute(QStringLiteral("insert into TB_cBook (Book, DBFileName) values ('用户词库', 'u_Data.dat')"));
+    store.appendBatch(unit, {{group, {0, "yellow", "adj.", "黄色的"}}, {group, {0, "window", "n.", "窗户"}}});
+    return file;
+}
 
 struct Repeat : WordFixture {
     TVoiceRepeatFrame* frame = nullptr;
@@ -270,23 +290,7 @@ private slots:
         Repeat r({{"第1组", MakeWords(2, "word", 100)}});
         const QString unit = QStringLiteral("我的单词");
         const QString group = unit + QStringLiteral("第1组");
-        const userlib::LibraryFile file{r.home.path("data/u_Data.dat"), r.keys.databasePassword()};
-        {
-            data::Session s;
-            data::Database& db = s.database("Own");
-            db.setFileName(file.path);
-            db.setPassword(file.password);
-            userlib::UserLibraryStore store(s, userlib::LibraryKind::Words(), r.keys.wordFieldKey(), "Own");
-            QCOMPARE(store.addUnit(unit), userlib::NameResult::Done);
-            // The catalogue names the library as the book it stands for, as the shipped one does.
-            data::Database& menu = s.database("Menu");
-            menu.setFileName(r.home.path("data/m_Data.dat"));
-            menu.setPassword(file.password);
-            menu.execute(
-                QStringLiteral("insert into TB_cBook (Book, DBFileName) values ('用户词库', 'u_Data.dat')"));
-            store.appendBatch(
-                unit, {{group, {0, "yellow", "adj.", "黄色的"}}, {group, {0, "window", "n.", "窗户"}}});
-        }
+        const userlib::LibraryFile file = ownLesson(r, unit, group);
         QCOMPARE(userlib::EntryVoicer::RunOnFile(file, userlib::LibraryKind::Words(), r.keys.wordFieldKey()),
                  (userlib::VoicingCounts{2, 0, 0}));
         QList<int> clipMs;
@@ -332,6 +336,52 @@ private slots:
             QCoreApplication::processEvents();
         }
         QCOMPARE(r.recorder.status(), int(media::SoundRecorder::PlayingBack));
+    }
+
+    // The same lesson open while the pass voices it: the items take their recordings and phonetics
+    // as they are made, the learner stays on the item they were at and hears its new recording.
+    void aLessonOpenWhileItsWordsAreVoiced() {
+        Repeat r({{"第1组", MakeWords(2, "word", 100)}});
+        const QString unit = QStringLiteral("我的单词");
+        const QString group = unit + QStringLiteral("第1组");
+        QVERIFY(!ownLesson(r, unit, group).path.isEmpty());
+        r.settings.writeString("VoiceRepeat", "cBookName", QStringLiteral("用户词库"));
+        r.settings.writeString("VoiceRepeat", "cUnitName", unit);
+        r.settings.writeString("VoiceRepeat", "cLessonName", group);
+        userlib::LibraryVoicings voicings(r.services);
+        r.services.voicings = &voicings;
+        r.services.ownRecordings = &voicings.recordings();
+        r.device.setKeepSamples(true);
+        r.open();
+        r.get<QToolButton>("sSpeedButton4")->click();
+        QCOMPARE(r.label("FD_DispLabel"), QString("window"));
+        QVERIFY(r.label("FD_RomanLabel").isEmpty());
+        const lesson::ItemLesson& lesson = r.frame->flow().lesson();
+        QVERIFY(lesson.items().value(1).soundForeign.isEmpty());
+
+        userlib::LibraryVoicing& pass = voicings.of(userlib::LibraryKind::Words());
+        QSignalSpy finished(&pass, &userlib::LibraryVoicing::finished);
+        pass.start();
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(r.label("FD_DispLabel"), QString("window"));
+        for (const lesson::LessonItem& item : lesson.items()) {
+            QVERIFY2(media::decodeMemory(item.soundForeign).durationMs() > 250, qPrintable(item.text));
+            QVERIFY2(media::decodeMemory(item.soundChinese).durationMs() > 250, qPrintable(item.text));
+            QVERIFY2(!item.phonetic.isEmpty() && item.shownPhonetic.contains(QStringLiteral("/")),
+                     qPrintable(item.shownPhonetic));
+        }
+        // The item the learner is on plays its new recording.
+        const int clipMs = int(media::decodeMemory(lesson.items()[1].soundForeign).durationMs());
+        r.device.advance(2000);
+        QCoreApplication::processEvents();
+        const int before = r.played();
+        r.get<QToolButton>("sSpeedButton11")->click();
+        QCOMPARE(r.played(), before + 1);
+        r.device.advance(clipMs + 100);
+        QCoreApplication::processEvents();
+        const double heardMs = r.device.record(media::SoundPlay::kWordPlayer).samples.size() / 2 / 44.1;
+        QVERIFY2(qAbs(heardMs - clipMs) < 60,
+                 qPrintable(QStringLiteral("%1 ms heard of %2").arg(heardMs).arg(clipMs)));
     }
 
     void leavingStopsTheClip() {
