@@ -91,15 +91,25 @@ TFullScreenForm::TFullScreenForm(QWidget* parent)
         label->setWordWrap(panel != LessonPanel);
         lay->addWidget(label);
     }
-    // The forms stand under the meaning, as on the module's page, in the smaller letters of the
-    // window's position note.
+    // The forms stand right under the meaning, as on the module's page, in the smaller letters of
+    // the window's position note; their line keeps its room, so the meaning stays put from word to
+    // word.
     LL_FormsLabel = whiteLabel(ChinesePanel, "LL_FormsLabel", Qt::AlignLeft | Qt::AlignTop);
     LL_FormsLabel->setWordWrap(true);
     LL_FormsLabel->setTextFormat(Qt::PlainText);
     LL_FormsLabel->setFont(designFont(QStringLiteral("QvTahoma"), 24));
-    LL_FormsLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // Room for one line of both scripts, whose fallback fonts set its height.
+    LL_FormsLabel->setText(QStringLiteral("复数 Ag"));
+    LL_FormsLabel->setMinimumHeight(LL_FormsLabel->sizeHint().height());
+    LL_FormsLabel->clear();
+    QSizePolicy kept(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    kept.setRetainSizeWhenHidden(true);
+    LL_FormsLabel->setSizePolicy(kept);
     LL_FormsLabel->hide();
-    ChinesePanel->layout()->addWidget(LL_FormsLabel);
+    auto* chinese = static_cast<QVBoxLayout*>(ChinesePanel->layout());
+    chinese->insertStretch(0, 1);
+    chinese->addWidget(LL_FormsLabel);
+    chinese->addStretch(1);
 
     ctrlGroup_ = new QWidget(CtrlPanel);
     ctrlGroup_->setObjectName(QStringLiteral("CtrlGroup"));

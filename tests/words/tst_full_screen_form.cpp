@@ -74,11 +74,17 @@ private slots:
         QCOMPARE(forms->parentWidget(), f.full->findChild<QWidget*>("ChinesePanel"));
         QVERIFY(forms->geometry().top() >=
                 f.full->findChild<QLabel*>("LL_ChineseLabel")->geometry().bottom());
+        QVERIFY(forms->geometry().top() - f.full->findChild<QLabel*>("LL_ChineseLabel")->geometry().bottom() <
+                20);
         QCOMPARE(forms->palette().color(QPalette::WindowText), QColor(Qt::white));
+        const QRect meaning = f.full->findChild<QLabel*>("LL_ChineseLabel")->geometry();
         fullButton(f, "sSpeedButton3")->click();
         QCOMPARE(fullText(f, "LL_DispLabel"), QString("word02"));
         QVERIFY(forms->text().isEmpty());
         QVERIFY(!forms->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(f.full->findChild<QLabel*>("LL_ChineseLabel")->geometry(),
+                 meaning);  // the meaning stays put
         fullButton(f, "sSpeedButton3")->click();
         QCOMPARE(forms->text(), QString("复数 children"));
         QVERIFY(forms->isVisible());
