@@ -148,8 +148,8 @@ int run(int argc, char* argv[]) {
     mainForm.setAboutForm(&about);
     mainForm.setMiniForm(&miniForm);
     mainForm.setFullScreenForm(&fullScreen);
-    qv::TSystemSetForm systemSet(sound, settings, dialogs, folder, &mainForm);
-    mainForm.setSystemSetForm(&systemSet);
+    mainForm.setSystemSetForm(
+        [&](QWidget* parent) { return new qv::TSystemSetForm(sound, settings, dialogs, folder, parent); });
     mainForm.setDueForecast(&*review);
 
     // The end of every clip on the word player goes to the module that plays automatically.

@@ -292,6 +292,7 @@ void TMainForm::onBarButton(int group, const QString& buttonName) {
         return;
     }
     if (group == 4 && buttonName == QLatin1String("BarButton1")) {
+        if (!systemSetForm_ && makeSystemSet_) systemSetForm_ = makeSystemSet_(this);
         if (systemSetForm_) {
             const QRect area(WorkAreaPan->mapToGlobal(QPoint(0, 0)), WorkAreaPan->size());
             systemSetForm_->move(TSystemSetForm::centredPosition(area, systemSetForm_->size()));

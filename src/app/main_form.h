@@ -42,7 +42,11 @@ public:
     // Other windows the main window opens (each optional).
     void setAboutForm(TAboutForm* about) { aboutForm_ = about; }
     void setMiniForm(QWidget* mini);
-    void setSystemSetForm(TSystemSetForm* dialog) { systemSetForm_ = dialog; }
+    // The system settings dialog is made the first time it is opened, as a child of this window:
+    // the start needs none of its controls.
+    using SystemSetMaker = std::function<TSystemSetForm*(QWidget* parent)>;
+    void setSystemSetForm(SystemSetMaker make) { makeSystemSet_ = std::move(make); }
+    TSystemSetForm* systemSetForm() const { return systemSetForm_; }
     // The spaced review's numbers for the first page; none: the page does not show them.
     void setDueForecast(DueForecast* forecast);
     DueForecastPanel* dueForecastPanel() const { return duePanel_; }
@@ -143,6 +147,7 @@ private:
     QPointer<ModuleFrame> active_;
     QPointer<TAboutForm> aboutForm_;
     QPointer<QWidget> miniForm_;
+    SystemSetMaker makeSystemSet_;
     QPointer<TSystemSetForm> systemSetForm_;
     DueForecastPanel* duePanel_ = nullptr;
     QPointer<TFullScreenForm> fullScreen_;

@@ -12,7 +12,10 @@
 #include "app/glyph_icon.h"
 #include "app/module_frame.h"
 #include "app/navigation_bar.h"
+#include "app/system_set_form.h"
 #include "data/database_registry.h"
+#include "media/sound_play.h"
+#include "media/virtual_audio_device.h"
 #include "platform/color_scheme.h"
 #include "shell_fixture.h"
 #include "sound_shell_fixture.h"
@@ -610,6 +613,44 @@ private slots:
         QCOMPARE(box.caption, QString("提示"));
         QCOMPARE(box.icon, MsgIcon::Information);
         QVERIFY(!where.isEmpty());
+    }
+
+    // The settings dialog is made at its first opening, over the work area, and kept for later ones.
+    void theSettingsDialogIsMadeAtItsFirstOpening() {
+        ShellFixture f;
+        media::VirtualAudioDevice device;
+        media::SoundPlay sound(device);
+        int made = 0;
+        auto w = f.makeMainForm();
+        w->setSystemSetForm([&](QWidget* parent) {
+            ++made;
+            return new TSystemSetForm(sound, f.settings, f.dialogs, f.home.folder(), parent);
+        });
+        w->resize(1000, 760);
+        w->show();
+        QCOMPARE(made, 0);
+        QVERIFY(!w->findChild<TSystemSetForm*>());
+        w->navigationBar()->openGroup(4);
+        QList<TSystemSetForm*> shown;
+        for (int opening = 1; opening <= 2; ++opening) {
+            // Runs inside the dialog's modal loop: note which dialog shows, then close it.
+            QTimer::singleShot(0, w.get(), [&] {
+                auto* dialog = qobject_cast<TSystemSetForm*>(QApplication::activeModalWidget());
+                shown << dialog;
+                if (dialog) dialog->reject();
+            });
+            w->currentBarFrame()->button("BarButton1")->click();
+            QCOMPARE(made, 1);
+        }
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown[0]);
+        QCOMPARE(shown[1], shown[0]);
+        QCOMPARE(shown[0]->parentWidget(), w.get());
+        QCOMPARE(w->systemSetForm(), shown[0]);
+        const QWidget* area = w->workArea();
+        QCOMPARE(shown[0]->pos(),
+                 TSystemSetForm::centredPosition(QRect(area->mapToGlobal(QPoint(0, 0)), area->size()),
+                                                 shown[0]->size()));
     }
 
     void aboutButtonShowsTheAboutBoxOverTheWorkArea() {
