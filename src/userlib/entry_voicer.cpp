@@ -95,11 +95,17 @@ QList<EntryVoicer::Pending> EntryVoicer::pending() const {
     QString noAccent = QStringLiteral("0");
     if (words) {
         noAccent = QStringLiteral("(length(Sound_Qv)>0 and %1.DanCi is not null").arg(kind_.itemTable);
-        if (hasAccentTable())
+        if (hasAccentTable()) {
+            // Each recorded word looks for its row: by lesson alone that reads the whole lesson's
+            // rows once a word.
+            session_.database(connection_)
+                .execute(QStringLiteral(
+                    "create index if not exists IX_WordAccent_Word on TB_WordAccent(Lesson, DanCi)"));
             noAccent += QStringLiteral(
                             " and not exists (select 1 from TB_WordAccent a where a.Lesson=%1.Lesson "
                             "and a.DanCi=%1.DanCi)")
                             .arg(kind_.itemTable);
+        }
         noAccent += ')';
     }
     q.setSqlText(
