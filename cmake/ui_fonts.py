@@ -13,6 +13,7 @@ features), under a family name of its own so the system's fonts never resolve to
 
 import os
 import sys
+import unicodedata
 from pathlib import Path
 
 # Ranges every face keeps whatever the texts use: learners type digits, Latin letters and
@@ -53,7 +54,11 @@ def write_chars(out, src_dir, coursedata_dir):
     chars = source_chars(src_dir) | course_name_chars(coursedata_dir)
     for first, last in ALWAYS:
         chars.update(chr(c) for c in range(first, last + 1))
-    text = "".join(sorted(c for c in chars if not c.isspace() or c == " ")) + "\n"
+    # No combining marks: the faces' glyph class table only classes marks these characters leave
+    # out, so the subset drops it, and without it HarfBuzz would class every mark by its Unicode
+    # category (the ideographic tone marks would lose their advance). The full face draws them.
+    kept = (c for c in chars if (not c.isspace() or c == " ") and not unicodedata.category(c).startswith("M"))
+    text = "".join(sorted(kept)) + "\n"
     out = Path(out)
     # The faces are rebuilt only when the list changes, not at every edit of a source file.
     if not out.exists() or out.read_text(encoding="utf-8") != text:
