@@ -2,8 +2,10 @@
 // --child <code>), set up as the program is at its main window (the same services, the sound
 // devices not open yet, the learning record and review states, the main window shown), times the module's
 // opening from the click to its frame painted (ModuleSwitcher's open, then a synchronous repaint of the
-// window), wall and CPU (every thread's, the sound devices' opening on their worker included), and for a
-// module that sounds, from the click until the sound library is loaded and the devices are open.
+// window), wall and CPU (every thread's, and the window thread's alone), and for a module that sounds, from
+// the click until the sound library is loaded and the devices are open (on their worker, started once the
+// frame has painted). BM_FirstClickSound: a click sound in a fresh process that has not prepared the sound
+// devices (--child-click), the window thread waiting for the library and the devices.
 // QV_BENCH_BEFORE=<another build of bench_module_open> runs it in turn as "before". The program folder is
 // build/program (QUORVEL_PROGRAM overrides it); the platform is offscreen unless QT_QPA_PLATFORM says
 // otherwise. BM_FirstSpeech: the first word the program speaks in a fresh process (--child-speak), split into
@@ -15,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <cstdio>
+#include <ctime>
 
 #include "app/about_form.h"
 #include "app/library_guard.h"
@@ -70,8 +73,15 @@ public:
     bool openFolder(const QString&) override { return true; }
 };
 
-// One opening in this process; prints "<wall ms> <cpu ms> <opened> <devices ready ms>" (the last -1 when
-// the module opened no sound devices).
+// CPU time of the calling thread.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// One opening in this process; prints "<wall ms> <cpu ms> <opened> <devices ready ms> <window cpu ms>"
+// (devices ready -1 when the module opened no sound devices; window cpu: the window thread's alone).
 int child(int argc, char* argv[], int code) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
@@ -119,19 +129,23 @@ int child(int argc, char* argv[], int code) {
     QApplication::processEvents();
 
     const double cpuStart = qv::bench::processCpuMs();
+    const double windowCpuStart = threadCpuMs();
     QElapsedTimer t;
     t.start();
     mainForm.OpenModule(qv::ModuleCode(code));
     mainForm.repaint();
     const double wall = double(t.nsecsElapsed()) / 1e6;
     const double cpu = qv::bench::processCpuMs() - cpuStart;
+    const double windowCpu = threadCpuMs() - windowCpuStart;
     const bool opened = shell.moduleCode == qv::ModuleCode(code);
+    // What the frame's first paint started (the sound devices' opening) runs as the event loop goes on.
+    QCoreApplication::sendPostedEvents();
     double devicesReady = -1;
     if (audio.isOpen() || qv::StandardModules().find(qv::ModuleCode(code))->sounds) {
         audio.open();
         devicesReady = double(t.nsecsElapsed()) / 1e6;
     }
-    std::printf("%f %f %d %f\n", wall, cpu, opened ? 1 : 0, devicesReady);
+    std::printf("%f %f %d %f %f\n", wall, cpu, opened ? 1 : 0, devicesReady, windowCpu);
     std::fflush(stdout);
     qv::media::exitAfterSound(opened ? 0 : 1);
     return 0;
@@ -154,10 +168,11 @@ int childSpeak(int argc, char* argv[]) {
 }
 
 // A click sound played before anything prepared the sound devices (none of the program's own does:
-// every module that sounds prepares them when it opens); prints "<play ms> <cpu ms> <silent>": the
-// window's thread waits that long in PlayFeedbackSound for the sound library and the devices.
+// every module that sounds prepares them when it opens); prints "<play ms> <cpu ms> <silent> <again ms>":
+// the window's thread waits that long in PlayFeedbackSound for the sound library and the devices, and
+// the same sound on another player right after, on the open devices.
 int childClick(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const qv::ProgramFolder folder = qv::ProgramFolder::fromEnvironment();
     qv::media::DeferredSystemAudio audio;
     qv::media::SoundPlay sound(audio.output());
@@ -167,7 +182,12 @@ int childClick(int argc, char* argv[]) {
     t.start();
     soundService.PlayFeedbackSound(1, QStringLiteral("ok.wav"));
     const double wall = double(t.nsecsElapsed()) / 1e6;
-    std::printf("%f %f %d\n", wall, qv::bench::processCpuMs() - cpuStart, audio.isSilent() ? 1 : 0);
+    const double cpu = qv::bench::processCpuMs() - cpuStart;
+    // The same sound again, on the open devices: what the click costs once they are ready.
+    t.restart();
+    soundService.PlayFeedbackSound(2, QStringLiteral("ok.wav"));
+    const double again = double(t.nsecsElapsed()) / 1e6;
+    std::printf("%f %f %d %f\n", wall, cpu, audio.isSilent() ? 1 : 0, again);
     std::fflush(stdout);
     qv::media::exitAfterSound(sound.status(1) == qv::media::SoundPlay::Playing ? 0 : 1);
 }
@@ -177,9 +197,13 @@ QString programFolder() {
     return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../program") : env;
 }
 
-// Runs one child; its wall time, with its CPU time in `cpu` and when the sound devices were ready in
-// `ready` (an older child does not say); negative when it failed.
-double openIn(const QString& exe, int code, std::vector<double>& cpu, std::vector<double>& ready) {
+// What a child says beside its wall time; an older child says only its CPU time.
+struct ChildTimes {
+    std::vector<double> cpu, ready, windowCpu;
+};
+
+// Runs one child; its wall time, with the rest in `times`; negative when it failed.
+double openIn(const QString& exe, int code, ChildTimes& times) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUORVEL_HOME"), programFolder());
@@ -190,8 +214,9 @@ double openIn(const QString& exe, int code, std::vector<double>& cpu, std::vecto
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
     const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char(' '));
     if (parts.size() < 3 || parts[2].trimmed() != QLatin1String("1")) return -1;
-    cpu.push_back(parts[1].toDouble());
-    if (parts.size() > 3 && parts[3].toDouble() >= 0) ready.push_back(parts[3].toDouble());
+    times.cpu.push_back(parts[1].toDouble());
+    if (parts.size() > 3 && parts[3].toDouble() >= 0) times.ready.push_back(parts[3].toDouble());
+    if (parts.size() > 4) times.windowCpu.push_back(parts[4].toDouble());
     return parts[0].toDouble();
 }
 
@@ -199,24 +224,24 @@ void BM_FirstOpen(benchmark::State& state) {
     const int code = int(state.range(0));
     const QString self = QCoreApplication::applicationFilePath();
     const QString before = qEnvironmentVariable("QV_BENCH_BEFORE");
-    std::vector<double> cpuNow, cpuBefore, readyNow, readyBefore;
-    std::vector<qv::bench::Variant> variants = {
-        {"open", {}, [&] { return openIn(self, code, cpuNow, readyNow); }}};
-    if (!before.isEmpty())
-        variants.push_back({"before", {}, [&] { return openIn(before, code, cpuBefore, readyBefore); }});
+    ChildTimes now, then;
+    std::vector<qv::bench::Variant> variants = {{"open", {}, [&] { return openIn(self, code, now); }}};
+    if (!before.isEmpty()) variants.push_back({"before", {}, [&] { return openIn(before, code, then); }});
     qv::bench::runInterleaved(state, variants);
-    state.counters["open_cpu_ms"] = qv::bench::median(cpuNow);
-    if (!readyNow.empty()) state.counters["sound_ready_ms"] = qv::bench::median(readyNow);
-    if (!cpuBefore.empty()) {
-        state.counters["before_cpu_ms"] = qv::bench::median(cpuBefore);
-        state.counters["open_cpu_per_before"] = qv::bench::median(cpuNow) / qv::bench::median(cpuBefore);
+    state.counters["open_cpu_ms"] = qv::bench::median(now.cpu);
+    if (!now.windowCpu.empty()) state.counters["open_window_cpu_ms"] = qv::bench::median(now.windowCpu);
+    if (!now.ready.empty()) state.counters["sound_ready_ms"] = qv::bench::median(now.ready);
+    if (!then.cpu.empty()) {
+        state.counters["before_cpu_ms"] = qv::bench::median(then.cpu);
+        state.counters["open_cpu_per_before"] = qv::bench::median(now.cpu) / qv::bench::median(then.cpu);
     }
+    if (!then.windowCpu.empty()) state.counters["before_window_cpu_ms"] = qv::bench::median(then.windowCpu);
     const qv::ModuleInfo* info = qv::StandardModules().find(qv::ModuleCode(code));
     state.SetLabel(info ? info->frameName : "?");
 }
 
 void BM_FirstClickSound(benchmark::State& state) {
-    std::vector<double> cpu;
+    std::vector<double> cpu, again;
     bool silent = false;
     std::vector<qv::bench::Variant> variants = {
         {"first_click_sound", {}, [&]() -> double {
@@ -227,13 +252,15 @@ void BM_FirstClickSound(benchmark::State& state) {
              p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child-click")});
              if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
              const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).split(' ');
-             if (parts.size() != 3) return -1;
+             if (parts.size() != 4) return -1;
              cpu.push_back(parts[1].toDouble());
              silent = parts[2].trimmed() == QLatin1String("1");
+             again.push_back(parts[3].toDouble());
              return parts[0].toDouble();
          }}};
     qv::bench::runInterleaved(state, variants);
     state.counters["first_click_sound_cpu_ms"] = qv::bench::median(cpu);
+    state.counters["click_sound_open_devices_ms"] = qv::bench::median(again);
     state.SetLabel(silent ? "no sound server: the silent device" : "at the sound server");
 }
 

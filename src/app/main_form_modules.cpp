@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "about_form.h"
+#include "after_first_paint.h"
 #include "bar_frame.h"
 #include "course_menus.h"
 #include "data/database_registry.h"
@@ -36,10 +37,11 @@
 namespace qv {
 
 ModuleProtocol* TMainForm::createModule(const ModuleInfo& info) {
-    // The sound devices open on their own thread while the frame is made, ready by its first sound.
-    if (info.sounds && s_.sound) s_.sound->prepareOutput();
     ModuleFrame* frame = modules_.create(info.code, s_, WorkAreaPan);
     if (!frame) return nullptr;
+    // The sound devices open on their own thread once the frame is on screen, ready long before its
+    // first sound.
+    if (info.sounds && s_.sound) AfterFirstPaint(frame, [sound = s_.sound] { sound->prepareOutput(); });
     frame->setHost(this);
     if (fullScreen_) fullScreen_->follow(frame->fullScreenSource());
     active_ = frame;
@@ -103,7 +105,7 @@ void TMainForm::setMiniForm(QWidget* mini) {
 
 void TMainForm::openMiniWindow() {
     if (!miniForm_) return;
-    if (s_.sound) s_.sound->prepareOutput();
+    if (s_.sound) AfterFirstPaint(miniForm_, [sound = s_.sound] { sound->prepareOutput(); });
     miniForm_->adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect g = screen->geometry();

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "after_first_paint.h"
 #include "media/codec_library.h"
 #include "media/sound_play.h"
 #include "platform/ini_file.h"
@@ -174,9 +175,9 @@ void TSystemSetForm::showEvent(QShowEvent* event) {
     accent_->setCurrentIndex(int(system.accent()));
     showSpeed(speed_->value());
     for (const Group* g : {&english_, &chinese_}) g->voices->setCurrentIndex(0);
-    // Its samples play: the sound devices and the decoders get ready while the learner reads the
-    // dialog.
-    sound_.prepareOutput();
+    // Its samples play: the decoders get ready while the learner reads the dialog, and the sound
+    // devices once it has painted.
+    AfterFirstPaint(this, [&sound = sound_] { sound.prepareOutput(); });
     media::PrepareCodecs();
     QDialog::showEvent(event);
     cancel_->setFocus();

@@ -51,6 +51,9 @@ public:
     using SampleSink = std::function<void(const float* frames, qint64 count)>;
 
     virtual ~AudioInput() = default;
+    // Whether the devices can be listed without waiting: devices opened at first need may still be
+    // opening on their worker.
+    virtual bool isReady() const { return true; }
     virtual QStringList inputDeviceNames() const = 0;
     // False when the device is gone or cannot record in our format.
     virtual bool isAccessible(int device) const = 0;

@@ -37,6 +37,10 @@ SoundRecorder::~SoundRecorder() {
     playbackJob_.reset();
 }
 
+bool SoundRecorder::inputDevicesReady() const {
+    return input_.isReady();
+}
+
 int SoundRecorder::inputDeviceCount() const {
     return int(input_.inputDeviceNames().size());
 }

@@ -44,6 +44,8 @@ public:
     ~SoundRecorder() override;
 
     // --- input devices and channels ---
+    // Whether the devices can be listed without waiting for them to open.
+    bool inputDevicesReady() const;
     int inputDeviceCount() const;
     QString inputDeviceName(int device) const;
     // 0 when the device is selected, non-zero when it cannot be used.

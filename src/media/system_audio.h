@@ -83,6 +83,7 @@ public:
     std::unique_ptr<OutputVoice> createVoice(std::shared_ptr<PlaybackStream> stream, int tag,
                                              std::function<void()> finished) override;
 
+    bool isReady() const override { return isOpen(); }
     QStringList inputDeviceNames() const override;
     bool isAccessible(int device) const override;
     QStringList inputChannelNames(int device) const override;

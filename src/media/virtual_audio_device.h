@@ -57,6 +57,8 @@ public:
     // --- inputs ---
     void setInputDevices(const QList<InputDevice>& devices);
     void setTestSignal(double frequencyHz, float amplitude);
+    // As devices that are still opening: isReady() answers false (they list as usual).
+    void setInputsReady(bool ready) { inputsReady_ = ready; }
 
     // AudioOutput
     DeviceFormat outputFormat() const override { return format_; }
@@ -65,6 +67,7 @@ public:
                                              std::function<void()> finished) override;
 
     // AudioInput
+    bool isReady() const override { return inputsReady_; }
     QStringList inputDeviceNames() const override;
     bool isAccessible(int device) const override;
     QStringList inputChannelNames(int device) const override;
@@ -77,6 +80,7 @@ public:
 
 private:
     int preparations_ = 0;
+    bool inputsReady_ = true;
     class Voice;
     class Capture;
     friend class Voice;

@@ -160,8 +160,9 @@ private slots:
         QVERIFY(!frame);
     }
 
-    // A module that plays or records gets the sound devices opening (on their worker) as its frame
-    // is made, so its first sound does not wait for them; the others leave them closed.
+    // A module that plays or records gets the sound devices opening (on their worker) once its frame
+    // has painted, so neither its first showing nor its first sound waits for them; the others leave
+    // them closed.
     void soundModulesPrepareTheDevicesAsTheyOpen_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("sounds");
@@ -183,6 +184,15 @@ private slots:
         w->navigationBar()->openGroup(info->navGroup);
         w->currentBarFrame()->button(info->navButton)->click();
         QCOMPARE(int(f.shell.moduleCode), code);
+        QCOMPARE(f.device.preparations(), 0);
+        QWidget* shown = code == int(ModuleCode::MiniWord) ? &mini : w.get();
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        shown->repaint();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(f.device.preparations(), sounds ? 1 : 0);
+        // Later paints ask nothing more.
+        shown->repaint();
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(f.device.preparations(), sounds ? 1 : 0);
     }
 

@@ -27,6 +27,7 @@ private slots:
     void playbackOfTheRecordingReportsItsEnd();
     void recordingLoadsIntoAPlayer();
     void deviceListsChannelsAndVolumeSlider();
+    void devicesStillOpeningAreListedOnceTheListHasPainted();
     void inaccessibleDeviceShowsTheErrorAndKeepsTheLastGoodOne();
     void spectrumShowsTheInputTone();
 
@@ -213,6 +214,30 @@ void TestSoundRecorder::deviceListsChannelsAndVolumeSlider() {
     QCOMPARE(volume.value(), 35);
     QCOMPARE(recorder_->checkInputChannel(2, 0), 1);
     QVERIFY(dialogs.calls().isEmpty());
+}
+
+void TestSoundRecorder::devicesStillOpeningAreListedOnceTheListHasPainted() {
+    test::ScriptedDialogs dialogs;
+    QComboBox devices, channels;
+    QSlider volume(Qt::Vertical);
+    device_->setInputsReady(false);
+    RecorderControls controls(*recorder_, dialogs, &devices, &channels, &volume);
+    controls.FillInputDevices();
+    controls.FillInputDevices();  // asked again before the paint: still one listing
+    QCOMPARE(devices.count(), 0);
+    devices.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&devices));
+    devices.repaint();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(devices.count(), 3);
+    QCOMPARE(devices.currentIndex(), 0);
+    QCOMPARE(channels.count(), 2);
+    QCOMPARE(volume.value(), 100 - recorder_->inputChannelVolume(0, 0));
+    // Once open they are listed at once.
+    device_->setInputsReady(true);
+    devices.clear();
+    controls.FillInputDevices();
+    QCOMPARE(devices.count(), 3);
 }
 
 void TestSoundRecorder::inaccessibleDeviceShowsTheErrorAndKeepsTheLastGoodOne() {

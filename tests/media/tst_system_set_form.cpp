@@ -80,7 +80,10 @@ void TestSystemSetForm::showingStartsFromTempo() {
     ini_->writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), -20);
     QCOMPARE(device_->preparations(), 0);
     form_->show();
-    // Its samples may play: the sound devices get ready as it shows.
+    // Its samples may play: the sound devices get ready once it has painted.
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    form_->repaint();
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(device_->preparations(), 1);
     QCOMPARE(form_->windowTitle(), QStringLiteral("系统设置"));
     QCOMPARE(form_->size(), QSize(444, 600));

@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <utility>
 
+#include "app/after_first_paint.h"
 #include "media/sound_recorder.h"
 #include "platform/dialogs.h"
 
@@ -26,6 +28,17 @@ RecorderControls::RecorderControls(media::SoundRecorder& recorder, Dialogs& dial
 }
 
 void RecorderControls::FillInputDevices() {
+    if (recorder_.inputDevicesReady()) {
+        fillDevicesNow();
+    } else if (!std::exchange(fillPending_, true)) {
+        AfterFirstPaint(devices_, [this] {
+            fillPending_ = false;
+            fillDevicesNow();
+        });
+    }
+}
+
+void RecorderControls::fillDevicesNow() {
     {
         const QSignalBlocker block(devices_);
         devices_->clear();

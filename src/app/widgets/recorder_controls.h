@@ -25,6 +25,8 @@ public:
     RecorderControls(media::SoundRecorder& recorder, Dialogs& dialogs, QComboBox* devices,
                      QComboBox* channels, QSlider* volume, QObject* parent = nullptr);
 
+    // Devices still opening (the sound library loads on its worker as the module opens) are listed
+    // once the list has first painted, so that the module's first showing does not wait for them.
     void FillInputDevices();
     void FillInputChannels();
     int lastGoodDevice() const { return lastGoodDevice_; }
@@ -35,7 +37,9 @@ public:
     void sliderMoved(int position);
 
 private:
+    void fillDevicesNow();
     void showChannelVolume(int device, int channel);
+    bool fillPending_ = false;
 
     media::SoundRecorder& recorder_;
     Dialogs& dialogs_;

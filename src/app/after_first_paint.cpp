@@ -1,0 +1,43 @@
+#include "after_first_paint.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace qv {
+
+namespace {
+
+class FirstPaintHook : public QObject {
+public:
+    FirstPaintHook(QWidget* widget, std::function<void()> then) : QObject(widget), then_(std::move(then)) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || fired_) return QObject::eventFilter(watched, event);
+        fired_ = true;
+        watched->removeEventFilter(this);
+        // After the paint has ended (the window's backing store flushed): queued.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                then_();
+                deleteLater();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+    bool fired_ = false;
+};
+
+}  // namespace
+
+void AfterFirstPaint(QWidget* widget, std::function<void()> then) {
+    new FirstPaintHook(widget, std::move(then));
+}
+
+}  // namespace qv
