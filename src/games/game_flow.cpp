@@ -8,6 +8,7 @@
 #include "data/database_registry.h"
 #include "data/db_error.h"
 #include "data/query.h"
+#include "lesson/lesson_session.h"
 #include "lesson/word_lesson.h"
 #include "media/sound_play.h"
 #include "media/sound_service.h"
@@ -76,6 +77,9 @@ void GameFlow::StartModule() {
     unitName_ = settings_.unitName();
     lessonName_ = settings_.lessonName();
     emit lessonShown(lessonName_);
+    if (s_.ownRecordings)
+        connect(s_.ownRecordings, &OwnRecordings::made, this, &GameFlow::takeOwnRecordings,
+                Qt::UniqueConnection);
     try {
         data::OpenBookDatabase(s_.session, s_.folder, s_.keys, s_.dialogs, QStringLiteral("Word"), bookName_);
     } catch (const data::DbError& e) {
@@ -230,6 +234,14 @@ bool GameFlow::loadLesson(QList<int> order, int* total, bool randomOrder) {
         showError(e.message());
         return false;
     }
+}
+
+void GameFlow::takeOwnRecordings(const QList<OwnRecording>& made) {
+    QSet<const OwnRecording*> taken;
+    for (data::Query* table : recordingTables())
+        taken.unite(lesson::TakeOwnRecordings(*table, bookName_, made));
+    for (const OwnRecording* r : std::as_const(taken))
+        if (r->accent) accents_.put(r->text, {r->american, r->britishClip});
 }
 
 void GameFlow::copyLessonTo(data::Query& table, const QString& name, const QList<int>& order) {

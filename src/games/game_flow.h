@@ -8,6 +8,7 @@
 #include "app/app_services.h"
 #include "app/course_choice.h"
 #include "app/module_table.h"
+#include "app/own_recordings.h"
 #include "games/game_countdown.h"
 #include "games/game_settings.h"
 #include "lesson/course_flow.h"
@@ -98,6 +99,9 @@ protected:
     }
     // The round's time ran out: the board takes no more clicks.
     virtual void roundTimedOut() = 0;
+    // The tables the game speaks from, which take the recordings the background pass makes for
+    // the learner's own words while the game is open.
+    virtual QList<data::Query*> recordingTables() const { return {ABSQuery_Temp}; }
     // Loads the lesson's words into WordTemp in `order` (record numbers of the query); the lesson's
     // size in `total` first when `order` is empty. Shows a database error and returns false.
     bool loadLesson(QList<int> order, int* total = nullptr, bool randomOrder = false);
@@ -121,6 +125,7 @@ protected:
     void startCountdown();
     void stopCountdown();
     void showError(const QString& message);
+    void takeOwnRecordings(const QList<OwnRecording>& made);
 
     AppServices& s_;
     GameSettings settings_;

@@ -28,6 +28,7 @@ public slots:
 
 protected:
     void roundTimedOut() override { board_.timeOut(); }
+    QList<data::Query*> recordingTables() const override { return {ABSQuery_Temp, ABSQuery_Sound}; }
 
 private:
     MatchingBoard board_;

@@ -89,9 +89,10 @@ void LessonSession::moveTo(int recNo) {
     if (recNo > 1) ABSQuery_Temp->moveBy(recNo - 1);
 }
 
-void LessonSession::takeOwnRecordings(const QList<OwnRecording>& made) {
-    data::Query& work = *ABSQuery_Temp;
-    if (!work.active() || work.isEmpty() || work.state() != data::Dataset::State::Browse) return;
+QSet<const OwnRecording*> TakeOwnRecordings(data::Query& work, const QString& bookName,
+                                            const QList<OwnRecording>& made) {
+    QSet<const OwnRecording*> taken;
+    if (!work.active() || work.isEmpty() || work.state() != data::Dataset::State::Browse) return taken;
     const int text =
         std::max(work.fieldIndex(QStringLiteral("DanCi")), work.fieldIndex(QStringLiteral("JuZi")));
     const int lesson = work.fieldIndex(QStringLiteral("Lesson"));
@@ -99,10 +100,9 @@ void LessonSession::takeOwnRecordings(const QList<OwnRecording>& made) {
     const int foreign = work.fieldIndex(QStringLiteral("Sound_Qv"));
     const int chinese = work.fieldIndex(QStringLiteral("Sound_Chi"));
     const int phonetic = work.fieldIndex(QStringLiteral("YinBiao"));
-    if (text < 0 || lesson < 0) return;
+    if (text < 0 || lesson < 0) return taken;
     QHash<QPair<QString, QString>, const OwnRecording*> byPlace;
     for (const OwnRecording& r : made) byPlace.insert({r.lesson, r.text}, &r);
-    QSet<const OwnRecording*> taken;
     // Grids over the table are told once, at the end.
     work.disableControls();
     struct Resume {
@@ -127,7 +127,11 @@ void LessonSession::takeOwnRecordings(const QList<OwnRecording>& made) {
         }
         taken.insert(r);
     }
-    for (const OwnRecording* r : std::as_const(taken)) ownRecordingTaken(*r);
+    return taken;
+}
+
+void LessonSession::takeOwnRecordings(const QList<OwnRecording>& made) {
+    for (const OwnRecording* r : TakeOwnRecordings(*ABSQuery_Temp, bookName, made)) ownRecordingTaken(*r);
 }
 
 QByteArray LessonSession::clip(ClipKind kind) const {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include "app/app_services.h"
@@ -17,6 +18,13 @@ class Session;
 }  // namespace qv::data
 
 namespace qv::lesson {
+
+// The rows of a work table that show one of the recordings `made` (same lesson and text, and the
+// same book: the row's own Book, else `bookName`) take its recordings, and its filled phonetic
+// where theirs is empty, in place; the current row and the order stay. Returns the recordings
+// some row took.
+QSet<const OwnRecording*> TakeOwnRecordings(data::Query& work, const QString& bookName,
+                                            const QList<OwnRecording>& made);
 
 // What every lesson a module works on shares: its book, unit and lesson names, the source query on
 // the book's table and the in-memory work table (`ABSQuery_Temp`) whose row order is the learning

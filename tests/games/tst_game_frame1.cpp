@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QtTest>
 
+#include "app/own_recordings.h"
 #include "app/system_settings.h"
 #include "data/query.h"
 #include "game_fixture.h"
@@ -179,6 +180,44 @@ private slots:
         QVERIFY(qAbs(pitchOfWord01() - ForeignHz(0)) < 15);
         SystemSettings(fx->settings).setAccent(Accent::British);
         QVERIFY(qAbs(pitchOfWord01() - 880) < 20);
+    }
+
+    // A word voiced by the background pass while the game is open is spoken with its new
+    // recordings at once, in either accent, with the board as it was dealt.
+    void wordsVoicedMeanwhileAreSpoken() {
+        OwnRecordings hub;
+        fx->services.ownRecordings = &hub;
+        game().StartModule();
+        loadAndDeal();
+        fx->device.setKeepSamples(true);
+        const QStringList dealt = cardTexts();
+        const auto pitchOfWord02 = [this] {
+            press(text(cardWith("word02")));
+            press(text(cardWith("word02")));
+            fx->device.advance(100);
+            QCoreApplication::processEvents();
+            return zeroCrossingHz(fx->device.record(media::SoundPlay::kWordPlayer).samples, 2, 44100);
+        };
+        QVERIFY(qAbs(pitchOfWord02() - ForeignHz(1)) < 15);
+        OwnRecording r;
+        r.book = kFixtureBook;
+        r.lesson = QStringLiteral("十五个");
+        r.text = QStringLiteral("word02");
+        r.foreign = mp3Bytes(sineTone(44100, 1, 120, 660));
+        r.accent = true;
+        r.american = QStringLiteral("wɜːrd");
+        r.britishClip = mp3Bytes(sineTone(44100, 1, 120, 990));
+        OwnRecording elsewhere = r;  // the same word in another book's lesson is not this one
+        elsewhere.book = QStringLiteral("用户词库");
+        elsewhere.foreign = mp3Bytes(sineTone(44100, 1, 120, 1500));
+        emit hub.made({elsewhere});
+        QVERIFY(qAbs(pitchOfWord02() - ForeignHz(1)) < 15);
+        emit hub.made({r});
+        QCOMPARE(cardTexts(), dealt);
+        QVERIFY(qAbs(pitchOfWord02() - 660) < 20);
+        SystemSettings(fx->settings).setAccent(Accent::British);
+        QVERIFY(qAbs(pitchOfWord02() - 990) < 20);
+        fx->services.ownRecordings = nullptr;
     }
 
     void feedbackSoundsFollowTheBox() {
