@@ -8,7 +8,6 @@
 #include "app/about_form.h"
 #include "app/clip_end_listener.h"
 #include "app/clip_router.h"
-#include "app/full_screen_form.h"
 #include "app/library_guard.h"
 #include "app/main_form.h"
 #include "app/program_icon.h"
@@ -143,11 +142,9 @@ int run(int argc, char* argv[]) {
     startTheRest();
 
     qv::TMainForm mainForm(services, qv::StandardModules());
-    qv::TFullScreenForm fullScreen;
     qv::TMiniForm miniForm(services);
     mainForm.setAboutForm(&about);
     mainForm.setMiniForm(&miniForm);
-    mainForm.setFullScreenForm(&fullScreen);
     mainForm.setSystemSetForm(
         [&](QWidget* parent) { return new qv::TSystemSetForm(sound, settings, dialogs, folder, parent); });
     mainForm.setDueForecast(&*review);

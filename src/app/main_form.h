@@ -50,7 +50,10 @@ public:
     // The spaced review's numbers for the first page; none: the page does not show them.
     void setDueForecast(DueForecast* forecast);
     DueForecastPanel* dueForecastPanel() const { return duePanel_; }
+    // The full-screen window; without one set, the window makes its own at the first full-screen
+    // view (the start needs none of it).
     void setFullScreenForm(TFullScreenForm* full);
+    TFullScreenForm* fullScreenForm() const;
 
     // --- module frame protocol (the switcher's rules; kept here under the names the modules know)
     void OpenModule(ModuleCode code) { switcher_->open(code); }
@@ -151,6 +154,7 @@ private:
     QPointer<TSystemSetForm> systemSetForm_;
     DueForecastPanel* duePanel_ = nullptr;
     QPointer<TFullScreenForm> fullScreen_;
+    std::unique_ptr<TFullScreenForm> ownFullScreen_;
     CourseMenus* menus_ = nullptr;
     UserBackup* backup_ = nullptr;
 

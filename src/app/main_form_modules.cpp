@@ -136,7 +136,15 @@ void TMainForm::setFullScreenForm(TFullScreenForm* full) {
     if (full) full->attachCourseMenus(menus_);
 }
 
+TFullScreenForm* TMainForm::fullScreenForm() const {
+    return fullScreen_;
+}
+
 void TMainForm::showFullScreen(FullScreenSource& source) {
+    if (!fullScreen_ && !ownFullScreen_) {
+        ownFullScreen_ = std::make_unique<TFullScreenForm>();
+        setFullScreenForm(ownFullScreen_.get());
+    }
     if (fullScreen_) fullScreen_->showFor(&source);
 }
 

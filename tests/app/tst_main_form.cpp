@@ -9,6 +9,8 @@
 
 #include "app/bar_frame.h"
 #include "app/feedback_mail.h"
+#include "app/full_screen_form.h"
+#include "app/full_screen_source.h"
 #include "app/glyph_icon.h"
 #include "app/module_frame.h"
 #include "app/navigation_bar.h"
@@ -44,6 +46,25 @@ ModuleFrame* makeKeyTarget(AppServices&, QWidget* parent) {
 }
 constexpr ModuleInfo kKeyTargetModules[] = {
     {ModuleCode::WordFirst, "WordFrame01", "单词初记", 1, "BarButton1", NoMenus, false, &makeKeyTarget}};
+}  // namespace
+
+namespace {
+
+// A module's item for the full-screen window.
+class OneItemSource : public FullScreenSource {
+public:
+    QString word = QStringLiteral("apple");
+    Item fullScreenItem() const override {
+        return {QStringLiteral("Lesson 1"), word, QStringLiteral("苹果"), 1, 1};
+    }
+    void stepBack() override {}
+    void stepForward() override {}
+    void speakItem() override {}
+    bool autoPlaying() const override { return false; }
+    void startAutoPlay() override {}
+    void stopAutoPlay() override {}
+};
+
 }  // namespace
 
 class TestMainForm : public QObject {
@@ -623,6 +644,30 @@ private slots:
         QCOMPARE(box.caption, QString("提示"));
         QCOMPARE(box.icon, MsgIcon::Information);
         QVERIFY(!where.isEmpty());
+    }
+
+    // Without a full-screen window of its own the main window makes one at the first full-screen
+    // view, shows the module's item in it, and uses the same one for later views.
+    void theFullScreenWindowIsMadeAtTheFirstView() {
+        ShellFixture f;
+        auto w = f.makeMainForm();
+        w->show();
+        QVERIFY(!w->fullScreenForm());
+        OneItemSource source;
+        w->showFullScreen(source);
+        TFullScreenForm* full = w->fullScreenForm();
+        QVERIFY(full);
+        QVERIFY(full->isVisible());
+        QVERIFY(w->fullScreenShowing());
+        QCOMPARE(full->findChild<QLabel*>("LL_DispLabel")->text(), QString("apple"));
+        source.word = QStringLiteral("pear");
+        emit source.itemChanged();
+        QCOMPARE(full->findChild<QLabel*>("LL_DispLabel")->text(), QString("pear"));
+        full->hide();
+        w->showFullScreen(source);
+        QCOMPARE(w->fullScreenForm(), full);
+        QVERIFY(full->isVisible());
+        full->hide();
     }
 
     // The settings dialog is made at its first opening, over the work area, and kept for later ones.
