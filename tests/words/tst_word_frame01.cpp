@@ -35,6 +35,18 @@ using qv::test::WordFixture;
 
 namespace {
 
+// How long the current word's foreign clip sounded when spoken, on the virtual device; -1 when it
+// did not end within two seconds.
+double spokenMs(WordFixture& f) {
+    f.frame->flow().speak();
+    for (int ms = 0; ms < 2000; ++ms) {
+        f.device.advance(1);
+        QCoreApplication::processEvents();
+    }
+    const auto& r = f.device.record(3);
+    return r.finishedAtMs < 0 ? -1.0 : r.finishedAtMs - r.startedAtMs;
+}
+
 // One clip as the word player played it on the virtual device.
 struct Played {
     char kind = '-';  // 'F' foreign, 'C' Chinese, '-' nothing sounded
@@ -303,20 +315,11 @@ private slots:
         f.clickMode(2);
         QCOMPARE(f.text("GD_RomanLabel"), QString::fromUtf8("英 /ˈwenzdeɪ/  美 /%1/").arg(w.american));
 
-        const auto heardMs = [&f] {
-            f.frame->flow().speak();
-            for (int ms = 0; ms < 2000; ++ms) {
-                f.device.advance(1);
-                QCoreApplication::processEvents();
-            }
-            const auto& r = f.device.record(3);
-            return r.finishedAtMs < 0 ? -1.0 : r.finishedAtMs - r.startedAtMs;
-        };
         const auto lengthOf = [](const QByteArray& clip) { return media::decodeMemory(clip).durationMs(); };
         QVERIFY(lengthOf(w.britishClip) > lengthOf(american) + 150);
-        QVERIFY(qAbs(heardMs() - lengthOf(american)) < 40);
+        QVERIFY(qAbs(spokenMs(f) - lengthOf(american)) < 40);
         SystemSettings(f.settings).setAccent(Accent::British);
-        QVERIFY(qAbs(heardMs() - lengthOf(w.britishClip)) < 40);
+        QVERIFY(qAbs(spokenMs(f) - lengthOf(w.britishClip)) < 40);
         f.frame->flow().next();
         f.frame->flow().prior();
         QCOMPARE(f.text("GD_RomanLabel"), QString::fromUtf8("英 /ˈwenzdeɪ/"));
@@ -385,18 +388,9 @@ private slots:
                  QString::fromUtf8("英 /ˈwenzdeɪ/  美 /%1/").arg(w.american));
         QVERIFY(lengthOf(w.britishClip) > lengthOf(american) + 150);
         // The learner's place plays its new recording, in either accent.
-        const auto heardMs = [&f] {
-            f.frame->flow().speak();
-            for (int ms = 0; ms < 2000; ++ms) {
-                f.device.advance(1);
-                QCoreApplication::processEvents();
-            }
-            const auto& r = f.device.record(3);
-            return r.finishedAtMs < 0 ? -1.0 : r.finishedAtMs - r.startedAtMs;
-        };
-        QVERIFY(qAbs(heardMs() - lengthOf(american)) < 40);
+        QVERIFY(qAbs(spokenMs(f) - lengthOf(american)) < 40);
         SystemSettings(f.settings).setAccent(Accent::British);
-        QVERIFY(qAbs(heardMs() - lengthOf(w.britishClip)) < 40);
+        QVERIFY(qAbs(spokenMs(f) - lengthOf(w.britishClip)) < 40);
         SystemSettings(f.settings).setAccent(Accent::American);
         // The other rows took theirs too: recordings, and the phonetic the pass filled.
         lesson.first();
