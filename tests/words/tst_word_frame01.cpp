@@ -276,11 +276,17 @@ private slots:
         f.clickMode(2);
         QCOMPARE(f.text("GD_RomanLabel"), QString("英 /hɒt/  美 /hɑːt/"));
 
+        // Until this clip has played out: under the sanitizers a step that hands over through the
+        // event loop can take longer than the fake milliseconds of a fixed loop.
         const auto heardHz = [&f] {
+            const double asked = f.device.nowMs();
             f.frame->flow().speak();
-            for (int ms = 0; ms < 400; ++ms) {
+            for (int ms = 0; ms < 2000; ++ms) {
                 f.device.advance(1);
                 QCoreApplication::processEvents();
+                if (f.device.hasRecord(3) && f.device.record(3).startedAtMs >= asked &&
+                    f.device.record(3).finishedAtMs >= 0)
+                    break;
             }
             return f.device.hasRecord(3) ? test::zeroCrossingHz(f.device.record(3).samples, 2, 44100) : 0.0;
         };
