@@ -4,12 +4,14 @@
 // opening from the click to its frame painted (ModuleSwitcher's open, then a synchronous repaint of the
 // window), wall and CPU (every thread's, and the window thread's alone), and for a module that sounds, from
 // the click until the sound library is loaded and the devices are open (on their worker, started once the
-// frame has painted). BM_FirstClickSound: a click sound in a fresh process that has not prepared the sound
+// frame has painted) and until the codec library, whose load the opening started on a worker, is loaded
+// (decoders_ready_ms). BM_FirstClickSound: a click sound in a fresh process that has not prepared the sound
 // devices (--child-click), the window thread waiting for the library and the devices.
 // QV_BENCH_BEFORE=<another build of bench_module_open> runs it in turn as "before". The program folder is
 // build/program (QUORVEL_PROGRAM overrides it); the platform is offscreen unless QT_QPA_PLATFORM says
-// otherwise. BM_FirstSpeech: the first word the program speaks in a fresh process (--child-speak), split into
-// loading the speech library and the synthesis after it.
+// otherwise. BM_FirstDecode: the first sound a fresh process decodes (--child-decode, ok.wav), the codec
+// library's load apart. BM_FirstSpeech: the first word the program speaks in a fresh process (--child-speak),
+// split into loading the speech library and the synthesis after it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -28,6 +30,8 @@
 #include "data/session.h"
 #include "lesson/learning_record.h"
 #include "lesson/review_states.h"
+#include "media/audio_reader.h"
+#include "media/codec_library.h"
 #include "media/sound_play.h"
 #include "media/sound_recorder.h"
 #include "media/sound_service.h"
@@ -80,8 +84,9 @@ double threadCpuMs() {
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// One opening in this process; prints "<wall ms> <cpu ms> <opened> <devices ready ms> <window cpu ms>"
-// (devices ready -1 when the module opened no sound devices; window cpu: the window thread's alone).
+// One opening in this process; prints "<wall ms> <cpu ms> <opened> <devices ready ms> <window cpu ms>
+// <decoders ready ms>" (devices and decoders ready -1 when the module is one that does not sound; window
+// cpu: the window thread's alone).
 int child(int argc, char* argv[], int code) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
@@ -145,7 +150,11 @@ int child(int argc, char* argv[], int code) {
         audio.open();
         devicesReady = double(t.nsecsElapsed()) / 1e6;
     }
-    std::printf("%f %f %d %f %f\n", wall, cpu, opened ? 1 : 0, devicesReady, windowCpu);
+    // The codec library the opening started loading on a worker: waits for that load.
+    double decodersReady = -1;
+    if (qv::StandardModules().find(qv::ModuleCode(code))->sounds && qv::media::Codecs())
+        decodersReady = double(t.nsecsElapsed()) / 1e6;
+    std::printf("%f %f %d %f %f %f\n", wall, cpu, opened ? 1 : 0, devicesReady, windowCpu, decodersReady);
     std::fflush(stdout);
     qv::media::exitAfterSound(opened ? 0 : 1);
     return 0;
@@ -165,6 +174,24 @@ int childSpeak(int argc, char* argv[]) {
     const double word = double(t.nsecsElapsed()) / 1e6;
     std::printf("%f %f %f\n", load, word, qv::bench::processCpuMs() - cpuStart);
     return pcm.isEmpty() ? 1 : 0;
+}
+
+// The first sound a process decodes, the codec library loaded on the way; prints "<library load ms>
+// <first block ms> <cpu ms>", the block's time counted from the start of the load.
+int childDecode(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const qv::ProgramFolder folder = qv::ProgramFolder::fromEnvironment();
+    const double cpuStart = qv::bench::processCpuMs();
+    QElapsedTimer t;
+    t.start();
+    const bool loaded = qv::media::Codecs() != nullptr;
+    const double load = double(t.nsecsElapsed()) / 1e6;
+    qv::media::AudioReader reader;
+    const bool block =
+        loaded && reader.open(folder.path(QStringLiteral("ok.wav"))) && !reader.readBlock().empty();
+    const double first = double(t.nsecsElapsed()) / 1e6;
+    std::printf("%f %f %f\n", load, first, qv::bench::processCpuMs() - cpuStart);
+    return block ? 0 : 1;
 }
 
 // A click sound played before anything prepared the sound devices (none of the program's own does:
@@ -199,7 +226,7 @@ QString programFolder() {
 
 // What a child says beside its wall time; an older child says only its CPU time.
 struct ChildTimes {
-    std::vector<double> cpu, ready, windowCpu;
+    std::vector<double> cpu, ready, windowCpu, decoders;
 };
 
 // Runs one child; its wall time, with the rest in `times`; negative when it failed.
@@ -217,6 +244,7 @@ double openIn(const QString& exe, int code, ChildTimes& times) {
     times.cpu.push_back(parts[1].toDouble());
     if (parts.size() > 3 && parts[3].toDouble() >= 0) times.ready.push_back(parts[3].toDouble());
     if (parts.size() > 4) times.windowCpu.push_back(parts[4].toDouble());
+    if (parts.size() > 5 && parts[5].toDouble() >= 0) times.decoders.push_back(parts[5].toDouble());
     return parts[0].toDouble();
 }
 
@@ -231,6 +259,7 @@ void BM_FirstOpen(benchmark::State& state) {
     state.counters["open_cpu_ms"] = qv::bench::median(now.cpu);
     if (!now.windowCpu.empty()) state.counters["open_window_cpu_ms"] = qv::bench::median(now.windowCpu);
     if (!now.ready.empty()) state.counters["sound_ready_ms"] = qv::bench::median(now.ready);
+    if (!now.decoders.empty()) state.counters["decoders_ready_ms"] = qv::bench::median(now.decoders);
     if (!then.cpu.empty()) {
         state.counters["before_cpu_ms"] = qv::bench::median(then.cpu);
         state.counters["open_cpu_per_before"] = qv::bench::median(now.cpu) / qv::bench::median(then.cpu);
@@ -264,6 +293,27 @@ void BM_FirstClickSound(benchmark::State& state) {
     state.SetLabel(silent ? "no sound server: the silent device" : "at the sound server");
 }
 
+void BM_FirstDecode(benchmark::State& state) {
+    std::vector<double> load, cpu;
+    std::vector<qv::bench::Variant> variants = {
+        {"first_block", {}, [&]() -> double {
+             QProcess p;
+             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+             env.insert(QStringLiteral("QUORVEL_HOME"), programFolder());
+             p.setProcessEnvironment(env);
+             p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child-decode")});
+             if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
+             const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).split(' ');
+             if (parts.size() != 3) return -1;
+             load.push_back(parts[0].toDouble());
+             cpu.push_back(parts[2].toDouble());
+             return parts[1].toDouble();
+         }}};
+    qv::bench::runInterleaved(state, variants);
+    state.counters["library_load_ms"] = qv::bench::median(load);
+    state.counters["first_block_cpu_ms"] = qv::bench::median(cpu);
+}
+
 void BM_FirstSpeech(benchmark::State& state) {
     std::vector<double> load, cpu;
     std::vector<qv::bench::Variant> variants = {
@@ -288,6 +338,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && QByteArray(argv[1]) == "--child") return child(argc, argv, QByteArray(argv[2]).toInt());
     if (argc == 2 && QByteArray(argv[1]) == "--child-speak") return childSpeak(argc, argv);
     if (argc == 2 && QByteArray(argv[1]) == "--child-click") return childClick(argc, argv);
+    if (argc == 2 && QByteArray(argv[1]) == "--child-decode") return childDecode(argc, argv);
     QCoreApplication app(argc, argv);
     // Every module with a frame of its own.
     for (const qv::ModuleInfo& m : qv::StandardModules().all())
@@ -298,6 +349,10 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(9);
     benchmark::RegisterBenchmark("BM_FirstClickSound", BM_FirstClickSound)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(9);
+    benchmark::RegisterBenchmark("BM_FirstDecode", BM_FirstDecode)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(9);
