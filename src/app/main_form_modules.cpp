@@ -23,6 +23,7 @@
 #include "full_screen_form.h"
 #include "glyph_icon.h"
 #include "main_form.h"
+#include "media/codec_library.h"
 #include "media/sound_play.h"
 #include "module_frame.h"
 #include "navigation_bar.h"
@@ -39,9 +40,13 @@ namespace qv {
 ModuleProtocol* TMainForm::createModule(const ModuleInfo& info) {
     ModuleFrame* frame = modules_.create(info.code, s_, WorkAreaPan);
     if (!frame) return nullptr;
-    // The sound devices open on their own thread once the frame is on screen, ready long before its
-    // first sound.
-    if (info.sounds && s_.sound) AfterFirstPaint(frame, [sound = s_.sound] { sound->prepareOutput(); });
+    // The sound devices open on their own thread and the codec library loads on a worker once the
+    // frame is on screen, both ready long before its first sound.
+    if (info.sounds)
+        AfterFirstPaint(frame, [sound = s_.sound] {
+            if (sound) sound->prepareOutput();
+            media::PrepareCodecs();
+        });
     frame->setHost(this);
     if (fullScreen_) fullScreen_->follow(frame->fullScreenSource());
     active_ = frame;
@@ -105,7 +110,10 @@ void TMainForm::setMiniForm(QWidget* mini) {
 
 void TMainForm::openMiniWindow() {
     if (!miniForm_) return;
-    if (s_.sound) AfterFirstPaint(miniForm_, [sound = s_.sound] { sound->prepareOutput(); });
+    AfterFirstPaint(miniForm_, [sound = s_.sound] {
+        if (sound) sound->prepareOutput();
+        media::PrepareCodecs();
+    });
     miniForm_->adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect g = screen->geometry();

@@ -6,7 +6,6 @@
 #include "data/db_error.h"
 #include "data/session.h"
 #include "learning_log.h"
-#include "media/codec_library.h"
 #include "module_protocol.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -32,9 +31,6 @@ ModuleSwitcher::ModuleSwitcher(const ModuleTable& modules, ModuleSite& site, She
 bool ModuleSwitcher::open(ModuleCode code) {
     if (active_) close();
     const ModuleInfo* info = modules_.find(code);
-    // The codec library loads on a worker while the frame is made, so that the module's first
-    // sound does not wait for it.
-    if (info && info->sounds) media::PrepareCodecs();
     ModuleProtocol* module = info ? site_.createModule(*info) : nullptr;
     if (!module) return false;
     active_ = module;
@@ -87,7 +83,6 @@ void ModuleSwitcher::reportError(const QString& message) {
 }
 
 void ModuleSwitcher::miniWindowShown() {
-    media::PrepareCodecs();
     shell_.enterMiniWindow();
 }
 

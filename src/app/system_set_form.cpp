@@ -175,10 +175,12 @@ void TSystemSetForm::showEvent(QShowEvent* event) {
     accent_->setCurrentIndex(int(system.accent()));
     showSpeed(speed_->value());
     for (const Group* g : {&english_, &chinese_}) g->voices->setCurrentIndex(0);
-    // Its samples play: the decoders get ready while the learner reads the dialog, and the sound
-    // devices once it has painted.
-    AfterFirstPaint(this, [&sound = sound_] { sound.prepareOutput(); });
-    media::PrepareCodecs();
+    // Its samples play: the sound devices and the decoders get ready once it has painted, while the
+    // learner reads the dialog.
+    AfterFirstPaint(this, [&sound = sound_] {
+        sound.prepareOutput();
+        media::PrepareCodecs();
+    });
     QDialog::showEvent(event);
     cancel_->setFocus();
 }

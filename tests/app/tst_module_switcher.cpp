@@ -1,10 +1,8 @@
 // The module switcher without a window: small fake modules on a fake site record what the switcher
 // asks of them, the dialogs are scripted and the clock is a fake one.
-#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,7 +23,7 @@ using qv::test::ScriptedDialogs;
 
 namespace {
 
-// Frames 4, 5 and 8; the mini window (6) has none. Only 8 sounds.
+// Frames 4, 5 and 8; the mini window (6) has none.
 constexpr ModuleInfo kModules[] = {
     {ModuleCode::WordFirst, "WordFrame01", "单词初记", 1, "BarButton1", WordMenus | UserWordMenus, false,
      nullptr},
@@ -33,14 +31,8 @@ constexpr ModuleInfo kModules[] = {
      nullptr},
     {ModuleCode::MiniWord, "", "迷你单词", 1, "BarButton3", NoMenus, false, nullptr},
     {ModuleCode::VoiceRepeat, "VoiceRepeatFrame", "语音复读", 2, "BarButton1", WordMenus | SentenceMenus,
-     false, nullptr, true},
+     false, nullptr},
 };
-
-// Whether this process has the codec library mapped.
-bool codecLibraryLoaded() {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/quorvel_codecs.so");
-}
 
 struct Fixture;
 
@@ -130,19 +122,6 @@ void FakeSite::destroyModule(ModuleProtocol& module) {
 class TestModuleSwitcher : public QObject {
     Q_OBJECT
 private slots:
-    // Opening a module that sounds loads the decoders on a worker, so that its first sound finds
-    // them; a silent one leaves them unloaded.
-    void aModuleThatSoundsLoadsTheCodecLibrary() {
-        Fixture f;
-        QVERIFY(qEnvironmentVariableIsSet("QUORVEL_PLUGIN_DIR"));
-        QVERIFY(f.switcher.open(ModuleCode::WordFirst));
-        QThreadPool::globalInstance()->waitForDone();
-        QVERIFY(!codecLibraryLoaded());
-        QVERIFY(f.switcher.open(ModuleCode::VoiceRepeat));
-        QThreadPool::globalInstance()->waitForDone();
-        QVERIFY(codecLibraryLoaded());
-    }
-
     void openingLeavesTheActiveModuleFirst() {
         Fixture f;
         QSignalSpy started(&f.switcher, &ModuleSwitcher::moduleStarted);
