@@ -269,24 +269,33 @@ void BM_FirstOpen(benchmark::State& state) {
     state.SetLabel(info ? info->frameName : "?");
 }
 
+// The figures a child run prints on one line, `count` of them; empty when it failed. `inProgram`:
+// on the program folder as the learner's (QUORVEL_HOME).
+QStringList childFigures(const QString& option, int count, bool inProgram) {
+    QProcess p;
+    if (inProgram) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORVEL_HOME"), programFolder());
+        p.setProcessEnvironment(env);
+    }
+    p.start(QCoreApplication::applicationFilePath(), {option});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).split(' ');
+    return parts.size() == count ? parts : QStringList();
+}
+
 void BM_FirstClickSound(benchmark::State& state) {
     std::vector<double> cpu, again;
     bool silent = false;
-    std::vector<qv::bench::Variant> variants = {
-        {"first_click_sound", {}, [&]() -> double {
-             QProcess p;
-             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-             env.insert(QStringLiteral("QUORVEL_HOME"), programFolder());
-             p.setProcessEnvironment(env);
-             p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child-click")});
-             if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
-             const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).split(' ');
-             if (parts.size() != 4) return -1;
-             cpu.push_back(parts[1].toDouble());
-             silent = parts[2].trimmed() == QLatin1String("1");
-             again.push_back(parts[3].toDouble());
-             return parts[0].toDouble();
-         }}};
+    std::vector<qv::bench::Variant> variants = {{"first_click_sound", {}, [&]() -> double {
+                                                     const QStringList parts = childFigures(
+                                                         QStringLiteral("--child-click"), 4, true);
+                                                     if (parts.isEmpty()) return -1;
+                                                     cpu.push_back(parts[1].toDouble());
+                                                     silent = parts[2].trimmed() == QLatin1String("1");
+                                                     again.push_back(parts[3].toDouble());
+                                                     return parts[0].toDouble();
+                                                 }}};
     qv::bench::runInterleaved(state, variants);
     state.counters["first_click_sound_cpu_ms"] = qv::bench::median(cpu);
     state.counters["click_sound_open_devices_ms"] = qv::bench::median(again);
@@ -295,20 +304,14 @@ void BM_FirstClickSound(benchmark::State& state) {
 
 void BM_FirstDecode(benchmark::State& state) {
     std::vector<double> load, cpu;
-    std::vector<qv::bench::Variant> variants = {
-        {"first_block", {}, [&]() -> double {
-             QProcess p;
-             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-             env.insert(QStringLiteral("QUORVEL_HOME"), programFolder());
-             p.setProcessEnvironment(env);
-             p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child-decode")});
-             if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
-             const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).split(' ');
-             if (parts.size() != 3) return -1;
-             load.push_back(parts[0].toDouble());
-             cpu.push_back(parts[2].toDouble());
-             return parts[1].toDouble();
-         }}};
+    std::vector<qv::bench::Variant> variants = {{"first_block", {}, [&]() -> double {
+                                                     const QStringList parts = childFigures(
+                                                         QStringLiteral("--child-decode"), 3, true);
+                                                     if (parts.isEmpty()) return -1;
+                                                     load.push_back(parts[0].toDouble());
+                                                     cpu.push_back(parts[2].toDouble());
+                                                     return parts[1].toDouble();
+                                                 }}};
     qv::bench::runInterleaved(state, variants);
     state.counters["library_load_ms"] = qv::bench::median(load);
     state.counters["first_block_cpu_ms"] = qv::bench::median(cpu);
@@ -316,17 +319,14 @@ void BM_FirstDecode(benchmark::State& state) {
 
 void BM_FirstSpeech(benchmark::State& state) {
     std::vector<double> load, cpu;
-    std::vector<qv::bench::Variant> variants = {
-        {"first_word", {}, [&]() -> double {
-             QProcess p;
-             p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child-speak")});
-             if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
-             const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).split(' ');
-             if (parts.size() != 3) return -1;
-             load.push_back(parts[0].toDouble());
-             cpu.push_back(parts[2].toDouble());
-             return parts[1].toDouble();
-         }}};
+    std::vector<qv::bench::Variant> variants = {{"first_word", {}, [&]() -> double {
+                                                     const QStringList parts = childFigures(
+                                                         QStringLiteral("--child-speak"), 3, false);
+                                                     if (parts.isEmpty()) return -1;
+                                                     load.push_back(parts[0].toDouble());
+                                                     cpu.push_back(parts[2].toDouble());
+                                                     return parts[1].toDouble();
+                                                 }}};
     qv::bench::runInterleaved(state, variants);
     state.counters["library_load_ms"] = qv::bench::median(load);
     state.counters["first_word_cpu_ms"] = qv::bench::median(cpu);

@@ -3,6 +3,9 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "media/codec_library.h"
+#include "media/sound_play.h"
+
 namespace qv {
 
 namespace {
@@ -38,6 +41,13 @@ private:
 
 void AfterFirstPaint(QWidget* widget, std::function<void()> then) {
     new FirstPaintHook(widget, std::move(then));
+}
+
+void PrepareSoundAfterFirstPaint(QWidget* widget, media::SoundPlay* sound) {
+    AfterFirstPaint(widget, [sound] {
+        if (sound) sound->prepareOutput();
+        media::PrepareCodecs();
+    });
 }
 
 }  // namespace qv

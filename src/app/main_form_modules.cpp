@@ -23,7 +23,6 @@
 #include "full_screen_form.h"
 #include "glyph_icon.h"
 #include "main_form.h"
-#include "media/codec_library.h"
 #include "media/sound_play.h"
 #include "module_frame.h"
 #include "navigation_bar.h"
@@ -42,11 +41,7 @@ ModuleProtocol* TMainForm::createModule(const ModuleInfo& info) {
     if (!frame) return nullptr;
     // The sound devices open on their own thread and the codec library loads on a worker once the
     // frame is on screen, both ready long before its first sound.
-    if (info.sounds)
-        AfterFirstPaint(frame, [sound = s_.sound] {
-            if (sound) sound->prepareOutput();
-            media::PrepareCodecs();
-        });
+    if (info.sounds) PrepareSoundAfterFirstPaint(frame, s_.sound);
     frame->setHost(this);
     if (fullScreen_) fullScreen_->follow(frame->fullScreenSource());
     active_ = frame;
@@ -110,10 +105,7 @@ void TMainForm::setMiniForm(QWidget* mini) {
 
 void TMainForm::openMiniWindow() {
     if (!miniForm_) return;
-    AfterFirstPaint(miniForm_, [sound = s_.sound] {
-        if (sound) sound->prepareOutput();
-        media::PrepareCodecs();
-    });
+    PrepareSoundAfterFirstPaint(miniForm_, s_.sound);
     miniForm_->adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect g = screen->geometry();

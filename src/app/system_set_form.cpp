@@ -12,7 +12,6 @@
 #include <cmath>
 
 #include "after_first_paint.h"
-#include "media/codec_library.h"
 #include "media/sound_play.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
@@ -177,10 +176,7 @@ void TSystemSetForm::showEvent(QShowEvent* event) {
     for (const Group* g : {&english_, &chinese_}) g->voices->setCurrentIndex(0);
     // Its samples play: the sound devices and the decoders get ready once it has painted, while the
     // learner reads the dialog.
-    AfterFirstPaint(this, [&sound = sound_] {
-        sound.prepareOutput();
-        media::PrepareCodecs();
-    });
+    PrepareSoundAfterFirstPaint(this, &sound_);
     QDialog::showEvent(event);
     cancel_->setFocus();
 }
